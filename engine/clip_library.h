@@ -1,0 +1,24 @@
+// Sound recipes by clip name, read from the content's sounds/ folder on first use.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/synth.h"
+
+namespace engine {
+
+class ClipLibrary {
+ public:
+  explicit ClipLibrary(std::string soundsDir) : dir_(std::move(soundsDir)) {}
+  // Null (and one error line through `error`) for a clip with no readable recipe.
+  const SoundRecipe* recipe(std::string_view clip, std::string* error = nullptr);
+  float seconds(std::string_view clip);
+
+ private:
+  std::string dir_;
+  std::unordered_map<std::string, std::optional<SoundRecipe>> cache_;
+};
+
+}  // namespace engine

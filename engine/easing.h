@@ -1,0 +1,23 @@
+// Easing curves by name, over tweeny's implementations of the standard set.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+enum class Ease {
+  Linear, EaseInQuad, EaseOutQuad, EaseInOutQuad, EaseInCubic, EaseOutCubic, EaseInOutCubic,
+  EaseInQuart, EaseOutQuart, EaseInOutQuart, EaseInQuint, EaseOutQuint, EaseInOutQuint,
+  EaseInSine, EaseOutSine, EaseInOutSine, EaseInExpo, EaseOutExpo, EaseInOutExpo,
+  EaseInCirc, EaseOutCirc, EaseInOutCirc, EaseInBounce, EaseOutBounce, EaseInOutBounce,
+  EaseInBack, EaseOutBack, EaseInOutBack, EaseInElastic, EaseOutElastic, EaseInOutElastic,
+};
+
+// Progress 0..1 mapped through the curve; elastic and back curves overshoot.
+float ease(Ease e, float t);
+
+// "easeOutSine", "linear", ...; nullopt for an unknown name.
+std::optional<Ease> easeByName(std::string_view name);
+
+}  // namespace engine

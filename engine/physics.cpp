@@ -1,0 +1,120 @@
+#include "engine/physics.h"
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+
+uintptr_t pack(ObjectId id) { return (static_cast<uintptr_t>(id.gen) << 32) | id.index; }
+ObjectId unpack(uintptr_t v) { return {static_cast<uint32_t>(v & 0xFFFFFFFFu), static_cast<uint32_t>(v >> 32)}; }
+
+}  // namespace
+
+class Physics::Listener : public b2ContactListener {
+ public:
+  explicit Listener(std::vector<ContactEvent>& out) : out_(out) {}
+  void BeginContact(b2Contact* c) override { push(c, true); }
+  void EndContact(b2Contact* c) override { push(c, false); }
+
+ private:
+  void push(b2Contact* c, bool begin) {
+    out_.push_back({unpack(c->GetFixtureA()->GetUserData().pointer),
+                    unpack(c->GetFixtureB()->GetUserData().pointer), begin});
+  }
+  std::vector<ContactEvent>& out_;
+};
+
+Physics::Physics()
+    : world_(std::make_unique<b2World>(b2Vec2(0, 0))), listener_(std::make_unique<Listener>(events_)) {
+  world_->SetContactListener(listener_.get());
+  events_.reserve(256);
+  delivering_.reserve(256);
+}
+
+Physics::~Physics() = default;
+
+void Physics::buildFixture(b2Body* body, const Collider& c, float sx, float sy, ObjectId id) {
+  b2FixtureDef fd;
+  fd.isSensor = true;
+  fd.userData.pointer = pack(id);
+  b2PolygonShape box;
+  b2CircleShape circle;
+  sx = std::fabs(sx), sy = std::fabs(sy);
+  if (c.shape == ShapeType::Circle) {
+    circle.m_radius = std::max(0.001f, c.radius * std::max(sx, sy));
+    circle.m_p.Set(c.offset.x * sx, c.offset.y * sy);
+    fd.shape = &circle;
+  } else {
+    box.SetAsBox(std::max(0.001f, c.size.x * sx / 2), std::max(0.001f, c.size.y * sy / 2),
+                 b2Vec2(c.offset.x * sx, c.offset.y * sy), 0);
+    fd.shape = &box;
+  }
+  body->CreateFixture(&fd);
+}
+
+void Physics::addCollider(World& w, GameObject& o) {
+  if (!o.collider || !o.collider->trigger || o.collider->physics) return;
+  b2BodyDef bd;
+  bd.type = o.collider->body == BodyType::Dynamic ? b2_dynamicBody : b2_staticBody;
+  bd.gravityScale = 0;
+  bd.allowSleep = false;
+  Vec3 p = w.position(o);
+  bd.position.Set(p.x, p.y);
+  bd.angle = w.rotation(o) * DEG2RAD;
+  bd.enabled = o.collider->enabled && w.activeInHierarchy(o);
+  b2Body* body = world_->CreateBody(&bd);
+  Vec3 s = w.lossyScale(o);
+  buildFixture(body, *o.collider, s.x, s.y, o.id);
+  o.collider->physics = body;
+  bodies_.push_back({o.id, body, s.x, s.y});
+}
+
+void Physics::removeCollider(GameObject& o) {
+  if (!o.collider || !o.collider->physics) return;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    if (bodies_[i].body == o.collider->physics) {
+      bodies_[i] = bodies_.back();
+      bodies_.pop_back();
+      break;
+    }
+  }
+  // Destroying a touching body reports its ends, which belong to no one now.
+  world_->SetContactListener(nullptr);
+  world_->DestroyBody(o.collider->physics);
+  world_->SetContactListener(listener_.get());
+  o.collider->physics = nullptr;
+}
+
+const std::vector<ContactEvent>& Physics::step(World& w, float dt) {
+  for (auto& e : bodies_) {
+    GameObject* o = w.get(e.obj);
+    if (!o || !o->collider) continue;
+    bool on = o->collider->enabled && w.activeInHierarchy(*o);
+    if (e.body->IsEnabled() != on) e.body->SetEnabled(on);  // disabling ends its contacts, reported here
+    if (!on) continue;
+    Vec3 s = w.lossyScale(*o);
+    if (std::fabs(s.x - e.sx) > 1e-3f || std::fabs(s.y - e.sy) > 1e-3f) {
+      e.body->DestroyFixture(e.body->GetFixtureList());
+      buildFixture(e.body, *o->collider, s.x, s.y, o->id);
+      e.sx = s.x, e.sy = s.y;
+    }
+    Vec3 p = w.position(*o);
+    float a = w.rotation(*o) * DEG2RAD;
+    const b2Transform& t = e.body->GetTransform();
+    if (t.p.x != p.x || t.p.y != p.y || std::fabs(e.body->GetAngle() - a) > 1e-6f) e.body->SetTransform({p.x, p.y}, a);
+    if (e.body->GetType() == b2_dynamicBody) {
+      e.body->SetLinearVelocity({0, 0});
+      e.body->SetAngularVelocity(0);
+    }
+  }
+  world_->Step(dt > 0 ? dt : 1.0f / 60, 1, 1);
+  delivering_.swap(events_);
+  events_.clear();
+  return delivering_;
+}
+
+}  // namespace engine

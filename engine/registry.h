@@ -1,0 +1,32 @@
+// Script and behaviour types by name, so scene files and scripts can attach them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace engine {
+
+class Behaviour;
+
+class Registry {
+ public:
+  using Factory = std::function<std::unique_ptr<Behaviour>()>;
+  void add(std::string_view type, Factory f) { types_[std::string(type)] = std::move(f); }
+  template <typename T>
+  void add() {
+    add(T::TYPE, [] { return std::make_unique<T>(); });
+  }
+  std::unique_ptr<Behaviour> make(std::string_view type) const {
+    auto it = types_.find(std::string(type));
+    return it == types_.end() ? nullptr : it->second();
+  }
+  bool has(std::string_view type) const { return types_.count(std::string(type)) != 0; }
+
+ private:
+  std::unordered_map<std::string, Factory> types_;
+};
+
+}  // namespace engine

@@ -1,0 +1,365 @@
+#include "engine/scene_def.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/easing.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+// Walks a scene document; the first problem found stops it with its JSON path.
+struct Parser {
+  std::string error;
+
+  bool fail(const std::string& path, const std::string& expected) {
+    if (error.empty()) error = path + ": expected " + expected;
+    return false;
+  }
+
+  bool num(const json& o, const char* key, const std::string& path, float& out) {
+    auto it = o.find(key);
+    if (it == o.end()) return true;
+    if (!it->is_number()) return fail(path + "/" + key, "a number");
+    out = it->get<float>();
+    return true;
+  }
+  bool integer(const json& o, const char* key, const std::string& path, int& out) {
+    auto it = o.find(key);
+    if (it == o.end()) return true;
+    if (!it->is_number_integer()) return fail(path + "/" + key, "an integer");
+    out = it->get<int>();
+    return true;
+  }
+  bool boolean(const json& o, const char* key, const std::string& path, bool& out) {
+    auto it = o.find(key);
+    if (it == o.end()) return true;
+    if (!it->is_boolean()) return fail(path + "/" + key, "true or false");
+    out = it->get<bool>();
+    return true;
+  }
+  bool str(const json& o, const char* key, const std::string& path, std::string& out) {
+    auto it = o.find(key);
+    if (it == o.end()) return true;
+    if (!it->is_string()) return fail(path + "/" + key, "a string");
+    out = it->get<std::string>();
+    return true;
+  }
+  bool vec(const json& o, const char* key, const std::string& path, float* out, size_t minN, size_t maxN) {
+    auto it = o.find(key);
+    if (it == o.end()) return true;
+    std::string p = path + "/" + key;
+    std::string want = "an array of " + std::to_string(minN) +
+                       (minN == maxN ? "" : " to " + std::to_string(maxN)) + " numbers";
+    if (!it->is_array() || it->size() < minN || it->size() > maxN) return fail(p, want);
+    for (size_t i = 0; i < it->size(); ++i) {
+      if (!(*it)[i].is_number()) return fail(p + "/" + std::to_string(i), "a number");
+      out[i] = (*it)[i].get<float>();
+    }
+    return true;
+  }
+  bool vec3(const json& o, const char* key, const std::string& path, Vec3& v) {
+    float a[3] = {v.x, v.y, v.z};
+    if (!vec(o, key, path, a, 2, 3)) return false;
+    v = {a[0], a[1], a[2]};
+    return true;
+  }
+  bool vec2(const json& o, const char* key, const std::string& path, Vec2& v) {
+    float a[2] = {v.x, v.y};
+    if (!vec(o, key, path, a, 2, 2)) return false;
+    v = {a[0], a[1]};
+    return true;
+  }
+  bool color(const json& o, const char* key, const std::string& path, Color& c) {
+    auto it = o.find(key);
+    if (it == o.end()) return true;
+    if (it->is_string()) {
+      const std::string s = it->get<std::string>();
+      unsigned v = 0;
+      if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
+          s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        return fail(path + "/" + key, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+      v = std::stoul(s.substr(1), nullptr, 16);
+      if (s.size() == 7) v = (v << 8) | 0xFF;
+      c = {((v >> 24) & 0xFF) / 255.f, ((v >> 16) & 0xFF) / 255.f, ((v >> 8) & 0xFF) / 255.f, (v & 0xFF) / 255.f};
+      return true;
+    }
+    float a[4] = {c.r, c.g, c.b, c.a};
+    if (!vec(o, key, path, a, 3, 4)) return false;
+    c = {a[0], a[1], a[2], a[3]};
+    return true;
+  }
+  bool object(const json& o, const char* key, const std::string& path, const json*& out) {
+    auto it = o.find(key);
+    out = nullptr;
+    if (it == o.end()) return true;
+    if (!it->is_object()) return fail(path + "/" + key, "an object");
+    out = &*it;
+    return true;
+  }
+
+  bool sprite(const json& j, const std::string& p, Sprite& s) {
+    std::string image;
+    if (!str(j, "image", p, image)) return false;
+    if (auto it = j.find("frames"); it != j.end()) {
+      if (!it->is_array()) return fail(p + "/frames", "an array of image names");
+      for (size_t i = 0; i < it->size(); ++i) {
+        if (!(*it)[i].is_string()) return fail(p + "/frames/" + std::to_string(i), "an image name");
+        s.frames.push_back((*it)[i].get<std::string>());
+      }
+    }
+    if (!image.empty()) {
+      s.frame = image;
+      if (std::find(s.frames.begin(), s.frames.end(), image) == s.frames.end()) s.frames.push_back(image);
+    } else if (!s.frames.empty()) {
+      s.frame = s.frames.front();
+    }
+    return color(j, "tint", p, s.tint) && integer(j, "sorting", p, s.sorting) && vec2(j, "size", p, s.size);
+  }
+
+  bool collider(const json& j, const std::string& p, Collider& c) {
+    if (j.contains("circle")) {
+      c.shape = ShapeType::Circle;
+      if (!num(j, "circle", p, c.radius)) return false;
+    } else if (!vec2(j, "box", p, c.size)) {
+      return false;
+    }
+    std::string body = "static";
+    if (!vec2(j, "offset", p, c.offset) || !boolean(j, "enabled", p, c.enabled) ||
+        !boolean(j, "trigger", p, c.trigger) || !str(j, "body", p, body))
+      return false;
+    if (body == "dynamic")
+      c.body = BodyType::Dynamic;
+    else if (body != "static")
+      return fail(p + "/body", "\"static\" or \"dynamic\"");
+    return true;
+  }
+
+  bool emitter(const json& j, const std::string& p, EmitterDef& e) {
+    return str(j, "image", p, e.image) && num(j, "rate", p, e.rate) && integer(j, "burst", p, e.burst) &&
+           num(j, "lifetime", p, e.lifetime) && num(j, "speed", p, e.speed) && num(j, "spread", p, e.spread) &&
+           num(j, "direction", p, e.direction) && num(j, "gravity", p, e.gravity) && num(j, "size", p, e.size) &&
+           color(j, "color", p, e.color) && num(j, "duration", p, e.duration) && boolean(j, "loop", p, e.loop) &&
+           integer(j, "max", p, e.maxParticles) && integer(j, "sorting", p, e.sorting);
+  }
+
+  bool scripts(const json& j, const std::string& p, std::vector<ScriptDef>& out) {
+    if (!j.is_array()) return fail(p, "an array of scripts");
+    for (size_t i = 0; i < j.size(); ++i) {
+      std::string sp = p + "/" + std::to_string(i);
+      ScriptDef s;
+      s.path = sp;
+      if (j[i].is_string()) {
+        s.type = j[i].get<std::string>();
+      } else if (j[i].is_object()) {
+        if (!j[i].contains("type") || !j[i]["type"].is_string()) return fail(sp + "/type", "a script type name");
+        s.type = j[i]["type"].get<std::string>();
+        if (!boolean(j[i], "enabled", sp, s.enabled)) return false;
+        if (auto f = j[i].find("fields"); f != j[i].end()) {
+          if (!f->is_object()) return fail(sp + "/fields", "an object");
+          s.fields = *f;
+        }
+      } else {
+        return fail(sp, "a script type name or {\"type\": ..., \"fields\": {...}}");
+      }
+      out.push_back(std::move(s));
+    }
+    return true;
+  }
+
+  bool obj(const json& j, const std::string& p, const std::string& parent, std::vector<ObjectDef>& out) {
+    if (!j.is_object()) return fail(p, "an object definition");
+    ObjectDef d;
+    d.path = p;
+    d.parent = parent;
+    if (!j.contains("name") || !j["name"].is_string()) return fail(p + "/name", "the object's name");
+    d.name = j["name"].get<std::string>();
+    d.id = d.name;
+    const json* part = nullptr;
+    if (!str(j, "id", p, d.id) || !str(j, "tag", p, d.tag) || !str(j, "parent", p, d.parent) ||
+        !vec3(j, "pos", p, d.pos) || !num(j, "rot", p, d.rot) || !boolean(j, "active", p, d.active) ||
+        !boolean(j, "persistent", p, d.persistent))
+      return false;
+    if (auto it = j.find("scale"); it != j.end() && it->is_number()) {
+      float s = it->get<float>();
+      d.scale = {s, s, 1};
+    } else if (!vec3(j, "scale", p, d.scale)) {
+      return false;
+    }
+    if (!object(j, "sprite", p, part)) return false;
+    if (part && !sprite(*part, p + "/sprite", d.sprite.emplace())) return false;
+    if (!object(j, "collider", p, part)) return false;
+    if (part && !collider(*part, p + "/collider", d.collider.emplace())) return false;
+    if (!object(j, "button", p, part)) return false;
+    if (part) {
+      auto& b = d.button.emplace();
+      std::string bp = p + "/button";
+      if (!str(*part, "target", bp, d.buttonTarget) || !str(*part, "step", bp, b.step) ||
+          !boolean(*part, "enabled", bp, b.enabled))
+        return false;
+      if (b.step.empty()) return fail(bp + "/step", "the step the button calls");
+    }
+    if (!object(j, "uiImage", p, part)) return false;
+    if (part) {
+      auto& u = d.uiImage.emplace();
+      std::string up = p + "/uiImage";
+      if (!str(*part, "image", up, u.image) || !color(*part, "color", up, u.color) ||
+          !vec2(*part, "size", up, u.size) || !num(*part, "fill", up, u.fill) ||
+          !integer(*part, "sorting", up, u.sorting) || !boolean(*part, "enabled", up, u.enabled))
+        return false;
+    }
+    if (!object(j, "uiButton", p, part)) return false;
+    if (part) {
+      auto& u = d.uiButton.emplace();
+      std::string up = p + "/uiButton";
+      int arg = 0;
+      bool hasArg = part->contains("arg");
+      if (!str(*part, "target", up, d.uiButtonTarget) || !str(*part, "step", up, u.step) ||
+          !boolean(*part, "interactable", up, u.interactable) || !vec2(*part, "size", up, u.size) ||
+          !integer(*part, "arg", up, arg))
+        return false;
+      if (hasArg) u.arg = arg;
+      if (u.step.empty()) return fail(up + "/step", "the step the button calls");
+    }
+    if (!object(j, "text", p, part)) return false;
+    if (part) {
+      auto& t = d.text.emplace();
+      std::string tp = p + "/text";
+      if (!str(*part, "text", tp, t.text) || !num(*part, "size", tp, t.size) ||
+          !color(*part, "color", tp, t.color) || !boolean(*part, "bold", tp, t.bold) ||
+          !integer(*part, "sorting", tp, t.sorting) || !num(*part, "wrap", tp, t.wrap))
+        return false;
+    }
+    if (!object(j, "sound", p, part)) return false;
+    if (part) {
+      auto& s = d.sound.emplace();
+      std::string sp = p + "/sound";
+      if (!str(*part, "clip", sp, s.clip) || !boolean(*part, "loop", sp, s.loop) ||
+          !num(*part, "volume", sp, s.volume) || !boolean(*part, "playOnAwake", sp, s.playOnAwake))
+        return false;
+      if (s.clip.empty()) s.clip = d.name;
+    }
+    if (!object(j, "particles", p, part)) return false;
+    if (part && !emitter(*part, p + "/particles", d.particles.emplace())) return false;
+    if (!object(j, "camera", p, part)) return false;
+    if (part) {
+      auto& c = d.camera.emplace();
+      std::string cp = p + "/camera";
+      if (!num(*part, "halfHeight", cp, c.halfHeight) || !num(*part, "aspect", cp, c.aspect) ||
+          !num(*part, "zoom", cp, c.zoom))
+        return false;
+    }
+    if (auto it = j.find("scripts"); it != j.end() && !scripts(*it, p + "/scripts", d.scripts)) return false;
+    std::string id = d.id;
+    out.push_back(std::move(d));
+    if (auto it = j.find("children"); it != j.end()) {
+      if (!it->is_array()) return fail(p + "/children", "an array of objects");
+      for (size_t i = 0; i < it->size(); ++i)
+        if (!obj((*it)[i], p + "/children/" + std::to_string(i), id, out)) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+std::optional<SceneDef> parseScene(const nlohmann::json& doc, const std::string& file, std::string& error) {
+  Parser p;
+  SceneDef def;
+  if (!doc.is_object()) {
+    p.fail("", "a scene object {\"name\": ..., \"objects\": [...]}");
+  } else if (p.str(doc, "name", "", def.name)) {
+    auto it = doc.find("objects");
+    if (it == doc.end() || !it->is_array()) {
+      p.fail("/objects", "an array of objects");
+    } else {
+      for (size_t i = 0; i < it->size(); ++i)
+        if (!p.obj((*it)[i], "/objects/" + std::to_string(i), "", def.objects)) break;
+    }
+  }
+  if (!p.error.empty()) {
+    error = file + ": " + p.error;
+    return std::nullopt;
+  }
+  return def;
+}
+
+std::optional<SceneDef> readSceneFile(const std::string& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = file + ": cannot be read";
+    return std::nullopt;
+  }
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded()) {
+    error = file + ": is not valid JSON";
+    return std::nullopt;
+  }
+  return parseScene(doc, file, error);
+}
+
+const nlohmann::json* FieldReader::at(const char* key) {
+  auto it = fields_.find(key);
+  return it == fields_.end() ? nullptr : &*it;
+}
+
+void FieldReader::fail(const char* key, const char* expected) {
+  errors_.push_back(path_ + "/fields/" + key + ": expected " + expected);
+}
+
+float FieldReader::number(const char* key, float def) {
+  const auto* v = at(key);
+  if (!v) return def;
+  if (!v->is_number()) return fail(key, "a number"), def;
+  return v->get<float>();
+}
+
+int FieldReader::integer(const char* key, int def) {
+  const auto* v = at(key);
+  if (!v) return def;
+  if (!v->is_number_integer()) return fail(key, "an integer"), def;
+  return v->get<int>();
+}
+
+bool FieldReader::boolean(const char* key, bool def) {
+  const auto* v = at(key);
+  if (!v) return def;
+  if (!v->is_boolean()) return fail(key, "true or false"), def;
+  return v->get<bool>();
+}
+
+std::string FieldReader::string(const char* key, std::string def) {
+  const auto* v = at(key);
+  if (!v) return def;
+  if (!v->is_string()) return fail(key, "a string"), def;
+  return v->get<std::string>();
+}
+
+ObjectId FieldReader::ref(const char* key) {
+  const auto* v = at(key);
+  if (!v) return {};
+  if (!v->is_string()) return fail(key, "an object id"), ObjectId{};
+  ObjectId id = resolve_(v->get<std::string>());
+  if (!id.valid()) fail(key, ("an object id of this scene, not \"" + v->get<std::string>() + "\"").c_str());
+  return id;
+}
+
+std::vector<ObjectId> FieldReader::refs(const char* key) {
+  std::vector<ObjectId> out;
+  const auto* v = at(key);
+  if (!v) return out;
+  if (!v->is_array()) return fail(key, "an array of object ids"), out;
+  for (const auto& e : *v) {
+    ObjectId id = e.is_string() ? resolve_(e.get<std::string>()) : ObjectId{};
+    if (!id.valid()) {
+      fail(key, "an array of object ids of this scene");
+      return {};
+    }
+    out.push_back(id);
+  }
+  return out;
+}
+
+}  // namespace engine

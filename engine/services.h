@@ -1,0 +1,33 @@
+// The small interfaces through which the game reaches the platform.
+#pragma once
+
+#include <string_view>
+
+namespace engine {
+
+struct GameObject;
+
+class TraceSink {
+ public:
+  virtual ~TraceSink() = default;
+  virtual void line(std::string_view json) = 0;
+};
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  // Seconds a clip lasts; the runtime stops one-shots after it.
+  virtual float clipSeconds(std::string_view clip) = 0;
+  virtual void play(const GameObject& source) = 0;
+  virtual void stop(const GameObject& source) = 0;
+};
+
+class AnalyticsClient {
+ public:
+  virtual ~AnalyticsClient() = default;
+  virtual void logEvent(std::string_view name) = 0;
+};
+
+enum class Reachability { None, Carrier, Wifi };
+
+}  // namespace engine
