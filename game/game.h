@@ -1,0 +1,28 @@
+// The game's entry points for a front end: its script types and its per-run services.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/registry.h"
+#include "engine/world.h"
+
+namespace game {
+
+void registerTypes(engine::Registry& r);
+
+// Each module lists its own script types.
+void registerShell(engine::Registry& r);        // game/
+void registerInteraction(engine::Registry& r);  // interaction/
+void registerScenes(engine::Registry& r);       // scenes/
+void registerAds(engine::Registry& r);          // ads/
+
+class Session {
+ public:
+  virtual ~Session() = default;
+};
+
+// Connects the services a run needs (the analytics client and its durable log) to the world.
+std::unique_ptr<Session> startSession(engine::World& w, const std::filesystem::path& dataDir);
+
+}  // namespace game

@@ -1,0 +1,61 @@
+// The headless driver: runs the game at a fixed 1/60 s step from a script of commands and expectations.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/world.h"
+
+namespace headless {
+
+enum ExitCode { EXIT_DONE = 0, EXIT_EXPECT = 1, EXIT_USAGE = 2, EXIT_CONTENT = 3 };
+
+struct Command {
+  int line = 0;
+  std::string verb;
+  std::vector<std::string> args;
+};
+
+// Splits one script line into a command; nullopt for a blank or comment line. Sets error on bad syntax.
+std::optional<Command> parseLine(const std::string& text, int line, std::string& error);
+
+// Records what the run has seen (analytics events) and forwards every line to the real sink.
+class RecordingSink : public engine::TraceSink {
+ public:
+  explicit RecordingSink(std::ostream* out) : out_(out) {}
+  void line(std::string_view json) override;
+  bool sawEvent(const std::string& name) const { return events_.count(name) != 0; }
+  void flush();
+
+ private:
+  std::ostream* out_;
+  std::set<std::string> events_;
+};
+
+class Driver {
+ public:
+  using Screenshot = std::function<bool(engine::World&, const std::string& file)>;
+  Driver(engine::World& w, RecordingSink& sink, Screenshot shot) : w_(w), sink_(sink), shot_(std::move(shot)) {}
+  // Runs one command; returns EXIT_DONE to go on, or the exit code to stop with. `message` says why.
+  int run(const Command& c, std::string& message);
+  void step(int frames = 1);
+  // Called after every frame (the autoplay takes its screenshots here).
+  std::function<void(engine::World&)> afterFrame;
+
+ private:
+  int expect(const Command& c, std::string& message);
+  bool pointAt(const std::string& name, engine::Vec2& screen, std::string& message);
+  void printObject(const engine::GameObject& o);
+  engine::World& w_;
+  RecordingSink& sink_;
+  Screenshot shot_;
+};
+
+// Validates the arguments of a command without running it (so a file's syntax errors stop it before it starts).
+bool checkCommand(const Command& c, std::string& error);
+
+}  // namespace headless

@@ -1,0 +1,25 @@
+// Command-line options of the coolfix program, shared by both front ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct Options {
+  bool headless = false;
+  std::string script;  // "-" reads commands from standard input, one at a time
+  bool autoplay = false;
+  std::string trace;   // "-" is standard output
+  std::string dataDir;
+  std::string contentDir;
+  std::string shotsDir;  // autoplay: a screenshot of every scene goes here
+  std::string record;    // window: the session's input written as a driver script
+  uint32_t seed = 1;
+  int windowW = 0, windowH = 0;  // window: its first size (--size WxH)
+};
+
+// The platform's per-user folder for saves and the event log.
+std::string defaultDataDir();
+
+}  // namespace platform

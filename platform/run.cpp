@@ -1,0 +1,55 @@
+#include "platform/run.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<Run> startRun(const Options& o, const std::string& dataDir, engine::TraceSink* trace,
+                              engine::AudioDevice* audio, float screenW, float screenH) {
+  auto run = std::make_unique<Run>();
+  game::registerTypes(run->registry);
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  engine::WorldConfig cfg;
+  cfg.contentDir = o.contentDir;
+  cfg.seed = o.seed;
+  cfg.screenW = screenW;
+  cfg.screenH = screenH;
+  // A store moved aside at start-up reports it once the world's log exists.
+  auto early = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+  Run* r = run.get();  // outlives the store, which the world owns
+  auto store = std::make_unique<engine::PersistentStore>(
+      fs::path(dataDir) / "prefs.json", [early, r](std::string_view level, std::string_view text) {
+        if (r->world)
+          r->world->log(text, level);
+        else
+          early->emplace_back(level, text);
+      });
+  run->world = std::make_unique<engine::World>(cfg, run->registry, std::move(store), trace);
+  run->world->setAudio(audio);
+  run->world->setLogHook([](std::string_view level, std::string_view text) {
+    if (level == "error") std::cerr << text << '\n';
+  });
+  for (const auto& [level, text] : *early) run->world->log(text, level);
+  run->session = game::startSession(*run->world, dataDir);
+  if (!run->world->loadSceneTable() || !run->world->loadSceneNow(0)) {
+    std::cerr << "coolfix: the game's content could not be loaded from " << o.contentDir << '\n';
+    return nullptr;
+  }
+  return run;
+}
+
+std::string defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "coolfix").string();
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return (fs::path(home) / ".local" / "share" / "coolfix").string();
+  return "coolfix-data";
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// One run of the game as either front end starts it: types registered, store opened, first scene loaded.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/registry.h"
+#include "engine/world.h"
+#include "game/game.h"
+#include "platform/options.h"
+
+namespace platform {
+
+struct Run {
+  engine::Registry registry;
+  std::unique_ptr<engine::World> world;
+  std::unique_ptr<game::Session> session;
+};
+
+// Nullptr (after an error line on stderr) when the content cannot be loaded.
+std::unique_ptr<Run> startRun(const Options& o, const std::string& dataDir, engine::TraceSink* trace,
+                              engine::AudioDevice* audio, float screenW = 1280, float screenH = 720);
+
+}  // namespace platform

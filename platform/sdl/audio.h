@@ -1,0 +1,39 @@
+// Plays sound objects through SDL_mixer, from clips our synthesiser renders on first use.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/clip_library.h"
+#include "engine/services.h"
+
+namespace sdlfront {
+
+class MixerAudio : public engine::AudioDevice {
+ public:
+  explicit MixerAudio(const std::string& contentDir);
+  ~MixerAudio() override;
+  MixerAudio(const MixerAudio&) = delete;
+  MixerAudio& operator=(const MixerAudio&) = delete;
+  bool ok() const { return open_; }
+  float clipSeconds(std::string_view clip) override { return clips_.seconds(clip); }
+  void play(const engine::GameObject& source) override;
+  void stop(const engine::GameObject& source) override;
+  // App to background: everything goes quiet, and comes back on return.
+  void pauseAll(bool paused);
+
+ private:
+  Mix_Chunk* chunk(const std::string& clip);
+  engine::ClipLibrary clips_;
+  bool open_ = false;
+  struct Rendered {
+    Mix_Chunk* chunk = nullptr;
+    std::vector<int16_t> pcm;  // the chunk points into this
+  };
+  std::unordered_map<std::string, Rendered> rendered_;
+  std::unordered_map<uint64_t, int> channelOf_;  // sound object -> mixer channel
+};
+
+}  // namespace sdlfront

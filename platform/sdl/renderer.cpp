@@ -1,0 +1,224 @@
+#include "platform/sdl/renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace sdlfront {
+namespace {
+
+constexpr float PX_PER_UNIT = 120.0f;  // art is authored at 1280x720, 6 units high
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+const char* fontPath(bool bold) {
+  return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* r, std::string contentDir) : r_(r), contentDir_(std::move(contentDir)) {
+  if (!TTF_WasInit()) TTF_Init();
+  items_.reserve(1024);
+}
+
+Renderer::~Renderer() {
+  for (auto& [k, c] : images_) SDL_DestroyTexture(c.tex);
+  for (auto& [k, c] : texts_) SDL_DestroyTexture(c.tex);
+  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+}
+
+const Renderer::ImageInfo& Renderer::info(const std::string& name) {
+  auto it = infos_.find(name);
+  if (it != infos_.end()) return it->second;
+  ImageInfo inf;
+  std::ifstream in(contentDir_ + "/images/" + name + ".svg", std::ios::binary);
+  if (in) {
+    std::stringstream ss;
+    ss << in.rdbuf();
+    inf.data = ss.str();
+    SDL_RWops* rw = SDL_RWFromConstMem(inf.data.data(), static_cast<int>(inf.data.size()));
+    if (SDL_Surface* s = IMG_LoadSVG_RW(rw)) {
+      inf.w = static_cast<float>(s->w);
+      inf.h = static_cast<float>(s->h);
+      inf.ok = true;
+      SDL_FreeSurface(s);
+    }
+    SDL_RWclose(rw);
+  }
+  if (!inf.ok) SDL_Log("content error: image \"%s\" is missing or unreadable", name.c_str());
+  return infos_.emplace(name, std::move(inf)).first->second;
+}
+
+Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
+  w = std::max(1, w), h = std::max(1, h);
+  key_.clear();
+  key_ += name;
+  key_ += '@';
+  key_ += std::to_string(w);
+  key_ += 'x';
+  key_ += std::to_string(h);
+  auto it = images_.find(key_);
+  if (it != images_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  const ImageInfo& inf = info(name);
+  if (!inf.ok) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(inf.data.data(), static_cast<int>(inf.data.size()));
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_RWclose(rw);
+  if (!s) return nullptr;
+  Cached c{SDL_CreateTextureFromSurface(r_, s), s->w, s->h, frame_};
+  SDL_FreeSurface(s);
+  if (!c.tex) return nullptr;
+  SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+  return &images_.emplace(key_, c).first->second;
+}
+
+TTF_Font* Renderer::font(int px, bool bold) {
+  int key = px * 2 + (bold ? 1 : 0);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(fontPath(bold), px);
+  if (!f) SDL_Log("font %s could not be opened: %s", fontPath(bold), TTF_GetError());
+  fonts_[key] = f;
+  return f;
+}
+
+Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
+  int px = std::max(6, static_cast<int>(std::lround(t.size * scale)));
+  int wrap = t.wrap > 0 ? static_cast<int>(t.wrap * PX_PER_UNIT * scale) : 0;
+  key_ = t.text + '|' + std::to_string(px) + '|' + std::to_string(wrap) + (t.bold ? "b" : "r");
+  auto it = texts_.find(key_);
+  if (it != texts_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  TTF_Font* f = font(px, t.bold);
+  if (!f || t.text.empty()) return nullptr;
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), white, static_cast<Uint32>(wrap))
+                            : TTF_RenderUTF8_Blended(f, t.text.c_str(), white);
+  if (!s) return nullptr;
+  Cached c{SDL_CreateTextureFromSurface(r_, s), s->w, s->h, frame_};
+  SDL_FreeSurface(s);
+  if (!c.tex) return nullptr;
+  SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+  return &texts_.emplace(key_, c).first->second;
+}
+
+void Renderer::trim() {
+  for (auto* cache : {&images_, &texts_}) {
+    for (auto it = cache->begin(); it != cache->end();) {
+      if (frame_ - it->second.lastUsed > 600) {
+        SDL_DestroyTexture(it->second.tex);
+        it = cache->erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
+  ++frame_;
+  engine::Vec2 centre, half;
+  w.cameraView(centre, half);
+  const float sx = static_cast<float>(vp.w) / (2 * half.x), sy = static_cast<float>(vp.h) / (2 * half.y);
+  const float artScale = static_cast<float>(vp.h) / 720.0f;  // output pixels per authored pixel at zoom 1
+  auto toScreen = [&](engine::Vec3 p) {
+    return SDL_FPoint{vp.x + (p.x - centre.x + half.x) * sx, vp.y + (half.y - (p.y - centre.y)) * sy};
+  };
+
+  items_.clear();
+  w.forEachObject([&](engine::GameObject& o) {
+    bool any = o.sprite || o.uiImage || o.text || o.particles;
+    if (!any || !w.activeInHierarchy(o)) return;
+    float negZ = -w.position(o).z;
+    bool ui = o.uiImage || o.uiButton;
+    if (o.sprite && !o.sprite->frame.empty()) items_.push_back({0, o.sprite->sorting, negZ, o.order, 0, &o});
+    if (o.uiImage && o.uiImage->enabled && !o.uiImage->image.empty())
+      items_.push_back({1, o.uiImage->sorting, negZ, o.order, 0, &o});
+    if (o.text) {
+      int sorting = o.text->sorting ? o.text->sorting : o.sprite ? o.sprite->sorting : o.uiImage ? o.uiImage->sorting : 0;
+      items_.push_back({ui ? 1 : 0, sorting, negZ, o.order, 1, &o});
+    }
+    if (o.particles && o.particles->alive > 0) items_.push_back({0, o.particles->def.sorting, negZ, o.order, 2, &o});
+  });
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    return std::tie(a.layer, a.sorting, a.negZ, a.order, a.sub) < std::tie(b.layer, b.sorting, b.negZ, b.order, b.sub);
+  });
+
+  SDL_RenderSetClipRect(r_, &vp);
+  for (const Item& it : items_) {
+    engine::GameObject& o = *it.obj;
+    engine::Vec3 pos = w.position(o);
+    engine::Vec3 scale = w.lossyScale(o);
+    float rot = w.rotation(o);
+    SDL_FPoint c = toScreen(pos);
+    if (it.sub == 2) {
+      const auto& p = *o.particles;
+      for (const auto& q : p.pool) {
+        if (q.life <= 0 || q.age >= q.life) continue;
+        float fade = 1.0f - q.age / q.life;
+        int px = static_cast<int>(q.size * sy);
+        Cached* tex = image(p.def.image, px, px);
+        if (!tex) continue;
+        SDL_FPoint qc = toScreen({q.pos.x, q.pos.y, 0});
+        SDL_FRect dst{qc.x - px / 2.0f, qc.y - px / 2.0f, static_cast<float>(px), static_cast<float>(px)};
+        SDL_SetTextureColorMod(tex->tex, channel(p.def.color.r), channel(p.def.color.g), channel(p.def.color.b));
+        SDL_SetTextureAlphaMod(tex->tex, channel(p.def.color.a * fade));
+        SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, q.spin * q.age, nullptr, SDL_FLIP_NONE);
+      }
+      continue;
+    }
+    if (it.sub == 1) {
+      const engine::Text& t = *o.text;
+      Cached* tex = text(t, artScale * std::fabs(scale.y) * (sy / (720.0f / 6.0f) / artScale));
+      if (!tex) continue;
+      SDL_FRect dst{c.x - tex->w / 2.0f, c.y - tex->h / 2.0f, static_cast<float>(tex->w), static_cast<float>(tex->h)};
+      SDL_SetTextureColorMod(tex->tex, channel(t.color.r), channel(t.color.g), channel(t.color.b));
+      SDL_SetTextureAlphaMod(tex->tex, channel(t.color.a));
+      SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
+      continue;
+    }
+    const std::string& name = it.layer == 0 ? o.sprite->frame : o.uiImage->image;
+    engine::Vec2 size = it.layer == 0 ? o.sprite->size : o.uiImage->size;
+    engine::Color tint = it.layer == 0 ? o.sprite->tint : o.uiImage->color;
+    if (tint.a <= 0) continue;
+    if (size.x <= 0 || size.y <= 0) {
+      const ImageInfo& inf = info(name);
+      if (!inf.ok) continue;
+      size = {inf.w / PX_PER_UNIT, inf.h / PX_PER_UNIT};
+    }
+    float wpx = size.x * std::fabs(scale.x) * sx, hpx = size.y * std::fabs(scale.y) * sy;
+    if (wpx < 0.5f || hpx < 0.5f) continue;
+    // Rasterise at a stable size: the pulse of a scale tween reuses the texture of its base size.
+    float baseW = size.x * sx, baseH = size.y * sy;
+    float mag = std::max(std::fabs(scale.x), std::fabs(scale.y));
+    int rw = static_cast<int>(std::lround(baseW * (mag > 1.25f || mag < 0.8f ? mag : 1.0f)));
+    int rh = static_cast<int>(std::lround(baseH * (mag > 1.25f || mag < 0.8f ? mag : 1.0f)));
+    Cached* tex = image(name, rw, rh);
+    if (!tex) continue;
+    SDL_SetTextureColorMod(tex->tex, channel(tint.r), channel(tint.g), channel(tint.b));
+    SDL_SetTextureAlphaMod(tex->tex, channel(tint.a));
+    SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) |
+                                                          (scale.y < 0 ? SDL_FLIP_VERTICAL : 0));
+    if (it.layer == 1 && o.uiImage->fill < 1) {
+      float f = std::clamp(o.uiImage->fill, 0.0f, 1.0f);
+      SDL_Rect src{0, 0, static_cast<int>(tex->w * f), tex->h};
+      SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx * f, hpx};
+      if (src.w > 0) SDL_RenderCopyExF(r_, tex->tex, &src, &dst, 0, nullptr, SDL_FLIP_NONE);
+      continue;
+    }
+    SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx};
+    SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
+  }
+  SDL_RenderSetClipRect(r_, nullptr);
+}
+
+}  // namespace sdlfront

@@ -1,0 +1,381 @@
+#include "platform/sdl/window_app.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "platform/headless/driver.h"
+#include "platform/run.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/renderer.h"
+
+namespace sdlfront {
+namespace {
+
+constexpr float DT = 1.0f / 60.0f;
+constexpr float LOGICAL_W = 1280, LOGICAL_H = 720;
+
+// Writes the session's input as a driver script: one command per frame that had input, "frames N" between.
+class InputRecorder {
+ public:
+  bool open(const std::string& file) {
+    out_.open(file);
+    if (out_) out_ << "# recorded by coolfix --record; replay with coolfix --headless --script " << file << "\n";
+    return bool(out_);
+  }
+  bool on() const { return out_.is_open(); }
+  void idle() { ++idle_; }
+  void command(const std::string& text) {
+    if (!on()) return;
+    flushIdle();
+    out_ << text << '\n';
+  }
+  void close() {
+    if (!on()) return;
+    flushIdle();
+    out_.close();
+  }
+
+ private:
+  void flushIdle() {
+    if (idle_) out_ << "frames " << idle_ << '\n';
+    idle_ = 0;
+  }
+  std::ofstream out_;
+  long idle_ = 0;
+};
+
+std::string fmt4(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", double(v));
+  return buf;
+}
+
+// Pointer and key events in arrival order; each frame takes at most one press, release or back.
+struct PendingInput {
+  enum Kind { Move, Down, Up, Back } kind;
+  engine::Vec2 at;  // logical pixels
+};
+
+class WindowApp {
+ public:
+  explicit WindowApp(const platform::Options& o) : o_(o) {}
+  ~WindowApp();
+  int run();
+
+ private:
+  bool open();
+  SDL_Rect viewport() const;
+  engine::Vec2 toLogical(float windowX, float windowY) const;
+  void pumpEvents();
+  void applyOneFrameOfInput();
+  void simulate();
+  void present();
+  void setBackground(bool background);
+  bool screenshot(const std::string& file);
+  int runScript();
+
+  platform::Options o_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<MixerAudio> audio_;
+  std::unique_ptr<headless::RecordingSink> sink_;
+  std::ofstream traceFile_;
+  std::unique_ptr<platform::Run> run_;
+  std::deque<PendingInput> pending_;
+  InputRecorder recorder_;
+  bool background_ = false;
+  bool closed_ = false;
+  bool cursorShown_ = true;
+  bool fingerDown_ = false;
+  SDL_FingerID activeFinger_ = 0;
+  SDL_RendererInfo info_{};
+};
+
+WindowApp::~WindowApp() {
+  recorder_.close();
+  run_.reset();  // the world's sounds stop before the mixer closes
+  audio_.reset();
+  renderer_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (window_) SDL_DestroyWindow(window_);
+  TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
+}
+
+bool WindowApp::open() {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::cerr << "coolfix: no display (" << SDL_GetError() << "); try --headless --autoplay\n";
+    return false;
+  }
+  IMG_Init(IMG_INIT_PNG);
+  TTF_Init();
+  int w = o_.windowW > 0 ? o_.windowW : 1280, h = o_.windowH > 0 ? o_.windowH : 720;
+  window_ = SDL_CreateWindow("Coolfix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    std::cerr << "coolfix: cannot open a window: " << SDL_GetError() << '\n';
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 180);
+  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl_) {
+    std::cerr << "coolfix: cannot draw in the window: " << SDL_GetError() << '\n';
+    return false;
+  }
+  renderer_ = std::make_unique<Renderer>(sdl_, o_.contentDir);
+  audio_ = std::make_unique<MixerAudio>(o_.contentDir);
+  std::ostream* traceOut = nullptr;
+  if (o_.trace == "-") {
+    traceOut = &std::cout;
+  } else if (!o_.trace.empty()) {
+    traceFile_.open(o_.trace);
+    traceOut = &traceFile_;
+  }
+  sink_ = std::make_unique<headless::RecordingSink>(traceOut);
+  if (!o_.record.empty() && !recorder_.open(o_.record)) {
+    std::cerr << "coolfix: cannot write the recording to " << o_.record << '\n';
+    return false;
+  }
+  run_ = platform::startRun(o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H);
+  if (!run_) return false;
+  run_->world->setUrlHook([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
+  return true;
+}
+
+SDL_Rect WindowApp::viewport() const {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  // Letterbox: the largest 16:9 rect centred in the output.
+  int w = ow, h = ow * 9 / 16;
+  if (h > oh) h = oh, w = oh * 16 / 9;
+  return {(ow - w) / 2, (oh - h) / 2, w, h};
+}
+
+engine::Vec2 WindowApp::toLogical(float x, float y) const {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  float px = x * float(ow) / float(ww), py = y * float(oh) / float(wh);  // high-DPI: window points to pixels
+  SDL_Rect vp = viewport();
+  return {(px - float(vp.x)) * LOGICAL_W / float(vp.w), (py - float(vp.y)) * LOGICAL_H / float(vp.h)};
+}
+
+void WindowApp::setBackground(bool background) {
+  if (background == background_) return;
+  background_ = background;
+  run_->world->setPaused(background);
+  audio_->pauseAll(background);
+  recorder_.command(background ? "pause" : "resume");
+}
+
+void WindowApp::pumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          setBackground(true);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          setBackground(false);
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11) {
+          bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+          pending_.push_back({PendingInput::Back, {}});
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        pending_.push_back({PendingInput::Move, toLogical(float(e.motion.x), float(e.motion.y))});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        pending_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? PendingInput::Down : PendingInput::Up,
+                            toLogical(float(e.button.x), float(e.button.y))});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        engine::Vec2 at = toLogical(e.tfinger.x * float(ww), e.tfinger.y * float(wh));
+        if (e.type == SDL_FINGERDOWN) {
+          if (fingerDown_) break;  // one finger is the pointer; others are ignored
+          fingerDown_ = true, activeFinger_ = e.tfinger.fingerId;
+          pending_.push_back({PendingInput::Down, at});
+        } else if (e.type == SDL_FINGERUP) {
+          if (!fingerDown_ || activeFinger_ != e.tfinger.fingerId) break;
+          fingerDown_ = false;
+          pending_.push_back({PendingInput::Up, at});
+        } else if (fingerDown_ && activeFinger_ == e.tfinger.fingerId) {
+          pending_.push_back({PendingInput::Move, at});
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void WindowApp::applyOneFrameOfInput() {
+  engine::World& w = *run_->world;
+  engine::InputState& in = w.input();
+  // Moves fold into the frame; a press or release at a new place waits one frame, so a script replays it.
+  bool moved = false;
+  while (!pending_.empty()) {
+    PendingInput p = pending_.front();
+    if (p.kind == PendingInput::Move) {
+      in.pointer = p.at, moved = true;
+      pending_.pop_front();
+      continue;
+    }
+    bool samePlace = p.kind == PendingInput::Back || (p.at.x == in.pointer.x && p.at.y == in.pointer.y);
+    if (!samePlace) {
+      in.pointer = p.at, moved = true;
+      break;
+    }
+    if (moved) break;  // the edge gets a frame of its own
+    pending_.pop_front();
+    engine::Vec3 at = w.screenToWorld(in.pointer);
+    if (p.kind == PendingInput::Down) {
+      if (in.pointerDown) continue;
+      in.pointerDown = in.pressed = true;
+      recorder_.command("press " + fmt4(at.x) + " " + fmt4(at.y));
+    } else if (p.kind == PendingInput::Up) {
+      if (!in.pointerDown) continue;
+      in.pointerDown = false, in.released = true;
+      recorder_.command("release");
+    } else {
+      in.backPressed = in.backReleased = true;
+      recorder_.command("back");
+    }
+    return;
+  }
+  if (moved) {
+    engine::Vec3 at = w.screenToWorld(in.pointer);
+    recorder_.command("move " + fmt4(at.x) + " " + fmt4(at.y));
+  } else {
+    recorder_.idle();
+  }
+}
+
+void WindowApp::simulate() {
+  applyOneFrameOfInput();
+  run_->world->frame(DT);
+  sink_->flush();
+}
+
+void WindowApp::present() {
+  engine::World& w = *run_->world;
+  bool wantCursor = w.flags().cursorVisible;
+  if (wantCursor != cursorShown_) SDL_ShowCursor(wantCursor ? SDL_ENABLE : SDL_DISABLE), cursorShown_ = wantCursor;
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_);
+  renderer_->draw(w, viewport());
+  SDL_RenderPresent(sdl_);
+  if (w.frameCount() % 120 == 0) renderer_->trim();
+}
+
+bool WindowApp::screenshot(const std::string& file) {
+  present();
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
+            IMG_SavePNG(s, file.c_str()) == 0;
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+// A driver script in the window: every frame is drawn, and `screenshot` reads the window back.
+int WindowApp::runScript() {
+  std::ifstream in(o_.script);
+  if (!in) {
+    std::cerr << "coolfix: cannot read the script " << o_.script << '\n';
+    return headless::EXIT_USAGE;
+  }
+  std::vector<headless::Command> commands;
+  std::string line, error;
+  for (int n = 1; std::getline(in, line); ++n) {
+    auto c = headless::parseLine(line, n, error);
+    if (!error.empty()) {
+      std::cerr << error << '\n';
+      return headless::EXIT_USAGE;
+    }
+    if (c) commands.push_back(std::move(*c));
+  }
+  headless::Driver d(*run_->world, *sink_, [this](engine::World&, const std::string& f) { return screenshot(f); });
+  d.afterFrame = [this](engine::World&) {
+    SDL_PumpEvents();
+    present();
+  };
+  for (const auto& c : commands) {
+    std::string msg;
+    int rc = d.run(c, msg);
+    sink_->flush();
+    if (rc) {
+      std::cerr << msg << '\n';
+      return rc;
+    }
+    if (run_->world->flags().quitRequested) break;
+  }
+  return headless::EXIT_DONE;
+}
+
+int WindowApp::run() {
+  if (!open()) return headless::EXIT_CONTENT;
+  if (!o_.script.empty()) return runScript();
+  // Fixed 1/60 s steps, so a recorded session replays frame for frame.
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double freq = double(SDL_GetPerformanceFrequency());
+  double acc = 0;
+  while (!closed_ && !run_->world->flags().quitRequested) {
+    pumpEvents();
+    Uint64 now = SDL_GetPerformanceCounter();
+    acc += double(now - last) / freq;
+    last = now;
+    if (background_) {
+      acc = 0;
+      SDL_Delay(30);
+      continue;
+    }
+    if (acc > 0.1) acc = 0.1;  // after a stall, catch up a few frames, not seconds
+    while (acc >= DT) {
+      simulate();
+      acc -= DT;
+    }
+    present();
+    if (!(SDL_GetRendererInfo(sdl_, &info_) == 0 && (info_.flags & SDL_RENDERER_PRESENTVSYNC))) SDL_Delay(1);
+  }
+  return headless::EXIT_DONE;
+}
+
+}  // namespace
+
+int runWindow(const platform::Options& opts) {
+  WindowApp app(opts);
+  return app.run();
+}
+
+}  // namespace sdlfront

@@ -1,0 +1,10 @@
+// The windowed front end: a 16:9 letterboxed window, mouse and touch as the pointer, sound through SDL_mixer.
+#pragma once
+
+#include "platform/options.h"
+
+namespace sdlfront {
+
+int runWindow(const platform::Options& opts);
+
+}  // namespace sdlfront

@@ -1,0 +1,16 @@
+# The same script and seed must give a byte-identical trace.
+foreach(run a b)
+  file(REMOVE_RECURSE ${DATA}-${run})
+  file(MAKE_DIRECTORY ${DATA}-${run})
+  execute_process(COMMAND ${COOLFIX} --headless --script ${SCRIPT} --content ${CONTENT} --data-dir ${DATA}-${run}
+                          --seed 7 --trace ${DATA}-${run}.jsonl RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "run ${run} exited ${code}")
+  endif()
+endforeach()
+file(SHA256 ${DATA}-a.jsonl ha)
+file(SHA256 ${DATA}-b.jsonl hb)
+file(SIZE ${DATA}-a.jsonl size)
+if(NOT ha STREQUAL hb OR size EQUAL 0)
+  message(FATAL_ERROR "traces differ (or are empty): ${ha} vs ${hb}")
+endif()
