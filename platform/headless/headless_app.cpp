@@ -38,6 +38,21 @@ Driver::Screenshot shooter(const std::string& content) {
 
 int runScript(const platform::Options& o, std::istream& in, bool live, std::ostream* traceOut,
               const std::string& dataDir, const std::string& shots, const std::string& label) {
+  const std::string who = label.empty() ? "" : label + ": ";
+  std::vector<Command> commands;
+  std::string line, error;
+  int n = 0;
+  // A file is checked whole before it runs, so a typo on its last line costs no run.
+  if (!live) {
+    while (std::getline(in, line)) {
+      auto c = parseLine(line, ++n, error);
+      if (!error.empty()) {
+        std::cerr << who << error << '\n';
+        return EXIT_USAGE;
+      }
+      if (c) commands.push_back(std::move(*c));
+    }
+  }
   RecordingSink sink(traceOut);
   SilentAudio audio(o.contentDir);
   auto run = platform::startRun(o, dataDir, &sink, &audio);
@@ -57,13 +72,10 @@ int runScript(const platform::Options& o, std::istream& in, bool live, std::ostr
       }
     };
   }
-  std::vector<Command> commands;
-  std::string line, error;
-  int n = 0;
   auto execute = [&](const Command& c) {
     std::string msg;
     int rc = d.run(c, msg);
-    if (rc) std::cerr << (label.empty() ? "" : label + ": ") << msg << '\n';
+    if (rc) std::cerr << who << msg << '\n';
     sink.flush();
     return rc;
   };
@@ -81,14 +93,6 @@ int runScript(const platform::Options& o, std::istream& in, bool live, std::ostr
       if (run->world->flags().quitRequested) break;
     }
     return EXIT_DONE;
-  }
-  while (std::getline(in, line)) {
-    auto c = parseLine(line, ++n, error);
-    if (!error.empty()) {
-      std::cerr << (label.empty() ? "" : label + ": ") << error << '\n';
-      return EXIT_USAGE;
-    }
-    if (c) commands.push_back(std::move(*c));
   }
   for (const auto& c : commands) {
     if (int rc = execute(c)) return rc;
