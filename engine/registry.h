@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/behaviour.h"
+
 namespace engine {
 
 class Behaviour;

@@ -1,7 +1,12 @@
+#include "game/effects.h"
 #include "game/game.h"
+#include "game/game_state.h"
 
 namespace game {
 
-void registerShell(engine::Registry& r) { (void)r; }
+void registerShell(engine::Registry& r) {
+  r.add<AppConstants1>();
+  registerEffects(r);
+}
 
 }  // namespace game

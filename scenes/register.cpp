@@ -1,7 +1,13 @@
 #include "game/game.h"
+#include "scenes/scenes.h"
 
 namespace game {
 
-void registerScenes(engine::Registry& r) { (void)r; }
+void registerScenes(engine::Registry& r) {
+  registerPowerCheck(r);
+  registerEmptying(r);
+  registerExteriorCleaning(r);
+  registerInteriorCleaning(r);
+}
 
 }  // namespace game

@@ -1,0 +1,7 @@
+#include "scenes/scenes.h"
+
+namespace game {
+
+void registerInteriorCleaning(engine::Registry& r) { (void)r; }
+
+}  // namespace game
