@@ -7,6 +7,8 @@ namespace game {
 void registerShell(engine::Registry& r) {
   r.add<AppConstants1>();
   registerEffects(r);
+  registerSceneFlow(r);
+  registerMenus(r);
 }
 
 }  // namespace game

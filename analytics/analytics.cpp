@@ -1,0 +1,48 @@
+#include "analytics/analytics.h"
+
+#include <charconv>
+
+#include "ads/ads_manager_statics.h"
+
+namespace game {
+
+namespace {
+void send(engine::World& w, const std::string& name) {
+  if (auto* client = w.analytics()) client->logEvent(name);
+}
+}  // namespace
+
+std::string shortestText(float value) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+void Analytics::LogEvent(engine::World& w, std::string_view eventCategory, std::string_view eventName, float value) {
+  std::string name(eventCategory);
+  name += '_';
+  name += eventName;
+  name += '_';
+  name += shortestText(value);
+  send(w, name);
+}
+
+void Analytics::LogLevelStart(engine::World& w, std::string_view SceneSequnce) {
+  send(w, "Level_Start_" + std::string(SceneSequnce));
+}
+
+void Analytics::LogGamePlay(engine::World& w, std::string_view SceneSequnce) {
+  LogEvent(w, "VYR >> ", SceneSequnce, 1);
+  // Always written, whatever the Logs switch says.
+  w.log(SceneSequnce, "info");
+}
+
+void Analytics::LogLevelComplete(engine::World& w, std::string_view SceneSequnce) {
+  send(w, "Level_Complete_" + std::string(SceneSequnce));
+}
+
+void Logging::Log(engine::World& w, std::string_view message) {
+  if (!AdsManagerStatics::Instance(w).Logs) w.log(message, "info");
+}
+
+}  // namespace game

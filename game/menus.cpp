@@ -1,0 +1,7 @@
+#include "game/game.h"
+
+namespace game {
+
+void registerMenus(engine::Registry& r) { (void)r; }
+
+}  // namespace game
