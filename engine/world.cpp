@@ -250,17 +250,6 @@ void World::frame(float realDt) {
   gameTime_ += gameDt_;
   trace_.setClock(frame_, realTime_);
 
-  if (pauseEvent_ != 0) {
-    bool p = pauseEvent_ > 0;
-    pauseEvent_ = 0;
-    for (size_t i = 0; i < objects_.size(); ++i) {
-      if (!objects_[i].id.valid() || objects_[i].destroyed) continue;
-      for (size_t j = 0; j < objects_[i].behaviours.size(); ++j) {
-        Behaviour* b = objects_[i].behaviours[j].get();
-        if (!b->removed_ && activeInHierarchy(objects_[i])) b->onPause(p);
-      }
-    }
-  }
   {
     std::lock_guard lock(postMutex_);
     running_.swap(posted_);
@@ -430,7 +419,14 @@ void World::endOfFrame() {
 void World::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  pauseEvent_ = paused ? 1 : -1;
+  // Delivered at once: a backgrounded app runs no frames until it returns.
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (!objects_[i].id.valid() || objects_[i].destroyed || !activeInHierarchy(objects_[i])) continue;
+    for (size_t j = 0; j < objects_[i].behaviours.size(); ++j) {
+      Behaviour* b = objects_[i].behaviours[j].get();
+      if (!b->removed_ && activeInHierarchy(objects_[i])) b->onPause(paused);
+    }
+  }
 }
 
 void World::post(std::function<void()> fn) {

@@ -265,7 +265,6 @@ class World {
   PlatformFlags flags_;
   std::string lastUrl_;
   bool paused_ = false;
-  int pauseEvent_ = 0;  // +1 going to background, -1 back
 
   uint64_t frame_ = 0;
   uint64_t order_ = 0;
