@@ -62,6 +62,9 @@ void Tweens::removeDead() {
   std::erase_if(tweens_, [](const Tween& t) { return t.dead; });
 }
 
+// Sixty frames of 1/60 s sum to a hair under 1 in float; a tween of 1 s still ends on frame 60.
+constexpr float TIME_EPS = 1e-4f;
+
 void Tweens::update(World& w, float dt) {
   const size_t n = tweens_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -75,7 +78,7 @@ void Tweens::update(World& w, float dt) {
     if (!w.activeInHierarchy(*o)) continue;
     t.elapsed += dt;
     if (!t.started) {
-      if (t.elapsed < t.def.delay) continue;
+      if (t.elapsed + TIME_EPS < t.def.delay) continue;
       t.started = true;
       t.elapsed -= t.def.delay;
       t.start = t.def.kind == TweenKind::Value ? Vec3{t.def.from, 0, 0} : current(w, *o, t.def.kind);
@@ -90,16 +93,16 @@ void Tweens::update(World& w, float dt) {
     }
     float p = 1;
     bool finished = false;
-    if (t.duration > 0 && t.elapsed < t.duration) {
+    if (t.duration > 0 && t.elapsed + TIME_EPS < t.duration) {
       p = t.elapsed / t.duration;
     } else if (t.def.loop == Loop::None || t.duration <= 0) {
       p = 1;
       finished = t.def.loop == Loop::None;
     } else if (t.def.loop == Loop::Loop) {
-      t.elapsed = std::fmod(t.elapsed, t.duration);
+      t.elapsed = std::max(0.0f, std::fmod(t.elapsed + TIME_EPS, t.duration) - TIME_EPS);
       p = t.elapsed / t.duration;
     } else {
-      while (t.elapsed >= t.duration) {
+      while (t.elapsed + TIME_EPS >= t.duration) {
         t.elapsed -= t.duration;
         t.forward = !t.forward;
       }
