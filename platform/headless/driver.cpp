@@ -202,7 +202,7 @@ int Driver::run(const Command& c, std::string& message) {
       int n = std::max(1, framesFor(secs));
       for (int i = 1; i <= n; ++i) {
         float t = static_cast<float>(i) / n;
-        in.pointer = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+        in.pointer = i == n ? to : engine::Vec2{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
         step();
       }
     }
@@ -216,7 +216,7 @@ int Driver::run(const Command& c, std::string& message) {
     int n = a.size() == 3 ? std::max(1, framesFor(num(a[2]))) : 1;
     for (int i = 1; i <= n; ++i) {
       float t = static_cast<float>(i) / n;
-      in.pointer = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+      in.pointer = i == n ? to : engine::Vec2{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
       step();
     }
   } else if (v == "release") {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/headless/driver.h"
+#include "platform/input_folder.h"
 #include "platform/run.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/renderer.h"
@@ -51,18 +52,6 @@ class InputRecorder {
   long idle_ = 0;
 };
 
-std::string fmt4(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.4f", double(v));
-  return buf;
-}
-
-// Pointer and key events in arrival order; each frame takes at most one press, release or back.
-struct PendingInput {
-  enum Kind { Move, Down, Up, Back } kind;
-  engine::Vec2 at;  // logical pixels
-};
-
 class WindowApp {
  public:
   explicit WindowApp(const platform::Options& o) : o_(o) {}
@@ -89,7 +78,7 @@ class WindowApp {
   std::unique_ptr<headless::RecordingSink> sink_;
   std::ofstream traceFile_;
   std::unique_ptr<platform::Run> run_;
-  std::deque<PendingInput> pending_;
+  platform::InputFolder input_;
   InputRecorder recorder_;
   bool background_ = false;
   bool closed_ = false;
@@ -200,16 +189,16 @@ void WindowApp::pumpEvents() {
           bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-          pending_.push_back({PendingInput::Back, {}});
+          input_.push({platform::PendingInput::Back, {}});
         }
         break;
       case SDL_MOUSEMOTION:
-        pending_.push_back({PendingInput::Move, toLogical(float(e.motion.x), float(e.motion.y))});
+        input_.push({platform::PendingInput::Move, toLogical(float(e.motion.x), float(e.motion.y))});
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
-        pending_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? PendingInput::Down : PendingInput::Up,
+        input_.push({e.type == SDL_MOUSEBUTTONDOWN ? platform::PendingInput::Down : platform::PendingInput::Up,
                             toLogical(float(e.button.x), float(e.button.y))});
         break;
       case SDL_FINGERDOWN:
@@ -221,13 +210,13 @@ void WindowApp::pumpEvents() {
         if (e.type == SDL_FINGERDOWN) {
           if (fingerDown_) break;  // one finger is the pointer; others are ignored
           fingerDown_ = true, activeFinger_ = e.tfinger.fingerId;
-          pending_.push_back({PendingInput::Down, at});
+          input_.push({platform::PendingInput::Down, at});
         } else if (e.type == SDL_FINGERUP) {
           if (!fingerDown_ || activeFinger_ != e.tfinger.fingerId) break;
           fingerDown_ = false;
-          pending_.push_back({PendingInput::Up, at});
+          input_.push({platform::PendingInput::Up, at});
         } else if (fingerDown_ && activeFinger_ == e.tfinger.fingerId) {
-          pending_.push_back({PendingInput::Move, at});
+          input_.push({platform::PendingInput::Move, at});
         }
         break;
       }
@@ -238,45 +227,10 @@ void WindowApp::pumpEvents() {
 }
 
 void WindowApp::applyOneFrameOfInput() {
-  engine::World& w = *run_->world;
-  engine::InputState& in = w.input();
-  // Moves fold into the frame; a press or release at a new place waits one frame, so a script replays it.
-  bool moved = false;
-  while (!pending_.empty()) {
-    PendingInput p = pending_.front();
-    if (p.kind == PendingInput::Move) {
-      in.pointer = p.at, moved = true;
-      pending_.pop_front();
-      continue;
-    }
-    bool samePlace = p.kind == PendingInput::Back || (p.at.x == in.pointer.x && p.at.y == in.pointer.y);
-    if (!samePlace) {
-      in.pointer = p.at, moved = true;
-      break;
-    }
-    if (moved) break;  // the edge gets a frame of its own
-    pending_.pop_front();
-    engine::Vec3 at = w.screenToWorld(in.pointer);
-    if (p.kind == PendingInput::Down) {
-      if (in.pointerDown) continue;
-      in.pointerDown = in.pressed = true;
-      recorder_.command("press " + fmt4(at.x) + " " + fmt4(at.y));
-    } else if (p.kind == PendingInput::Up) {
-      if (!in.pointerDown) continue;
-      in.pointerDown = false, in.released = true;
-      recorder_.command("release");
-    } else {
-      in.backPressed = in.backReleased = true;
-      recorder_.command("back");
-    }
-    return;
-  }
-  if (moved) {
-    engine::Vec3 at = w.screenToWorld(in.pointer);
-    recorder_.command("move " + fmt4(at.x) + " " + fmt4(at.y));
-  } else {
+  if (auto command = input_.applyOneFrame(*run_->world))
+    recorder_.command(*command);
+  else
     recorder_.idle();
-  }
 }
 
 void WindowApp::simulate() {
