@@ -1,0 +1,78 @@
+// Scene files: defaults where a field is absent, and bad files named by path, JSON path and what was expected.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/scene_def.h"
+#include "engine/world.h"
+#include "support/test_world.h"
+
+namespace {
+
+std::optional<engine::SceneDef> parse(const std::string& text, std::string& err) {
+  return engine::parseScene(nlohmann::json::parse(text), "scenes/x.json", err);
+}
+
+TEST(SceneDefTest, AbsentFieldsTakeTheirDefaults) {
+  std::string err;
+  auto def = parse(R"({"name":"S","objects":[{"name":"A","sprite":{"image":"square"},"collider":{"circle":0.3}}]})", err);
+  ASSERT_TRUE(def) << err;
+  const engine::ObjectDef& a = def->objects.at(0);
+  EXPECT_EQ(a.id, "A");
+  EXPECT_TRUE(a.active);
+  EXPECT_FLOAT_EQ(a.scale.x, 1);
+  EXPECT_FLOAT_EQ(a.sprite->tint.a, 1);
+  EXPECT_EQ(a.sprite->frame, "square");
+  EXPECT_EQ(a.collider->shape, engine::ShapeType::Circle);
+  EXPECT_TRUE(a.collider->enabled);
+  EXPECT_EQ(a.collider->body, engine::BodyType::Static);
+}
+
+TEST(SceneDefTest, BadFilesNameTheJsonPathAndWhatWasExpected) {
+  struct Case {
+    const char* text;
+    const char* path;
+  };
+  for (Case k : {Case{R"({"name":"S","objects":{}})", "/objects"},
+                 Case{R"({"name":"S","objects":[{"pos":[0,0,0]}]})", "/objects/0/name"},
+                 Case{R"({"name":"S","objects":[{"name":"A","pos":[0,"x",0]}]})", "/objects/0/pos/1"},
+                 Case{R"({"name":"S","objects":[{"name":"A","sprite":{"tint":"#zz0000"}}]})", "/objects/0/sprite/tint"},
+                 Case{R"({"name":"S","objects":[{"name":"A","collider":{"body":"floppy"}}]})", "/objects/0/collider/body"},
+                 Case{R"({"name":"S","objects":[{"name":"A","children":[{"name":"B","rot":"left"}]}]})",
+                      "/objects/0/children/0/rot"}}) {
+    std::string err;
+    EXPECT_FALSE(parse(k.text, err).has_value()) << k.text;
+    EXPECT_NE(err.find("scenes/x.json"), std::string::npos) << err;
+    EXPECT_NE(err.find(k.path), std::string::npos) << err << " should name " << k.path;
+    EXPECT_NE(err.find("expected"), std::string::npos) << err;
+  }
+}
+
+TEST(SceneDefTest, ReferencesResolveToObjectsBuiltLaterOrInactive) {
+  testing_support::TestWorld tw;
+  std::string err;
+  ASSERT_TRUE(tw.loadJson(R"({"name":"S","objects":[
+      {"name":"Btn","collider":{"box":[1,1]},"button":{"target":"later","step":"go"}},
+      {"name":"Later","id":"later","active":false}]})", &err)) << err;
+  engine::GameObject* btn = tw->find("Btn");
+  ASSERT_NE(btn, nullptr);
+  EXPECT_EQ(btn->button->target, tw->findAny("Later")->id);
+}
+
+TEST(StoreInWorldTest, WritesAreDurableAtTheEndOfTheirFrame) {
+  auto dir = std::filesystem::temp_directory_path() / "coolfix-store-frame";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  engine::Registry reg;
+  engine::WorldConfig cfg;
+  cfg.contentDir = COOLFIX_TEST_CONTENT;
+  engine::World w(cfg, reg, std::make_unique<engine::PersistentStore>(dir / "prefs.json"), nullptr);
+  w.setInt("Level2Lock", 1);
+  EXPECT_EQ(engine::PersistentStore(dir / "prefs.json").getInt("Level2Lock"), 0);  // not before the frame ends
+  w.frame(1.0f / 60.0f);
+  EXPECT_EQ(engine::PersistentStore(dir / "prefs.json").getInt("Level2Lock"), 1);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
