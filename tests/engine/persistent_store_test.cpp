@@ -349,7 +349,8 @@ TEST_F(PersistentStoreTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
     }
 
     std::mt19937 rng(20240613);
-    std::uniform_int_distribution<int> delayUs(0, 6000);
+    // Slow machines and sanitizer builds take longer per save: widen the window until saves land.
+    int maxDelayUs = 6000;
     int previous = 0;
     int killedMidSave = 0;
     int advanced = 0;
@@ -366,7 +367,7 @@ TEST_F(PersistentStoreTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
                 child.flush();
             }
         }
-        ::usleep(static_cast<useconds_t>(delayUs(rng)));
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, maxDelayUs)(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -382,7 +383,10 @@ TEST_F(PersistentStoreTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
         ASSERT_EQ(loaded.getString("echo"), std::to_string(counter)) << "round " << round;
         ASSERT_EQ(loaded.getString("pad"), pad(counter)) << "round " << round;
         ASSERT_FALSE(fs::exists(withSuffix(file, ".corrupt-1")));
-        if (counter > previous) ++advanced;
+        if (counter > previous)
+            ++advanced;
+        else if (advanced == 0)
+            maxDelayUs = std::min(maxDelayUs * 2, 400000);
         previous = counter;
     }
     EXPECT_GT(advanced, 0) << "the child never completed a save, so nothing was tested";
