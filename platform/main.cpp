@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: coolfix [--content DIR] [--data-dir DIR] [--seed N] [--trace FILE|-] [--record FILE] [--size WxH]\n"
+    "usage: coolfix [--content DIR] [--data-dir DIR] [--seed N] [--trace FILE|-] [--record FILE] [--size WxH] [--stats]\n"
     "               [--script FILE]\n"
     "       coolfix --headless [--script FILE|-] [--autoplay [--shots DIR]] [--trace FILE|-] [--data-dir DIR]\n"
     "               [--seed N] [--content DIR]\n";
@@ -42,6 +42,8 @@ bool parse(int argc, char** argv, platform::Options& o, std::string& error) {
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--stats") {
+      o.stats = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--script") {

@@ -8,6 +8,7 @@ namespace platform {
 
 struct Options {
   bool headless = false;
+  bool stats = false;  // window: print start-up time, frame CPU and peak memory at exit
   std::string script;  // "-" reads commands from standard input, one at a time
   bool autoplay = false;
   std::string trace;   // "-" is standard output

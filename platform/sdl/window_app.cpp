@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -20,6 +24,13 @@ namespace sdlfront {
 namespace {
 
 constexpr float DT = 1.0f / 60.0f;
+
+// Taken before main runs, so start-up time counts from process start.
+timespec g_start = [] {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t;
+}();
 constexpr float LOGICAL_W = 1280, LOGICAL_H = 720;
 
 // Writes the session's input as a driver script: one command per frame that had input, "frames N" between.
@@ -85,10 +96,28 @@ class WindowApp {
   bool cursorShown_ = true;
   bool fingerDown_ = false;
   SDL_FingerID activeFinger_ = 0;
-  SDL_RendererInfo info_{};
+  double firstFrameMs_ = 0, cpuAtFirstFrameMs_ = 0;
+  void printStats();
 };
 
+double processMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (double(now.tv_sec) - double(g_start.tv_sec)) * 1e3 + (double(now.tv_nsec) - double(g_start.tv_nsec)) / 1e6;
+}
+
+void WindowApp::printStats() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  double cpuMs = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+                 double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  double frames = double(std::max<uint64_t>(1, run_ ? run_->world->frameCount() : 1));
+  std::fprintf(stderr, "stats: first frame %.1f ms after start; %.0f frames, %.3f ms CPU a frame (after the first); peak %.1f MiB\n",
+               firstFrameMs_, frames, (cpuMs - cpuAtFirstFrameMs_) / frames, double(u.ru_maxrss) / 1024.0);
+}
+
 WindowApp::~WindowApp() {
+  if (o_.stats) printStats();
   recorder_.close();
   run_.reset();  // the world's sounds stop before the mixer closes
   audio_.reset();
@@ -104,6 +133,7 @@ bool WindowApp::open() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the software renderer blits straight to the window
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "coolfix: no display (" << SDL_GetError() << "); try --headless --autoplay\n";
     return false;
@@ -118,8 +148,11 @@ bool WindowApp::open() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 180);
-  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  // Flat 2D art from cached textures draws fast in software, and no GL stack is loaded for it;
+  // SDL_RENDER_DRIVER still picks another renderer when set.
+  const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
+  sdl_ = SDL_CreateRenderer(window_, -1, driver && *driver ? 0 : SDL_RENDERER_SOFTWARE);
+  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, 0);
   if (!sdl_) {
     std::cerr << "coolfix: cannot draw in the window: " << SDL_GetError() << '\n';
     return false;
@@ -241,6 +274,13 @@ void WindowApp::simulate() {
 
 void WindowApp::present() {
   engine::World& w = *run_->world;
+  if (!firstFrameMs_) {
+    firstFrameMs_ = processMs();
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    cpuAtFirstFrameMs_ = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+                         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  }
   bool wantCursor = w.flags().cursorVisible;
   if (wantCursor != cursorShown_) SDL_ShowCursor(wantCursor ? SDL_ENABLE : SDL_DISABLE), cursorShown_ = wantCursor;
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
@@ -315,12 +355,17 @@ int WindowApp::run() {
       continue;
     }
     if (acc > 0.1) acc = 0.1;  // after a stall, catch up a few frames, not seconds
+    bool stepped = false;
     while (acc >= DT) {
       simulate();
       acc -= DT;
+      stepped = true;
     }
-    present();
-    if (!(SDL_GetRendererInfo(sdl_, &info_) == 0 && (info_.flags & SDL_RENDERER_PRESENTVSYNC))) SDL_Delay(1);
+    // Draw only what changed; sleep out the rest of the frame instead of spinning.
+    if (stepped)
+      present();
+    else
+      SDL_Delay(static_cast<Uint32>(std::max(1.0, (DT - acc) * 1000.0)));
   }
   return headless::EXIT_DONE;
 }
