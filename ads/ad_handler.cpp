@@ -1,0 +1,69 @@
+#include "ads/ad_handler.h"
+
+#include <array>
+
+#include "engine/scene_def.h"
+
+namespace game {
+
+void AdHandler::ShowRewardedAdsBoth(RewardUserDelegate d) {
+  if (a == 0) {
+    ShowRewardedVideo(std::move(d));
+    a = 1;
+  } else if (a == 1) {
+    ShowRewardedInterstitialAd(std::move(d));
+    a = 0;
+  }
+}
+
+void AdHandler::ShowRewardVideo() {
+  engine::World* w = &world();
+  engine::ObjectId owner = objectId();
+  uint64_t me = serial();
+  // The ad may pay out after this handler is gone; find it again rather than hold a pointer.
+  ShowRewardedAdsBoth([w, owner, me] {
+    engine::GameObject* o = w->get(owner);
+    if (!o) return;
+    for (const auto& b : o->behaviours)
+      if (b->serial() == me && !b->removed())
+        if (auto* h = dynamic_cast<AdHandler*>(b.get())) h->GiveReward();
+  });
+}
+
+engine::GameObject* AdHandler::waitOverlay() {
+  if (engine::GameObject* o = world().get(Loading)) return o;
+  return world().findAny(WAIT_OVERLAY_NAME);
+}
+
+void AdHandler::GiveReward() { world().log("RewardGiven", "info"); }
+
+std::span<const engine::StepEntry> AdHandler::steps() const {
+  using H = AdHandler;
+  static const std::array table = {
+      engine::step<&H::ShowRewardVideo>("ShowRewardVideo"),
+      engine::step<&H::GiveReward>("GiveReward"),
+      engine::step<&H::ShowInterstitialAd>("ShowInterstitialAd"),
+      engine::step<&H::showWaitInterstitial>("showWaitInterstitial"),
+      engine::step<&H::LoadInterstitialAd>("LoadInterstitialAd"),
+      engine::step<&H::Load_SmallBanner1>("Load_SmallBanner1"),
+      engine::step<&H::Show_SmallBanner1>("Show_SmallBanner1"),
+      engine::step<&H::Hide_SmallBanner1Event>("Hide_SmallBanner1Event"),
+      engine::step<&H::Load_SmallBanner2>("Load_SmallBanner2"),
+      engine::step<&H::Show_SmallBanner2>("Show_SmallBanner2"),
+      engine::step<&H::Hide_SmallBanner2Event>("Hide_SmallBanner2Event"),
+      engine::step<&H::LoadMediumBanner>("LoadMediumBanner"),
+      engine::step<static_cast<void (H::*)()>(&H::ShowMediumBanner)>("ShowMediumBanner"),
+      engine::step<&H::HideMediumBannerEvent>("HideMediumBannerEvent"),
+      engine::step<&H::LoadRewardedVideo>("LoadRewardedVideo"),
+      engine::step<&H::LoadRewardedInterstitial>("LoadRewardedInterstitial"),
+  };
+  return table;
+}
+
+void AdHandler::load(engine::FieldReader& f) {
+  EnableTestModeAds = f.boolean("EnableTestModeAds", false);
+  DisableDebugLogs = f.boolean("DisableDebugLogs", true);
+  Loading = f.ref("Loading");
+}
+
+}  // namespace game

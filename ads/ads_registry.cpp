@@ -1,0 +1,55 @@
+#include "ads/ads_registry.h"
+
+namespace game {
+
+template <typename T>
+T* AdsRegistry::resolve(engine::World& w, const Handle& h) {
+  engine::GameObject* o = w.get(h.object);
+  if (!o) return nullptr;
+  for (const auto& b : o->behaviours)
+    if (b->serial() == h.serial && !b->removed()) return dynamic_cast<T*>(b.get());
+  return nullptr;
+}
+
+template <typename T>
+T* AdsRegistry::findInScene(engine::World& w) {
+  // Slots are reused, so the first in scene order is the one built earliest.
+  T* found = nullptr;
+  uint64_t order = UINT64_MAX;
+  w.forEachObject([&](engine::GameObject& o) {
+    if (o.order >= order || !w.activeInHierarchy(o)) return;
+    for (const auto& b : o.behaviours)
+      if (auto* t = dynamic_cast<T*>(b.get()); t && !b->removed()) {
+        found = t;
+        order = o.order;
+        return;
+      }
+  });
+  return found;
+}
+
+AdsManagerBase* AdsRegistry::adsManager(engine::World& w) {
+  if (auto* m = registeredAdsManager(w)) return m;
+  auto* m = findInScene<AdsManagerBase>(w);
+  if (m) registerAdsManager(w, *m);
+  return m;
+}
+
+AdsManagerBase* AdsRegistry::registeredAdsManager(engine::World& w) {
+  return resolve<AdsManagerBase>(w, of(w).adsManager_);
+}
+
+void AdsRegistry::registerAdsManager(engine::World& w, AdsManagerBase& m) {
+  of(w).adsManager_ = {m.objectId(), m.serial()};
+  w.makePersistent(m.object());
+}
+
+AppOpenAdBase* AdsRegistry::appOpenManager(engine::World& w) { return resolve<AppOpenAdBase>(w, of(w).appOpen_); }
+
+void AdsRegistry::registerAppOpenManager(engine::World& w, AppOpenAdBase& m) {
+  of(w).appOpen_ = {m.objectId(), m.serial()};
+}
+
+AdHandler* AdsRegistry::findAdHandler(engine::World& w) { return findInScene<AdHandler>(w); }
+
+}  // namespace game

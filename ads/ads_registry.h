@@ -1,0 +1,61 @@
+// Who serves ads in this run: the ad manager (AdsManager.instance) and the app-open manager (AppOpenAdManager.Instance).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "ads/ad_handler.h"
+#include "engine/behaviour.h"
+#include "engine/world.h"
+
+namespace game {
+
+// The ad manager's own operations that the facade and the reward buttons call, beside the contract.
+class AdsManagerBase : public AdHandler {
+ public:
+  virtual void ShowBanner() = 0;
+  virtual void HideBothBanners() = 0;
+  virtual void HideBanner2() = 0;
+  virtual void ShowRewardedInterstitial(std::function<void()> success, std::function<void()> fail) = 0;
+};
+
+// What the facade and the ad manager call on the app-open manager.
+class AppOpenAdBase : public engine::Behaviour {
+ public:
+  virtual void ShowAppOpenAd() = 0;
+  virtual void LoadAppOpenAd() = 0;
+  bool AdShowing = false;  // a full-screen ad is on screen; the next return from the background shows no app-open ad
+};
+
+// Handles, not pointers: a registered behaviour that has gone simply reads as none.
+class AdsRegistry {
+ public:
+  // AdsManager.instance: the registered manager; else the first in the scene, which is then registered and made
+  // persistent; else null.
+  static AdsManagerBase* adsManager(engine::World& w);
+  // The registered manager only, without looking in the scene.
+  static AdsManagerBase* registeredAdsManager(engine::World& w);
+  static void registerAdsManager(engine::World& w, AdsManagerBase& m);
+
+  // AppOpenAdManager.Instance: the one registered last, or null.
+  static AppOpenAdBase* appOpenManager(engine::World& w);
+  static void registerAppOpenManager(engine::World& w, AppOpenAdBase& m);
+
+  // The first ad handler on an active object of the scene, or null.
+  static AdHandler* findAdHandler(engine::World& w);
+
+ private:
+  struct Handle {
+    engine::ObjectId object;
+    uint64_t serial = 0;
+  };
+  static AdsRegistry& of(engine::World& w) { return w.service<AdsRegistry>(); }
+  template <typename T>
+  static T* resolve(engine::World& w, const Handle& h);
+  template <typename T>
+  static T* findInScene(engine::World& w);
+
+  Handle adsManager_, appOpen_;
+};
+
+}  // namespace game
