@@ -1,7 +1,10 @@
 #include "game/game.h"
+#include "interaction/drag.h"
 
 namespace game {
 
-void registerInteraction(engine::Registry& r) { (void)r; }
+void registerInteraction(engine::Registry& r) {
+  registerDrags(r);
+}
 
 }  // namespace game

@@ -1,0 +1,364 @@
+// The drag mechanic and its members: pointer offset kept, follow only while held, drop back to rest, basket
+// take.
+#include "interaction/drag.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/world.h"
+#include "game/effects.h"
+#include "game/game.h"
+#include "support/test_world.h"
+
+namespace {
+
+using testing_support::TestWorld;
+
+// Stands in for the emptying script: counts the item drags' calls to its step.
+class StubIndoor : public engine::Behaviour {
+ public:
+  BEHAVIOUR_TYPE(StubIndoor)
+  std::span<const engine::StepEntry> steps() const override {
+    static constexpr engine::StepEntry table[] = {engine::step<&StubIndoor::AddDragItems>("AddDragItems")};
+    return table;
+  }
+  void AddDragItems() { ++calls; }
+  int calls = 0;
+};
+
+std::string sprite(const char* name, std::string extra = "", float alpha = 1) {
+  return std::string(R"({"name":")") + name + R"(","sprite":{"image":"Arrow","tint":[1,1,1,)" +
+         std::to_string(alpha) + "]}" + extra + "}";
+}
+
+class DragTest : public ::testing::Test {
+ protected:
+  void load(const std::string& objects) {
+    std::string err;
+    ASSERT_TRUE(box->loadJson(
+        R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},)" + objects + "]}", &err))
+        << err;
+    box->frames(1);
+  }
+  engine::GameObject& obj(const std::string& name) { return *w().findAny(name); }
+  engine::Vec3 pos(const std::string& name) { return w().position(obj(name)); }
+  void pointerAt(float x, float y) { w().input().pointer = w().worldToScreen({x, y, 0}); }
+  void press(float x, float y) {
+    pointerAt(x, y);
+    w().input().pointerDown = w().input().pressed = true;
+    box->frames(1);
+  }
+  void moveTo(float x, float y) {
+    pointerAt(x, y);
+    box->frames(1);
+  }
+  void release() {
+    w().input().pointerDown = false;
+    w().input().released = true;
+    box->frames(1);
+  }
+  // A new world in place: the world keeps a reference to its test world's registry.
+  void fresh() {
+    box.reset();
+    box = std::make_unique<TestWorld>(
+        [](engine::Registry& r) {
+          game::registerTypes(r);
+          r.add<StubIndoor>();
+        },
+        COOLFIX_CONTENT);
+  }
+  void SetUp() override { fresh(); }
+  engine::World& w() { return **box; }
+  std::unique_ptr<TestWorld> box;
+};
+
+// The tool scene: three spots, the two arrows, and one tool resting at (3, 0.5, 2) with sorting 5.
+std::string toolScene(const char* type, const char* name, float drop, float bubble, float water) {
+  return sprite("Arrow", "", 1) + "," + sprite("Arrow1", "", 0) + "," + sprite("Drop", "", drop) + "," +
+         sprite("Bubble", "", bubble) + "," + sprite("WaterDrop", "", water) + R"(,{"name":")" + name +
+         R"(","pos":[3,0.5,2],"sprite":{"image":"Arrow","sorting":5},"collider":{"box":[1,1]},"scripts":[")" +
+         type + R"(","ScaleBtnEffect"]})";
+}
+
+TEST_F(DragTest, ToolMembersDifferOnlyInGateSpotAndPickUpTest) {
+  struct Case {
+    const char* type;
+    const char* tool;
+    const char* spot;
+    float alpha;
+    bool shownAtPickUp, shownWhileHeld;
+  };
+  // Pick-up shows "Arrow1" at alpha >= 0 for the liquid and at <= 0 for the rest; follow always at >= 0.
+  const Case cases[] = {
+      {"LiquidDrag", "Liquid", "Drop", 0.5f, true, true},
+      {"LiquidDrag", "Liquid", "Drop", -0.5f, false, false},
+      {"BrushDrag", "Brush", "Bubble", 0.5f, false, true},
+      {"BrushDrag", "Brush", "Bubble", -0.5f, true, false},
+      {"BrushDrag", "Brush", "Bubble", 0, true, true},
+      {"SprayDrag", "Spray", "WaterDrop", 0.5f, false, true},
+      {"SprayDrag", "Spray", "WaterDrop", -1, true, false},
+      {"ClothDrag", "Cloth", "WaterDrop", 1, false, true},
+      {"ClothDrag", "Cloth", "WaterDrop", -0.5f, true, false},
+      {"ClothDrag1", "Cloth", "Drop", 0.5f, false, true},
+      {"ClothDrag1", "Cloth", "Drop", -0.5f, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.type) + " at " + std::to_string(k.alpha));
+    // The other spots hold the opposite answer, so reading the wrong spot shows.
+    float other = k.alpha >= 0 ? -1 : 1;
+    auto a = [&](const char* s) { return std::string(s) == k.spot ? k.alpha : other; };
+    fresh();
+    load(toolScene(k.type, k.tool, a("Drop"), a("Bubble"), a("WaterDrop")));
+    auto* drag = static_cast<game::Drag*>(obj(k.tool).behaviour(k.type));
+    ASSERT_NE(drag, nullptr);
+    int moves = 0, downs = 0, ups = 0;
+    drag->ActionMoveEvent.push_back([&] { ++moves; });
+    drag->ActionDownEvent.push_back([&] { ++downs; });
+    drag->ActionUpEvent.push_back([&] { ++ups; });
+    box->frames(10);
+    engine::Vec3 pulsed = w().lossyScale(obj(k.tool));
+
+    // Picked up off centre: the tool stays put in the press frame, drawn on top, its pulse frozen.
+    press(3.3f, 0.3f);
+    EXPECT_NEAR(pos(k.tool).x, 3, 1e-4);
+    EXPECT_NEAR(pos(k.tool).z, 2, 1e-4);
+    EXPECT_EQ(obj(k.tool).sprite->sorting, 250);
+    EXPECT_FLOAT_EQ(obj("Arrow1").alpha(), k.shownAtPickUp ? 1 : 0);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(moves, 0);
+
+    // Held still, follow runs anyway; moved, the grip offset holds and the depth is 0.
+    box->frames(1);
+    EXPECT_FLOAT_EQ(obj("Arrow1").alpha(), k.shownWhileHeld ? 1 : 0);
+    EXPECT_EQ(moves, 1);
+    moveTo(-4.7f, -2.8f);
+    EXPECT_NEAR(pos(k.tool).x, -5, 1e-4);
+    EXPECT_NEAR(pos(k.tool).y, -2.6, 1e-4);
+    EXPECT_NEAR(pos(k.tool).z, 0, 1e-6);
+    EXPECT_EQ(moves, 2);
+    EXPECT_NEAR(w().lossyScale(obj(k.tool)).x, pulsed.x, 1e-6);
+
+    // Let go far from home: back to rest, depth and sorting in the same frame; the pulse goes on.
+    w().flags().cursorVisible = false;
+    release();
+    EXPECT_NEAR(pos(k.tool).x, 3, 1e-4);
+    EXPECT_NEAR(pos(k.tool).y, 0.5, 1e-4);
+    EXPECT_NEAR(pos(k.tool).z, 2, 1e-4);
+    EXPECT_EQ(obj(k.tool).sprite->sorting, 5);
+    EXPECT_FLOAT_EQ(obj("Arrow1").alpha(), 0);
+    EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 0);
+    EXPECT_EQ(ups, 1);
+    EXPECT_TRUE(w().flags().cursorVisible);
+    box->frames(3);
+    EXPECT_NE(w().lossyScale(obj(k.tool)).x, pulsed.x);
+  }
+}
+
+TEST_F(DragTest, ToolWorksFromTheWorkingPlaceItWasGivenNotTheSceneStart) {
+  load(toolScene("SprayDrag", "Spray", 0, 0, 0));
+  // The scene slides the tool in and only then attaches; the rest is where the slide ended.
+  w().remove<game::SprayDrag>(obj("Spray"));
+  box->frames(1);
+  w().setPosition(obj("Spray"), {3.07f, 0.06f, 0});
+  w().add<game::SprayDrag>(obj("Spray"));
+  box->frames(1);
+  press(3.07f, 0.06f);
+  moveTo(0, 0);
+  release();
+  EXPECT_NEAR(pos("Spray").x, 3.07, 1e-4);
+  EXPECT_NEAR(pos("Spray").y, 0.06, 1e-4);
+}
+
+TEST_F(DragTest, ToolOfAnotherNameMovesButStaysWhereDroppedWithoutArrowOrCallbacks) {
+  load(toolScene("BrushDrag", "Broom", 0, 0, 0));
+  auto* drag = obj("Broom").get<game::BrushDrag>();
+  int calls = 0;
+  for (auto* list : {&drag->ActionDownEvent, &drag->ActionMoveEvent, &drag->ActionUpEvent})
+    list->push_back([&] { ++calls; });
+  press(3, 0.5f);
+  moveTo(1, 1);
+  release();
+  EXPECT_NEAR(pos("Broom").x, 1, 1e-4);
+  EXPECT_NEAR(pos("Broom").y, 1, 1e-4);
+  EXPECT_EQ(obj("Broom").sprite->sorting, 250);
+  EXPECT_FLOAT_EQ(obj("Arrow1").alpha(), 0);
+  EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 1);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(DragTest, DetachedWhileHeldTheToolGetsNoDrop) {
+  load(toolScene("ClothDrag", "Cloth", 0, 0, 0));
+  press(3, 0.5f);
+  moveTo(0, 1);
+  EXPECT_FLOAT_EQ(obj("Arrow1").alpha(), 1);
+  w().remove<game::ClothDrag>(obj("Cloth"));
+  moveTo(-1, 1);
+  release();
+  EXPECT_NEAR(pos("Cloth").x, 0, 1e-4);
+  EXPECT_EQ(obj("Cloth").sprite->sorting, 250);
+  EXPECT_FLOAT_EQ(obj("Arrow1").alpha(), 1);
+}
+
+TEST_F(DragTest, AttachedWhileThePointerIsAlreadyDownTheToolWaitsForItsOwnPickUp) {
+  load(toolScene("LiquidDrag", "Liquid", 0, 0, 0));
+  w().remove<game::LiquidDrag>(obj("Liquid"));
+  box->frames(1);
+  // Grabbed during the slide-in, before the drag exists: it must not jump to the pointer.
+  press(3.4f, 0.5f);
+  w().add<game::LiquidDrag>(obj("Liquid"));
+  moveTo(0, 0);
+  release();
+  EXPECT_NEAR(pos("Liquid").x, 3, 1e-4);
+  EXPECT_EQ(obj("Liquid").sprite->sorting, 5);
+  press(3.4f, 0.5f);
+  moveTo(0, 0);
+  EXPECT_NEAR(pos("Liquid").x, -0.4, 1e-4);
+}
+
+// The emptying scene: one item resting at (x, y), the basket, Next, the copies, sounds and particles.
+std::string itemScene(const char* type, const char* script, const std::string& item, float x, float y) {
+  std::string s =
+      sprite("Arrow", "", 0) + R"(,{"name":"Basket","pos":[-3.28,-2.2,0]},)" + R"({"name":")" + script +
+      R"(","scripts":["StubIndoor"]},)" +
+      R"({"name":"Next","pos":[7,-2.14,0],"sprite":{"image":"Arrow"},"button":{"target":"Next","step":"x","enabled":false}},)" +
+      sprite((item + "a").c_str(), "", 0) + R"(,{"name":")" + item + R"(","tag":"Items","pos":[)" +
+      std::to_string(x) + "," + std::to_string(y) +
+      R"(,3],"sprite":{"image":"Arrow","sorting":7},"collider":{"box":[1,1]},"scripts":[")" + type +
+      R"(","ScaleBtnEffect"]})";
+  for (const char* n : {"click", "task", "task1", "task2", "task3", "task4", "task5"})
+    s += R"(,{"name":")" + std::string(n) + R"(","sound":{"clip":"click"}})";
+  for (const char* n : {"Particle1", "Particle2", "Particle3", "Particle4"})
+    s += R"(,{"name":")" + std::string(n) + R"(","particles":{}})";
+  return s;
+}
+
+TEST_F(DragTest, ItemReachingTheBasketIsTakenWhileHeld) {
+  struct Case {
+    const char* type;
+    const char* script;
+    const char* item;
+    const char* particle;
+    const char* sound;  // besides "task"; null for none
+  };
+  const Case cases[] = {
+      {"IndoorDrag", "Indoor", "item29", "Particle3", "task5"},
+      {"IndoorDrag", "Indoor", "item18", "Particle4", "task1"},
+      {"IndoorDrag2", "Indoor2", "item1", "Particle1", nullptr},
+      {"IndoorDrag2", "Indoor2", "item15", "Particle1", "task2"},
+      {"IndoorDrag3", "Indoor3", "item25", "Particle4", "task1"},
+      {"IndoorDrag3", "Indoor3", "item8", "Particle1", "task5"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.type) + " " + k.item);
+    fresh();
+    load(itemScene(k.type, k.script, k.item, 0, 1));
+    std::string item = k.item;
+    press(0.2f, 1);
+    EXPECT_EQ(obj(item).sprite->sorting, 60);
+    EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 1);
+    EXPECT_NEAR(pos("Arrow").x, -3.35, 1e-4);
+    EXPECT_TRUE(box->sink.has({R"("name":"click")", R"("action":"play")"}));
+    moveTo(-1, 0);
+    EXPECT_NEAR(pos(item).z, -6, 1e-5);
+    EXPECT_EQ(box->sink.count({"in req"}), 0);
+    box->sink.lines.clear();
+
+    moveTo(-3.2f, -1.09f);
+    EXPECT_EQ(box->sink.count({"in req"}), 1);
+    EXPECT_EQ(obj(item).parent, obj("Basket").id);
+    EXPECT_NEAR(obj(item).localPos.x, -3.3, 1e-5);
+    EXPECT_NEAR(obj(item).localPos.y, -1.8, 1e-5);
+    EXPECT_FLOAT_EQ(obj(item).alpha(), 0);
+    EXPECT_FLOAT_EQ(obj(item + "a").alpha(), 1);
+    EXPECT_FLOAT_EQ(obj("Arrow").sprite->tint.r, 0);
+    EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 0);
+    EXPECT_EQ(obj(item).behaviour(k.type), nullptr);
+    EXPECT_EQ(obj(item).get<game::ScaleBtnEffect>(), nullptr);
+    EXPECT_EQ(obj(k.script).get<StubIndoor>()->calls, 1);
+    EXPECT_TRUE(box->sink.has({R"("name":"task")", R"("action":"play")"}));
+    EXPECT_TRUE(box->sink.has({R"("name":")" + std::string(k.particle) + '"', R"("action":"play")"}));
+    EXPECT_EQ(box->sink.count({R"("type":"sound")"}), k.sound ? 2 : 1);
+    if (k.sound) {
+      EXPECT_TRUE(box->sink.has({R"("name":")" + std::string(k.sound) + '"'}));
+    }
+    EXPECT_FALSE(box->sink.has({"error"}));
+
+    // Let go afterwards: nothing more happens to it; it grows back to full size in the basket.
+    engine::Vec3 taken = pos(item);
+    moveTo(2, 2);
+    release();
+    box->seconds(0.5f);
+    EXPECT_NEAR(pos(item).x, taken.x, 1e-5);
+    EXPECT_NEAR(w().lossyScale(obj(item)).x, 1, 1e-4);
+    EXPECT_EQ(obj(k.script).get<StubIndoor>()->calls, 1);
+  }
+}
+
+TEST_F(DragTest, FourthItemBringsInNext) {
+  load(itemScene("IndoorDrag", "Indoor", "item4", 0, 1));
+  press(0, 1);
+  moveTo(-3.3f, -1.2f);
+  EXPECT_TRUE(obj("Next").button->enabled);
+  EXPECT_NE(obj("Next").get<game::ButtonEffect>(), nullptr);
+  box->seconds(1.1f);
+  EXPECT_NEAR(pos("Next").x, 3.42, 1e-3);
+}
+
+TEST_F(DragTest, ItemLetGoShortGoesHomeWithItsSortingAndPulse) {
+  load(itemScene("IndoorDrag3", "Indoor3", "item3", 0, 1));
+  box->frames(10);
+  press(0, 1);
+  moveTo(-2, -1);
+  engine::Vec3 frozen = w().lossyScale(obj("item3"));
+  box->frames(2);
+  EXPECT_NEAR(w().lossyScale(obj("item3")).x, frozen.x, 1e-6);
+  release();
+  EXPECT_NEAR(pos("item3").x, 0, 1e-4);
+  EXPECT_NEAR(pos("item3").y, 1, 1e-4);
+  EXPECT_NEAR(pos("item3").z, 3, 1e-4);
+  EXPECT_EQ(obj("item3").sprite->sorting, 7);
+  EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 0);
+  EXPECT_NE(obj("item3").get<game::IndoorDrag3>(), nullptr);
+  box->frames(2);
+  EXPECT_NE(w().lossyScale(obj("item3")).x, frozen.x);
+  EXPECT_EQ(obj("Indoor3").get<StubIndoor>()->calls, 0);
+}
+
+TEST_F(DragTest, BasketTakesOnlyItsOwnItemsAndOnlyStrictlyInside) {
+  struct Case {
+    const char* type;
+    const char* item;
+    float restX, pressX, toX;  // the item's x ends at toX - (pressX - restX)
+    bool taken;
+  };
+  // Pressing within a factor of two of the rest keeps x exact, so -2.51 is met on the dot.
+  const Case cases[] = {
+      {"IndoorDrag", "item5", -2.51f, -2.45f, -2.45f, false},
+      {"IndoorDrag", "item5", -2.51f, -2.45f, -2.46f, true},
+      {"IndoorDrag2", "item16", -2.51f, -2.45f, -2.6f, false},
+      {"IndoorDrag3", "item26", -2.51f, -2.45f, -2.6f, false},
+      {"IndoorDrag3", "itemX", -2.51f, -2.45f, -2.6f, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.type) + " " + k.item + " to " + std::to_string(k.toX));
+    fresh();
+    load(itemScene(k.type, "Indoor", k.item, k.restX, 0.5f));
+    press(k.pressX, 0.5f);
+    moveTo(k.toX, -1.2f);
+    if (k.toX == k.pressX) {
+      EXPECT_EQ(pos(k.item).x, -2.51f);
+    }
+    EXPECT_EQ(box->sink.count({"in req"}), k.taken ? 1 : 0);
+    EXPECT_EQ(obj(k.item).behaviour(k.type) == nullptr, k.taken);
+    release();
+    bool ours = std::string(k.item) == "item5";
+    // Names the basket does not take are not sent home either.
+    if (!k.taken) {
+      EXPECT_NEAR(pos(k.item).y, ours ? 0.5 : -1.2, 1e-4);
+    }
+  }
+}
+
+}  // namespace
