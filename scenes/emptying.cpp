@@ -1,7 +1,182 @@
+#include "scenes/emptying.h"
+
+#include <string>
+
+#include "engine/world.h"
+#include "game/effects.h"
+#include "game/game_state.h"
 #include "scenes/scenes.h"
 
 namespace game {
+namespace {
 
-void registerEmptying(engine::Registry& r) { (void)r; }
+constexpr float ARROW_X = -0.36f, ARROW_Y = 1.02f;  // over the fridge
+constexpr float BASKET_IN_X = -3.28f, BASKET_OUT_X = -7.37f, BASKET_Y = -2.2f;
+constexpr float NEXT_X = 3.42f, NEXT_Y = -2.14f;
+constexpr float BASKET_DELAY = 1.5f, BASKET_OUT_DELAY = 1.5f, NEXT_DELAY = 1.3f;
+constexpr int EXTERIOR_CLEANING = 7, LOADING_SCENE = 2;
+constexpr int MUD = 10, DUST = 8;
+// The open frames are 540 px wide with the cabinet in their left 360 px; this keeps the cabinet still.
+constexpr float OPEN_FRAME_SHIFT = 0.75f;
+
+}  // namespace
+
+std::span<const engine::StepEntry> Emptying::steps() const {
+  static constexpr engine::StepEntry table[] = {
+      engine::step<&Emptying::Start>("Start"),
+      engine::step<&Emptying::clickFridge>("clickFridge"),
+      engine::step<&Emptying::BasketCome>("BasketCome"),
+      engine::step<&Emptying::AddDragItems>("AddDragItems"),
+      engine::step<&Emptying::BasketOut>("BasketOut"),
+      engine::step<&Emptying::FridgeTrue>("FridgeTrue"),
+      engine::step<&Emptying::NextCome>("NextCome"),
+      engine::step<&Emptying::clickNext>("clickNext"),
+  };
+  return table;
+}
+
+void Emptying::update() {
+  if (fridge_.forcesOrientation) world().flags().orientation = "LandscapeLeft";
+}
+
+void Emptying::Start() {
+  a1 = true;
+  a2 = false;
+  counter = 0;
+  downArrow(ARROW_X, ARROW_Y);
+  setButton("Fridge", true);
+}
+
+void Emptying::clickFridge() {
+  engine::World& w = world();
+  if (a1) {
+    setButton("Fridge", false);
+    setAlpha("Arrow", 0);
+    w.playSound("task");
+    setAlpha("Panel", 1);
+    setAlphas("mud", MUD, 0);
+    setAlphas("side", fridge_.sides, 1);
+    setAlphas("item", fridge_.items, 1);
+    setAlphas("dust", DUST, 1);
+    setFridgeFrame(true);
+    invoke("BasketCome", BASKET_DELAY);
+    a1 = false;
+  } else if (a2) {
+    setButton("Fridge", false);
+    setAlpha("Arrow", 0);
+    w.playSound("task");
+    setFridgeFrame(false);
+    setAlphas("mud", MUD, 1);
+    setAlphas("side", fridge_.sides, 0);
+    setAlphas("dust", DUST, 0);
+    setAlpha("Panel", 0);
+    invoke("NextCome", NEXT_DELAY);
+  }
+}
+
+void Emptying::BasketCome() { moveTo("Basket", BASKET_IN_X, BASKET_Y, "AddDragItems"); }
+
+void Emptying::AddDragItems() {
+  engine::World& w = world();
+  ++counter;
+  if (counter >= fridge_.basketOutAt) {
+    w.log("items Removed");
+    invoke("BasketOut", BASKET_OUT_DELAY);
+    return;
+  }
+  engine::GameObject* item = named("item" + std::to_string(counter));
+  if (!item) return;
+  // Items wait with their colliders off, so a hidden one never takes a tap meant for the fridge.
+  item->setCollider(true);
+  w.addBehaviour(*item, fridge_.dragType);
+  w.add<ScaleBtnEffect>(*item);
+}
+
+void Emptying::BasketOut() {
+  engine::World& w = world();
+  moveTo("Basket", BASKET_OUT_X, BASKET_Y, "FridgeTrue");
+  w.playSound("task");
+  w.playParticles("Particle1");
+  w.playParticles("Particle2");
+  w.playSound("task1");
+}
+
+void Emptying::FridgeTrue() {
+  downArrow(ARROW_X, ARROW_Y);
+  setButton("Fridge", true);
+  a2 = true;
+}
+
+void Emptying::NextCome() {
+  engine::World& w = world();
+  moveTo("Next", NEXT_X, NEXT_Y, {});
+  setButton("Next", true);
+  if (engine::GameObject* next = named("Next")) w.add<ButtonEffect>(*next);
+}
+
+void Emptying::clickNext() {
+  GameManager::Instance(world()).SelectionJ = EXTERIOR_CLEANING;
+  world().loadScene(LOADING_SCENE);
+}
+
+void Emptying::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
+
+void Emptying::setFridgeFrame(bool open) {
+  engine::World& w = world();
+  engine::GameObject* f = named("Fridge");
+  if (!f || !f->sprite) return;
+  bool wasOpen = f->sprite->frame == fridge_.openFrame;
+  f->sprite->frame = std::string(open ? fridge_.openFrame : fridge_.closedFrame);
+  if (wasOpen == open) return;
+  float dx = open ? OPEN_FRAME_SHIFT : -OPEN_FRAME_SHIFT;
+  engine::Vec3 p = w.position(*f);
+  w.setPosition(*f, {p.x + dx, p.y, p.z});
+  if (f->collider) f->collider->offset.x -= dx;
+}
+
+engine::GameObject* Emptying::named(std::string_view name) {
+  engine::GameObject* o = world().find(name);
+  if (!o) world().error(std::string(typeName()) + ": the scene has no active object named \"" + std::string(name) + "\"");
+  return o;
+}
+
+void Emptying::setAlpha(std::string_view name, float a) {
+  if (engine::GameObject* o = named(name)) o->setAlpha(a);
+}
+
+void Emptying::setAlphas(std::string_view prefix, int count, float a) {
+  std::string name(prefix);
+  for (int i = 1; i <= count; ++i) {
+    name.resize(prefix.size());
+    name += std::to_string(i);
+    setAlpha(name, a);
+  }
+}
+
+void Emptying::setButton(std::string_view name, bool on) {
+  if (engine::GameObject* o = named(name)) o->setButton(on);
+}
+
+void Emptying::moveTo(std::string_view name, float x, float y, std::string_view completeStep) {
+  engine::GameObject* o = named(name);
+  if (!o) return;
+  engine::TweenDef d;
+  d.kind = engine::TweenKind::Move;
+  d.to = {x, y, 0};
+  d.axes = engine::AXIS_XY;
+  d.time = 1;
+  d.ease = engine::Ease::Linear;
+  if (!completeStep.empty()) {
+    d.completeTarget = objectId();
+    d.completeStep = std::string(completeStep);
+  }
+  world().tween(*o, std::move(d));
+}
+
+void registerEmptying(engine::Registry& r) {
+  r.add<Indoor>();
+  r.add<Indoor2>();
+  r.add<Indoor3>();
+}
 
 }  // namespace game

@@ -1,0 +1,81 @@
+// The fridge-emptying scenes: open the fridge, drag its contents into the basket one at a time, close it, go on.
+// One script for the three fridges; `Indoor`, `Indoor2` and `Indoor3` are its members over the table below.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "engine/behaviour.h"
+#include "engine/registry.h"
+
+namespace game {
+
+// What one fridge's emptying scene changes; everything else (places, times, the basket's path) is shared.
+struct EmptyingFridge {
+  std::string_view dragType;     // the item drag attached to each item in turn
+  std::string_view openFrame;    // frames of "Fridge"
+  std::string_view closedFrame;
+  int sides;                     // "side1" to "sideN"
+  int items;                     // "item1" to "itemN"
+  int basketOutAt;               // `counter` value that sends the basket out
+  bool forcesOrientation;        // whether the per-frame step forces landscape-left
+};
+
+inline constexpr EmptyingFridge EMPTYING_FRIDGE1{"IndoorDrag", "Fridge1Front", "Fridge1", 7, 29, 30, true};
+inline constexpr EmptyingFridge EMPTYING_FRIDGE2{"IndoorDrag2", "Fridge2Front", "Fridge2", 3, 15, 16, false};
+inline constexpr EmptyingFridge EMPTYING_FRIDGE3{"IndoorDrag3", "Fridge3Front", "Fridge3", 4, 25, 26, true};
+
+// The scene script; sits on the object named after its class ("Indoor", "Indoor2", "Indoor3").
+class Emptying : public engine::Behaviour {
+ public:
+  explicit Emptying(const EmptyingFridge& fridge) : fridge_(fridge) {}
+  std::span<const engine::StepEntry> steps() const override;
+  void start() override { Start(); }
+  void update() override;
+
+  void Start();
+  void clickFridge();
+  void BasketCome();
+  void AddDragItems();
+  void BasketOut();
+  void FridgeTrue();
+  void NextCome();
+  void clickNext();
+  void downArrow(float pX, float pY);
+
+  const EmptyingFridge& fridge() const { return fridge_; }
+
+  int counter = 0;  // number of the item made draggable last
+  bool a1 = true;   // the next fridge tap opens it
+  bool a2 = false;  // the next fridge tap closes it; set once the basket has left
+
+ private:
+  engine::GameObject* named(std::string_view name);  // logs a missing object
+  void setFridgeFrame(bool open);
+  void setAlpha(std::string_view name, float a);
+  void setAlphas(std::string_view prefix, int count, float a);
+  void setButton(std::string_view name, bool on);
+  void moveTo(std::string_view name, float x, float y, std::string_view completeStep);
+
+  const EmptyingFridge& fridge_;
+};
+
+class Indoor : public Emptying {
+ public:
+  BEHAVIOUR_TYPE(Indoor)
+  Indoor() : Emptying(EMPTYING_FRIDGE1) {}
+};
+
+class Indoor2 : public Emptying {
+ public:
+  BEHAVIOUR_TYPE(Indoor2)
+  Indoor2() : Emptying(EMPTYING_FRIDGE2) {}
+};
+
+class Indoor3 : public Emptying {
+ public:
+  BEHAVIOUR_TYPE(Indoor3)
+  Indoor3() : Emptying(EMPTYING_FRIDGE3) {}
+};
+
+}  // namespace game
