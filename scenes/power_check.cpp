@@ -57,7 +57,9 @@ void Fridge1::start() {
   if (gm.Fridge3) setFrame(w, "Fridge", "Fridge3");
 }
 
-void Fridge1::update() { world().flags().orientation = "LandscapeLeft"; }
+void Fridge1::update() {
+  world().flags().orientation = "LandscapeLeft";
+}
 
 void Fridge1::clickWire() {
   engine::World& w = world();
@@ -166,6 +168,8 @@ void Fridge1::clickNext() {
   if (gm.Fridge3) gm.SelectionJ = 6, w.loadScene(2);
 }
 
-void registerPowerCheck(engine::Registry& r) { r.add<Fridge1>(); }
+void registerPowerCheck(engine::Registry& r) {
+  r.add<Fridge1>();
+}
 
 }  // namespace game

@@ -178,7 +178,8 @@ struct ZoomCase {
 
 class PowerCheckZoom : public PowerCheck, public ::testing::WithParamInterface<ZoomCase> {};
 
-// One pass a frame (the loop fails on a skipped frame: the zoom would stall), 0.005 each, stopping at the first value not below 1.1; Next follows 1.3 s later.
+// One pass a frame (the loop fails on a skipped frame: the zoom would stall), 0.005 each, stopping at the
+// first value not below 1.1; Next follows 1.3 s later.
 TEST_P(PowerCheckZoom, ClimbsToTheFirstValueNotBelowTheLimitThenSchedulesNext) {
   open(1);
   obj("Camera").camera->zoom = GetParam().start;
@@ -206,8 +207,11 @@ TEST_P(PowerCheckZoom, ClimbsToTheFirstValueNotBelowTheLimitThenSchedulesNext) {
   EXPECT_EQ(enabledButtons(), "wire Next");
 }
 
-INSTANTIATE_TEST_SUITE_P(StartingZoom, PowerCheckZoom, ::testing::Values(ZoomCase{1.0f}, ZoomCase{1.1f}, ZoomCase{1.25f}),
-                         [](const auto& info) { return "x" + std::to_string(static_cast<int>(info.param.start * 100)); });
+INSTANTIATE_TEST_SUITE_P(StartingZoom, PowerCheckZoom,
+                         ::testing::Values(ZoomCase{1.0f}, ZoomCase{1.1f}, ZoomCase{1.25f}),
+                         [](const auto& info) {
+                           return "x" + std::to_string(static_cast<int>(info.param.start * 100));
+                         });
 
 TEST_F(PowerCheck, NextWithNoFridgeChosenStaysInTheScene) {
   open(0);
