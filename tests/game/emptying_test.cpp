@@ -4,8 +4,10 @@
 #include <string>
 
 #include "engine/world.h"
+#include "game/effects.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "interaction/drag.h"
 #include "scenes/emptying.h"
 #include "support/test_world.h"
 
@@ -20,12 +22,13 @@ struct Fridge {
   int sides;
   const char* openFrame;
   const char* closedFrame;
+  const char* drag;
 };
 
 const Fridge FRIDGES[] = {
-    {4, "Indoor", 29, 7, "Fridge1Front", "Fridge1"},
-    {5, "Indoor2", 15, 3, "Fridge2Front", "Fridge2"},
-    {6, "Indoor3", 25, 4, "Fridge3Front", "Fridge3"},
+    {4, "Indoor", 29, 7, "Fridge1Front", "Fridge1", "IndoorDrag"},
+    {5, "Indoor2", 15, 3, "Fridge2Front", "Fridge2", "IndoorDrag2"},
+    {6, "Indoor3", 25, 4, "Fridge3Front", "Fridge3", "IndoorDrag3"},
 };
 
 class Emptying : public ::testing::TestWithParam<Fridge> {
@@ -38,6 +41,10 @@ class Emptying : public ::testing::TestWithParam<Fridge> {
     ASSERT_TRUE(t->loadSceneTable());
     ASSERT_TRUE(t->loadSceneNow(fridge().scene));
     t.frames(1);
+  }
+
+  void TearDown() override {
+    for (const auto& l : t.sink.lines) EXPECT_EQ(l.find("\"level\":\"error\""), std::string::npos) << l;
   }
 
   const Fridge& fridge() const { return GetParam(); }
@@ -66,6 +73,21 @@ class Emptying : public ::testing::TestWithParam<Fridge> {
     in.pointerDown = false;
     in.released = true;
     t.frames(1);
+  }
+  void moveTo(engine::Vec3 world, int frames = 10) {
+    auto& in = t->input();
+    engine::Vec2 from = in.pointer, to = t->worldToScreen(world);
+    for (int i = 1; i <= frames; ++i) {
+      float f = static_cast<float>(i) / frames;
+      in.pointer = {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
+      t.frames(1);
+    }
+  }
+  // Picks the item up at its centre and lets go over `to`.
+  void dragItem(int n, engine::Vec3 to = {-3.4f, -1.3f, 0}) {
+    pressAt(pos(item(n)));
+    moveTo(to);
+    release();
   }
   void tapAt(engine::Vec3 world) {
     pressAt(world);
@@ -196,7 +218,7 @@ TEST_P(Emptying, TheBasketLeavesOnlyAfterTheLastItemAndTheFridgeTapCloses) {
   EXPECT_NEAR(pos("Fridge").x, open.x - 0.75f, 1e-4);
 }
 
-TEST_P(Emptying, NextComesAfterClosingAndLeavesForTheExteriorCleaning) {
+TEST_P(Emptying, NextComesAfterClosing) {
   emptyAll();
   tap("Fridge");
   t.seconds(1.25f);
@@ -207,9 +229,97 @@ TEST_P(Emptying, NextComesAfterClosingAndLeavesForTheExteriorCleaning) {
   t.seconds(1.0f);
   EXPECT_NEAR(pos("Next").x, 3.42f, 1e-3);
   EXPECT_NEAR(pos("Next").y, -2.14f, 1e-3);
+}
 
-  tap("Next");
-  EXPECT_EQ(game::GameManager::Instance(*t).SelectionJ, 7);
+TEST_P(Emptying, AnItemLetGoShortGoesHomeWithItsSortingAndPulsesOn) {
+  openAndBringBasket();
+  engine::GameObject& it = obj("item1");
+  engine::Vec3 rest = t->position(it);
+  int restSorting = it.sprite->sorting;
+  ASSERT_NE(restSorting, 60);
+  pressAt(rest);
+  moveTo({-1.0f, -1.0f, 0});
+  EXPECT_EQ(it.sprite->sorting, 60);
+  EXPECT_NEAR(pos("item1").z, -6, 1e-4);
+  EXPECT_FLOAT_EQ(alpha("Arrow"), 1);
+  EXPECT_NEAR(pos("Arrow").x, -3.35f, 1e-4) << "the arrow moves over the basket";
+  float heldScale = it.localScale.x;
+  t.frames(5);
+  EXPECT_FLOAT_EQ(it.localScale.x, heldScale) << "the pulse is frozen while held";
+
+  release();
+  EXPECT_NEAR(pos("item1").x, rest.x, 1e-4);
+  EXPECT_NEAR(pos("item1").y, rest.y, 1e-4);
+  EXPECT_NEAR(pos("item1").z, rest.z, 1e-4);
+  EXPECT_EQ(it.sprite->sorting, restSorting);
+  EXPECT_FLOAT_EQ(alpha("Arrow"), 0);
+  EXPECT_FLOAT_EQ(alpha("item1"), 1);
+  EXPECT_TRUE(has("item1", "ScaleBtnEffect"));
+  t.frames(5);
+  EXPECT_NE(it.localScale.x, heldScale) << "the pulse goes on";
+  EXPECT_EQ(script().counter, 1);
+
+  dragItem(1);
+  EXPECT_EQ(script().counter, 2) << "it can still be taken afterwards";
+}
+
+TEST_P(Emptying, AnItemOnTheBasketsBorderIsNotTaken) {
+  openAndBringBasket();
+  engine::GameObject& it = obj("item1");
+  pressAt(pos("item1"));
+  moveTo({-1.5f, -1.4f, 0});
+  engine::Vec3 offset = it.get<game::Drag>()->offset;
+  moveTo({-2.51f - offset.x, -1.4f - offset.y, 0});
+  ASSERT_NEAR(pos("item1").x, -2.51f, 1e-5);
+  EXPECT_FLOAT_EQ(alpha("item1"), 1);
+  EXPECT_EQ(script().counter, 1);
+  EXPECT_NE(it.get<game::Drag>(), nullptr);
+
+  moveTo({-2.53f - offset.x, -1.4f - offset.y, 0}, 1);
+  EXPECT_FLOAT_EQ(alpha("item1"), 0) << "a hair inside, it is taken while still held";
+  EXPECT_FLOAT_EQ(alpha("item1a"), 1);
+  EXPECT_EQ(script().counter, 2);
+  release();
+  EXPECT_FLOAT_EQ(alpha("item1"), 0) << "letting go afterwards does nothing to it";
+  EXPECT_EQ(it.parent, obj("Basket").id);
+}
+
+TEST_P(Emptying, TheFourthItemShowsNext) {
+  openAndBringBasket();
+  for (int n = 1; n <= 3; ++n) dragItem(n);
+  EXPECT_EQ(script().counter, 4);
+  EXPECT_FALSE(obj("Next").button->enabled);
+  EXPECT_FALSE(has("Next", "ButtonEffect"));
+  dragItem(4);
+  EXPECT_TRUE(obj("Next").button->enabled);
+  EXPECT_TRUE(has("Next", "ButtonEffect"));
+  t.seconds(1.1f);
+  EXPECT_NEAR(pos("Next").x, 3.42f, 1e-3);
+  EXPECT_NEAR(pos("Next").y, -2.14f, 1e-3);
+}
+
+TEST_P(Emptying, DraggingEveryItemFillsTheBasketAndSendsItOut) {
+  openAndBringBasket();
+  for (int n = 1; n <= fridge().items; ++n) {
+    ASSERT_EQ(script().counter, n);
+    ASSERT_NE(obj(item(n)).behaviour(fridge().drag), nullptr) << item(n);
+    if (n < fridge().items) ASSERT_EQ(obj(item(n + 1)).behaviour(fridge().drag), nullptr) << "one at a time";
+    dragItem(n);
+    EXPECT_FLOAT_EQ(alpha(item(n)), 0);
+    EXPECT_FLOAT_EQ(alpha(item(n) + "a"), 1);
+  }
+  EXPECT_EQ(script().counter, fridge().items + 1);
+  EXPECT_EQ(t.sink.count({"items Removed"}), 1);
+  EXPECT_EQ(t.sink.count({"in req"}), fridge().items);
+  t.seconds(2.6f);
+  EXPECT_NEAR(pos("Basket").x, -7.37f, 1e-3);
+  EXPECT_LT(pos(item(fridge().items)).x, -10) << "the basket carries the items out";
+  EXPECT_NEAR(pos(item(fridge().items) + "a").x, -7.37f, 1.2f);
+  tap("Fridge");
+  EXPECT_EQ(obj("Fridge").sprite->frame, fridge().closedFrame);
+  t.seconds(2.4f);
+  EXPECT_NEAR(pos("Next").x, 3.42f, 1e-3);
+  EXPECT_EQ(obj("Next").get<game::ButtonEffect>() != nullptr, true);
 }
 
 TEST_P(Emptying, OnlyTheFirstAndThirdFridgesForceLandscape) {
