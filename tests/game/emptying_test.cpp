@@ -322,6 +322,15 @@ TEST_P(Emptying, DraggingEveryItemFillsTheBasketAndSendsItOut) {
   EXPECT_EQ(obj("Next").get<game::ButtonEffect>() != nullptr, true);
 }
 
+TEST_P(Emptying, NextLeavesThroughTheLoadingScreenWhateverIsLeftInTheFridge) {
+  openAndBringBasket();
+  for (int n = 1; n <= 4; ++n) dragItem(n);
+  t.seconds(1.1f);
+  tap("Next");
+  EXPECT_EQ(game::GameManager::Instance(*t).SelectionJ, 7);
+  EXPECT_EQ(t->sceneIndex(), 2);
+}
+
 TEST_P(Emptying, OnlyTheFirstAndThirdFridgesForceLandscape) {
   t->flags().orientation = "Portrait";
   t.frames(1);
