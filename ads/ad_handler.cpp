@@ -35,7 +35,9 @@ engine::GameObject* AdHandler::waitOverlay() {
   return world().findAny(WAIT_OVERLAY_NAME);
 }
 
-void AdHandler::GiveReward() { world().log("RewardGiven", "info"); }
+void AdHandler::GiveReward() {
+  world().log("RewardGiven", "info");
+}
 
 std::span<const engine::StepEntry> AdHandler::steps() const {
   using H = AdHandler;

@@ -7,13 +7,23 @@
 
 namespace game {
 
-enum class saveADPos { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+enum class saveADPos {
+  Top = 0,
+  Bottom = 1,
+  TopLeft = 2,
+  TopRight = 3,
+  BottomLeft = 4,
+  BottomRight = 5,
+  Center = 6
+};
 
-inline constexpr std::array<std::string_view, 7> AD_POSITION_NAMES = {"Top",        "Bottom",      "TopLeft", "TopRight",
-                                                                      "BottomLeft", "BottomRight", "Center"};
+inline constexpr std::array<std::string_view, 7> AD_POSITION_NAMES = {
+    "Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center"};
 
 // The text form stored under "AdPosition" is the member name.
-constexpr std::string_view positionName(saveADPos p) { return AD_POSITION_NAMES[static_cast<int>(p)]; }
+constexpr std::string_view positionName(saveADPos p) {
+  return AD_POSITION_NAMES[static_cast<int>(p)];
+}
 
 // Only an exact member name is a position; anything else (a missing key reads "") is none.
 constexpr std::optional<saveADPos> positionFromName(std::string_view text) {

@@ -44,12 +44,16 @@ void AdsRegistry::registerAdsManager(engine::World& w, AdsManagerBase& m) {
   w.makePersistent(m.object());
 }
 
-AppOpenAdBase* AdsRegistry::appOpenManager(engine::World& w) { return resolve<AppOpenAdBase>(w, of(w).appOpen_); }
+AppOpenAdBase* AdsRegistry::appOpenManager(engine::World& w) {
+  return resolve<AppOpenAdBase>(w, of(w).appOpen_);
+}
 
 void AdsRegistry::registerAppOpenManager(engine::World& w, AppOpenAdBase& m) {
   of(w).appOpen_ = {m.objectId(), m.serial()};
 }
 
-AdHandler* AdsRegistry::findAdHandler(engine::World& w) { return findInScene<AdHandler>(w); }
+AdHandler* AdsRegistry::findAdHandler(engine::World& w) {
+  return findInScene<AdHandler>(w);
+}
 
 }  // namespace game

@@ -1,4 +1,5 @@
-// Who serves ads in this run: the ad manager (AdsManager.instance) and the app-open manager (AppOpenAdManager.Instance).
+// Who serves ads in this run: the ad manager (AdsManager.instance) and the app-open manager
+// (AppOpenAdManager.Instance).
 #pragma once
 
 #include <cstdint>
@@ -24,14 +25,15 @@ class AppOpenAdBase : public engine::Behaviour {
  public:
   virtual void ShowAppOpenAd() = 0;
   virtual void LoadAppOpenAd() = 0;
-  bool AdShowing = false;  // a full-screen ad is on screen; the next return from the background shows no app-open ad
+  bool AdShowing =
+      false;  // a full-screen ad is on screen; the next return from the background shows no app-open ad
 };
 
 // Handles, not pointers: a registered behaviour that has gone simply reads as none.
 class AdsRegistry {
  public:
-  // AdsManager.instance: the registered manager; else the first in the scene, which is then registered and made
-  // persistent; else null.
+  // AdsManager.instance: the registered manager; else the first in the scene, which is then registered and
+  // made persistent; else null.
   static AdsManagerBase* adsManager(engine::World& w);
   // The registered manager only, without looking in the scene.
   static AdsManagerBase* registeredAdsManager(engine::World& w);

@@ -1,4 +1,5 @@
-// The static ad facade that scene scripts call; it forwards to the ad manager, or does nothing while there is none.
+// The static ad facade that scene scripts call; it forwards to the ad manager, or does nothing while there is
+// none.
 #pragma once
 
 #include "engine/world.h"

@@ -1,7 +1,6 @@
 #include "game/config.h"
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 namespace game {

@@ -11,7 +11,8 @@ struct Config {
   std::string packageId = "com.coolfix.fridgerepair";
   std::string storeBase = "https://play.google.com";
 
-  // A missing or bad file, or a bad entry, logs one content error line and keeps the default for what it lacks.
+  // A missing or bad file, or a bad entry, logs one content error line and keeps the default for what it
+  // lacks.
   static Config load(engine::World& w);
 };
 

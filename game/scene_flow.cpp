@@ -26,18 +26,26 @@ std::span<const engine::StepEntry> Loading1::steps() const {
   return table;
 }
 
-void Loading1::Start() { StartOpenAd(); }
+void Loading1::Start() {
+  StartOpenAd();
+}
 
 void Loading1::StartOpenAd() {
   invoke("ShowOpenAd", 4);
   invoke("ChangeScene", 6);
 }
 
-void Loading1::StartWithoutOpenAd() { invoke("ChangeScene", 5); }
+void Loading1::StartWithoutOpenAd() {
+  invoke("ChangeScene", 5);
+}
 
-void Loading1::ShowOpenAd() { OrvAdHandler::ShowOpenAd(world()); }
+void Loading1::ShowOpenAd() {
+  OrvAdHandler::ShowOpenAd(world());
+}
 
-void Loading1::ChangeScene() { world().loadScene("MainMenu"); }
+void Loading1::ChangeScene() {
+  world().loadScene("MainMenu");
+}
 
 std::span<const engine::StepEntry> Loading::steps() const {
   static const std::array table = {
@@ -108,18 +116,26 @@ void Loading::ComplateLoading() {
 }
 
 // Read now, not at start: the scene that sent us here may be overridden while the bar fills.
-void Loading::OpenNextScene() { world().loadScene(GameManager::Instance(world()).SelectionJ); }
+void Loading::OpenNextScene() {
+  world().loadScene(GameManager::Instance(world()).SelectionJ);
+}
 
-void Loading::update() { world().flags().orientation = "LandscapeLeft"; }
+void Loading::update() {
+  world().flags().orientation = "LandscapeLeft";
+}
 
 void Loading::setLoadingImage(bool on) {
   engine::GameObject* img = world().get(loading);
   if (img && img->uiImage) img->uiImage->enabled = on;
 }
 
-void LoadingScreen::load(engine::FieldReader& f) { aDs = f.ref("aDs"); }
+void LoadingScreen::load(engine::FieldReader& f) {
+  aDs = f.ref("aDs");
+}
 
-void LoadingScreen::onEnable() { startSequence(hideAfterWait()); }
+void LoadingScreen::onEnable() {
+  startSequence(hideAfterWait());
+}
 
 engine::Sequence LoadingScreen::hideAfterWait() {
   co_await engine::waitReal(0.5);

@@ -23,8 +23,8 @@ class Loading1 : public engine::Behaviour {
   void ChangeScene();
 };
 
-// Loading screen: fills its bar in 3.9 s + 0.852 s, handles the medium rectangle and the interstitial cadence,
-// then opens the scene GameManager.SelectionJ names at that moment.
+// Loading screen: fills its bar in 3.9 s + 0.852 s, handles the medium rectangle and the interstitial
+// cadence, then opens the scene GameManager.SelectionJ names at that moment.
 class Loading : public engine::Behaviour {
  public:
   BEHAVIOUR_TYPE(Loading)

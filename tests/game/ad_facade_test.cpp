@@ -12,11 +12,11 @@
 
 namespace {
 
-using testing_support::TestWorld;
 using fake_ads::CallLog;
 using fake_ads::FakeAdsManager;
 using fake_ads::FakeAppOpen;
 using fake_ads::fakes;
+using testing_support::TestWorld;
 
 const char* SCENE_WITH_MANAGER = R"({"name": "Ads", "objects": [
   {"name": "Main Camera", "camera": {}},
@@ -24,7 +24,9 @@ const char* SCENE_WITH_MANAGER = R"({"name": "Ads", "objects": [
 
 const char* SCENE_WITHOUT = R"({"name": "Plain", "objects": [{"name": "Main Camera", "camera": {}}]})";
 
-std::vector<std::string>& calls(TestWorld& t) { return t->service<CallLog>().calls; }
+std::vector<std::string>& calls(TestWorld& t) {
+  return t->service<CallLog>().calls;
+}
 
 using Op = void (*)(engine::World&);
 
@@ -40,7 +42,9 @@ const std::vector<Forward>& forwards() {
       {"ShowInterstitial", &game::OrvAdHandler::ShowInterstitial, {"AdsManager.showWaitInterstitial"}},
       {"showBanner", &game::OrvAdHandler::showBanner, {"AdsManager.ShowBanner"}},
       {"showMREC", &game::OrvAdHandler::showMREC, {"AdsManager.ShowMediumBanner", "AdsManager.HideBanner2"}},
-      {"hideMREC", &game::OrvAdHandler::hideMREC, {"AdsManager.HideMediumBannerEvent", "AdsManager.Show_SmallBanner2"}},
+      {"hideMREC",
+       &game::OrvAdHandler::hideMREC,
+       {"AdsManager.HideMediumBannerEvent", "AdsManager.Show_SmallBanner2"}},
   };
   return table;
 }
@@ -148,8 +152,9 @@ TEST(AdHandler, RewardedFormatsAlternateAndPayOutThroughGiveReward) {
   auto* m = t->find("AdsManager")->get<FakeAdsManager>();
   int paid = 0;
   for (int i = 0; i < 3; ++i) m->ShowRewardedAdsBoth([&] { ++paid; });
-  EXPECT_EQ(calls(t), (std::vector<std::string>{"AdsManager.ShowRewardedVideo", "AdsManager.ShowRewardedInterstitialAd",
-                                                "AdsManager.ShowRewardedVideo"}));
+  EXPECT_EQ(calls(t),
+            (std::vector<std::string>{"AdsManager.ShowRewardedVideo", "AdsManager.ShowRewardedInterstitialAd",
+                                      "AdsManager.ShowRewardedVideo"}));
   EXPECT_EQ(paid, 0);
 
   m->payOut = true;

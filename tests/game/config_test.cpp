@@ -1,11 +1,11 @@
+#include "game/config.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
-#include "game/config.h"
 #include "support/test_world.h"
 
 namespace {

@@ -61,7 +61,9 @@ class FakeAdsManager : public game::AdsManagerBase {
 class FakeAppOpen : public game::AppOpenAdBase {
  public:
   BEHAVIOUR_TYPE(FakeAppOpen)
-  void ShowAppOpenAd() override { world().service<CallLog>().calls.push_back(object().name + ".ShowAppOpenAd"); }
+  void ShowAppOpenAd() override {
+    world().service<CallLog>().calls.push_back(object().name + ".ShowAppOpenAd");
+  }
   void LoadAppOpenAd() override {}
 };
 

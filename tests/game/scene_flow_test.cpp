@@ -1,19 +1,18 @@
+#include "game/scene_flow.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
 
 #include "ads/ads_registry.h"
 #include "game/fake_ad_manager.h"
 #include "game/game.h"
 #include "game/game_state.h"
-#include "game/scene_flow.h"
 #include "support/test_world.h"
 
 namespace {
@@ -24,8 +23,8 @@ using fake_ads::FakeAdsManager;
 using fake_ads::FakeAppOpen;
 using testing_support::TestWorld;
 
-// The game's scene table, splash and loading screen, with one-object stand-ins for the scenes they open, so these
-// tests do not depend on how far the other scenes have come.
+// The game's scene table, splash and loading screen, with one-object stand-ins for the scenes they open, so
+// these tests do not depend on how far the other scenes have come.
 class SceneFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,7 +32,8 @@ class SceneFlow : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "scenes");
     const fs::path game = fs::path(COOLFIX_CONTENT) / "scenes";
-    for (const char* f : {"scenes.json", "splash.json", "loading.json"}) fs::copy_file(game / f, dir_ / "scenes" / f);
+    for (const char* f : {"scenes.json", "splash.json", "loading.json"})
+      fs::copy_file(game / f, dir_ / "scenes" / f);
     std::ifstream in(game / "scenes.json");
     const auto table = nlohmann::json::parse(in);
     for (const auto& e : table["scenes"]) files_[e["index"].get<int>()] = e["file"];
@@ -42,11 +42,12 @@ class SceneFlow : public ::testing::Test {
 
   void standIn(int index) {
     std::ofstream(dir_ / "scenes" / files_[index])
-        << R"({"name": "StandIn", "objects": [{"name": "Main Camera", "camera": {}}, {"name": "Scene)" << index
-        << R"("}]})";
+        << R"({"name": "StandIn", "objects": [{"name": "Main Camera", "camera": {}}, {"name": "Scene)"
+        << index << R"("}]})";
   }
 
-  // A world on that content with the game's types and the fakes, its ad manager (if any) registered and persistent.
+  // A world on that content with the game's types and the fakes, its ad manager (if any) registered and
+  // persistent.
   std::unique_ptr<TestWorld> world(bool withAdManager) {
     auto t = std::make_unique<TestWorld>(
         [](engine::Registry& r) {
@@ -84,7 +85,8 @@ TEST_F(SceneFlow, SplashAsksForTheAppOpenAdAt4sAndOpensTheMainMenuAt6s) {
   EXPECT_EQ((*t)->sceneIndex(), 0);
   t->frames(1);
   EXPECT_EQ((*t)->sceneName(), "MainMenu");
-  EXPECT_TRUE(t->sink.has({"\"frame\":361,\"t\":6.017,\"type\":\"scene\",\"index\":14,\"name\":\"MainMenu\""}));
+  EXPECT_TRUE(
+      t->sink.has({"\"frame\":361,\"t\":6.017,\"type\":\"scene\",\"index\":14,\"name\":\"MainMenu\""}));
   EXPECT_EQ(calls(*t).size(), 1u);
 }
 
@@ -94,7 +96,8 @@ TEST_F(SceneFlow, SplashMovesOnWithoutAnyAdManager) {
   ASSERT_TRUE((*t)->loadSceneNow(0));
   t->seconds(6.1f);
   EXPECT_EQ((*t)->sceneName(), "MainMenu");
-  for (auto& l : t->sink.lines) if (l.find("error") != std::string::npos) ADD_FAILURE() << l;
+  for (auto& l : t->sink.lines)
+    if (l.find("error") != std::string::npos) ADD_FAILURE() << l;
 }
 
 // One loading pass: which ad calls it makes and when, and which scene it opens.
@@ -116,8 +119,9 @@ TEST_F(SceneFlow, LoadingBarFillsThenOpensTheSceneNamedAtCompletion) {
   EXPECT_EQ(calls(*t).size(), 2u);
   t->frames(1);
   EXPECT_NEAR((*t)->find("FillBar")->uiImage->fill, 0.95f, 1e-3);
-  EXPECT_EQ(calls(*t), (std::vector<std::string>{"AdsManager.ShowMediumBanner", "AdsManager.HideBanner2",
-                                                 "AdsManager.HideMediumBannerEvent", "AdsManager.Show_SmallBanner2"}));
+  EXPECT_EQ(calls(*t),
+            (std::vector<std::string>{"AdsManager.ShowMediumBanner", "AdsManager.HideBanner2",
+                                      "AdsManager.HideMediumBannerEvent", "AdsManager.Show_SmallBanner2"}));
   EXPECT_FALSE((*t)->find("NetworkActivity")->uiImage->enabled);
   EXPECT_TRUE(gm.bool_Ad);
 
@@ -205,7 +209,8 @@ TEST_F(SceneFlow, WaitOverlayShowsTheInterstitialHalfARealSecondLater) {
 
 TEST_F(SceneFlow, PreloaderLoadsOnceAfter3Point3sOfARequest) {
   auto t = world(true);
-  ASSERT_TRUE(t->loadJson(R"({"name": "Any", "objects": [{"name": "Pre", "scripts": [{"type": "LoadInterstitial"}]}]})"));
+  ASSERT_TRUE(t->loadJson(
+      R"({"name": "Any", "objects": [{"name": "Pre", "scripts": [{"type": "LoadInterstitial"}]}]})"));
   t->seconds(5);
   EXPECT_TRUE(calls(*t).empty());
 
