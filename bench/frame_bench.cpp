@@ -13,6 +13,8 @@
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "game/game.h"
+#include "game/game_state.h"
 
 // Every heap allocation in the process is counted, so a steady frame can show it makes none.
 static std::atomic<long> g_allocs{0};
@@ -116,6 +118,28 @@ void BM_FindByName(benchmark::State& state) {
       benchmark::Counter(double(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FindByName)->Arg(10)->Arg(1000)->Arg(100000);
+
+// A game scene, idle after its opening: what a steady frame of the real game costs headless.
+void BM_GameSceneFrame(benchmark::State& state) {
+  engine::Registry registry;
+  game::registerTypes(registry);
+  engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1}, registry,
+                  std::make_unique<engine::PersistentStore>(), nullptr);
+  game::GameManager::Instance(w).Fridge1 = true;
+  if (!w.loadSceneTable() || !w.loadSceneNow(int(state.range(0)))) {
+    state.SkipWithError("scene not available");
+    return;
+  }
+  for (int i = 0; i < 600; ++i) w.frame(1.0f / 60.0f);  // past the opening tweens and delayed steps
+  long before = g_allocs.load();
+  for (auto _ : state) w.frame(1.0f / 60.0f);
+  allocsPerFrame(state, before);
+  int objects = 0;
+  w.forEachObject([&](engine::GameObject&) { ++objects; });
+  state.counters["objects"] = objects;
+  state.SetLabel(w.sceneName());
+}
+BENCHMARK(BM_GameSceneFrame)->Arg(0)->Arg(3)->Arg(4)->Arg(7)->Arg(8)->Arg(14)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
