@@ -1,7 +1,218 @@
+#include "scenes/interior_cleaning.h"
+
+#include <limits>
+#include <string>
+
+#include "analytics/analytics.h"
+#include "engine/world.h"
+#include "game/effects.h"
+#include "game/game_state.h"
 #include "scenes/scenes.h"
 
 namespace game {
 
-void registerInteriorCleaning(engine::Registry& r) { (void)r; }
+using engine::Ease;
+using engine::GameObject;
+using engine::TweenDef;
+using engine::TweenKind;
+
+namespace {
+
+constexpr InteriorFridge FRIDGES[] = {
+    {"InteriorCleaning1", true, "Fridge1Front", 7, "task3", "task2", 2.0f},
+    {"InteriorCleaning2", false, "Fridge2Front", 3, "task3", "task2", 1.5f},
+    {"InteriorCleaning3", false, "Fridge3Front", 4, "task2", "task1", 1.5f},
+};
+
+constexpr int DUST = 8;
+
+// A missing spot passes no threshold, so its stage simply never completes.
+constexpr float NO_ALPHA = std::numeric_limits<float>::quiet_NaN();
+
+float alphaOf(engine::World& w, std::string_view name) {
+  GameObject* o = w.find(name);
+  return o && o->sprite ? o->alpha() : NO_ALPHA;
+}
+
+GameObject* named(engine::World& w, std::string_view name) {
+  GameObject* o = w.find(name);
+  if (!o) w.error("InteriorCleaning: the scene has no active object named \"" + std::string(name) + "\"");
+  return o;
+}
+
+void setAlpha(engine::World& w, std::string_view name, float a) {
+  if (GameObject* o = named(w, name)) o->setAlpha(a);
+}
+
+TweenDef moveTo(float x, float y) {
+  TweenDef d;
+  d.kind = TweenKind::Move;
+  d.to = {x, y, 0};
+  d.axes = engine::AXIS_XY;
+  d.time = 1;
+  d.ease = Ease::Linear;
+  return d;
+}
+
+}  // namespace
+
+const InteriorFridge& interiorFridge(std::string_view type) {
+  for (const auto& f : FRIDGES)
+    if (f.type == type) return f;
+  return FRIDGES[0];
+}
+
+// What differs between the three stages' completions; a member pointer takes the fridge's own value.
+struct InteriorCleaning::Stage {
+  bool InteriorCleaning::*check;
+  std::string_view tool, tip, sound, drag, particle, burst;
+  std::string_view InteriorFridge::*fridgeChime;
+  std::string_view chime;
+  std::string_view next;
+  float InteriorFridge::*fridgeDelay;
+  float delay;
+};
+
+namespace {
+using IC = InteriorCleaning;
+const IC::Stage LIQUID{&IC::check1, "Liquid", "LiquidCollider", "SpraySound", "LiquidDrag", "soapP", "Particle1",
+                       nullptr,     "task4",  "BrushTrue",      nullptr,      2.0f};
+const IC::Stage BRUSH{&IC::check2, "Brush", "BrushCollider", "ScrubSound", "BrushDrag", "", "Particle3",
+                      &InteriorFridge::brushChime, "", "ClothTrue", nullptr, 2.0f};
+const IC::Stage CLOTH{&IC::check3, "Cloth", "ClothCollider", "ClothSound", "ClothDrag1", "", "shine",
+                      &InteriorFridge::clothChime, "", "NextCome", &InteriorFridge::nextDelay, 0};
+}  // namespace
+
+std::span<const engine::StepEntry> InteriorCleaning::steps() const {
+  static constexpr engine::StepEntry table[] = {
+      engine::step<&IC::clickFridge>("clickFridge"),     engine::step<&IC::LiquidTrue>("LiquidTrue"),
+      engine::step<&IC::clickLiquid>("clickLiquid"),     engine::step<&IC::AddDragLiquid>("AddDragLiquid"),
+      engine::step<&IC::BrushTrue>("BrushTrue"),         engine::step<&IC::clickBrush>("clickBrush"),
+      engine::step<&IC::AddDragBrush>("AddDragBrush"),   engine::step<&IC::ClothTrue>("ClothTrue"),
+      engine::step<&IC::clickCloth>("clickCloth"),       engine::step<&IC::AddDragCloth>("AddDragCloth"),
+      engine::step<&IC::NextCome>("NextCome"),           engine::step<&IC::clickNext>("clickNext"),
+  };
+  return table;
+}
+
+void InteriorCleaning::start() {
+  engine::World& w = world();
+  check1 = check2 = false;
+  downArrow(0.04f, 1.36f);
+  if (GameObject* fridge = named(w, "Fridge")) fridge->setButton(true);
+  if (f_.reportsGamePlay) Analytics::LogGamePlay(w, w.sceneName());
+}
+
+void InteriorCleaning::update() {
+  engine::World& w = world();
+  w.flags().orientation = "LandscapeLeft";
+  if (alphaOf(w, "Drop") >= 1 && !check1) complete(LIQUID);
+  if (alphaOf(w, "Bubble") >= 1 && !check2) complete(BRUSH);
+  if (alphaOf(w, "Bubble") <= 0 && alphaOf(w, "obj") <= 0 && !check3) complete(CLOTH);
+}
+
+void InteriorCleaning::clickFridge() {
+  engine::World& w = world();
+  w.playSound("task");
+  GameObject* fridge = named(w, "Fridge");
+  if (fridge) fridge->setButton(false);
+  setAlpha(w, "Arrow", 0);
+  if (fridge && fridge->sprite) fridge->sprite->frame = std::string(f_.openFrame);
+  setAlpha(w, "Panel", 1);
+  for (int i = 1; i <= f_.sides; ++i) setAlpha(w, "side" + std::to_string(i), 1);
+  for (int i = 1; i <= DUST; ++i) setAlpha(w, "dust" + std::to_string(i), 1);
+  // The film waits inactive under the closed door, where a veil would dirty the clean outside.
+  if (GameObject* film = w.findAny("obj")) w.setActive(*film, true);
+  invoke("LiquidTrue", 1.8f);
+}
+
+void InteriorCleaning::LiquidTrue() { wakeButton("Btn1"); }
+void InteriorCleaning::clickLiquid() { slideIn("Btn1", "Liquid", 3.7f, 0.23f, "AddDragLiquid"); }
+void InteriorCleaning::AddDragLiquid() { addDrag("Liquid", "LiquidDrag"); }
+void InteriorCleaning::BrushTrue() { wakeButton("Btn2"); }
+void InteriorCleaning::clickBrush() { slideIn("Btn2", "Brush", 3.5f, 0.5f, "AddDragBrush"); }
+void InteriorCleaning::AddDragBrush() { addDrag("Brush", "BrushDrag"); }
+void InteriorCleaning::ClothTrue() { wakeButton("Btn3"); }
+void InteriorCleaning::clickCloth() { slideIn("Btn3", "Cloth", 3.07f, 0.06f, "AddDragCloth"); }
+void InteriorCleaning::AddDragCloth() { addDrag("Cloth", "ClothDrag1"); }
+
+void InteriorCleaning::NextCome() {
+  engine::World& w = world();
+  if (GameObject* next = named(w, "Next")) w.tween(*next, moveTo(3.42f, -2.14f));
+  wakeButton("Next");
+}
+
+void InteriorCleaning::clickNext() {
+  engine::World& w = world();
+  GameManager::Instance(w).SelectionJ = 11;
+  w.loadScene(2);
+}
+
+void InteriorCleaning::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
+
+void InteriorCleaning::wakeButton(std::string_view name) {
+  engine::World& w = world();
+  GameObject* b = named(w, name);
+  if (!b) return;
+  b->setButton(true);
+  if (auto* wobble = w.add<ButtonEffect>(*b)) wobble->setEnabled(true);
+}
+
+void InteriorCleaning::slideIn(std::string_view button, std::string_view tool, float x, float y,
+                               std::string_view then) {
+  engine::World& w = world();
+  if (GameObject* b = named(w, button)) {
+    b->setButton(false);
+    w.stopTweens(*b);
+  }
+  GameObject* t = named(w, tool);
+  if (!t) return;
+  TweenDef d = moveTo(x, y);
+  d.completeTarget = objectId();
+  d.completeStep = std::string(then);
+  w.tween(*t, std::move(d));
+}
+
+void InteriorCleaning::addDrag(std::string_view tool, std::string_view drag) {
+  engine::World& w = world();
+  GameObject* t = named(w, tool);
+  if (!t) return;
+  w.addBehaviour(*t, drag);
+  w.add<ScaleBtnEffect>(*t);
+}
+
+void InteriorCleaning::complete(const Stage& s) {
+  engine::World& w = world();
+  GameObject* tool = w.find(s.tool);
+  if (tool) {
+    // Springs out to the right from wherever it is, also from under the player's finger.
+    TweenDef d;
+    d.kind = TweenKind::Move;
+    d.to = {6.07f, 0, 0};
+    d.axes = engine::AXIS_X;
+    d.time = 1;
+    d.delay = 1;
+    d.ease = Ease::EaseOutElastic;
+    w.tween(*tool, std::move(d));
+  }
+  if (GameObject* tip = w.find(s.tip)) tip->setCollider(false);
+  w.stopSound(s.sound);
+  if (tool) tool->setCollider(false);
+  if (GameObject* arrow1 = w.find("Arrow1")) arrow1->setAlpha(0);
+  if (tool)
+    if (engine::Behaviour* drag = tool->behaviour(s.drag)) w.removeBehaviour(*drag);
+  if (!s.particle.empty()) w.stopParticles(s.particle);
+  w.playSound("task");
+  w.playParticles(s.burst);
+  w.playSound(s.fridgeChime ? f_.*s.fridgeChime : s.chime);
+  invoke(s.next, s.fridgeDelay ? f_.*s.fridgeDelay : s.delay);
+  this->*s.check = true;
+}
+
+void registerInteriorCleaning(engine::Registry& r) {
+  r.add<InteriorCleaning1>();
+  r.add<InteriorCleaning2>();
+  r.add<InteriorCleaning3>();
+}
 
 }  // namespace game
