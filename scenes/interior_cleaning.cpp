@@ -121,8 +121,8 @@ void InteriorCleaning::clickFridge() {
   setAlpha(w, "Panel", 1);
   for (int i = 1; i <= f_.sides; ++i) setAlpha(w, "side" + std::to_string(i), 1);
   for (int i = 1; i <= DUST; ++i) setAlpha(w, "dust" + std::to_string(i), 1);
-  // The film waits inactive under the closed door, where a veil would dirty the clean outside.
-  if (GameObject* film = w.findAny("obj")) w.setActive(*film, true);
+  // The film and the spots wait inactive behind the closed door, where they would veil it and catch its tap.
+  if (GameObject* inside = w.findAny("Inside")) w.setActive(*inside, true);
   invoke("LiquidTrue", 1.8f);
 }
 
