@@ -1,7 +1,218 @@
+#include "scenes/exterior_cleaning.h"
+
+#include <limits>
+
+#include "analytics/analytics.h"
+#include "engine/world.h"
+#include "game/effects.h"
+#include "game/game_state.h"
 #include "scenes/scenes.h"
 
 namespace game {
 
-void registerExteriorCleaning(engine::Registry& r) { (void)r; }
+using engine::Ease;
+using engine::GameObject;
+using engine::TweenDef;
+using engine::TweenKind;
+
+// What differs between the four stages' completions.
+struct ExteriorCleaning::Stage {
+  bool ExteriorCleaning::*check;
+  const char* tool;
+  const char* tip;
+  const char* sound;
+  const char* drag;
+  const char* particle;  // the tool's own effect to stop, or nullptr
+  const char* burst;
+  const char* chime;
+  const char* next;
+  float delay;
+};
+
+namespace {
+
+constexpr float NO_ALPHA = std::numeric_limits<float>::quiet_NaN();  // passes no threshold
+
+const ExteriorCleaning::Stage* stages();
+
+float alphaOf(engine::World& w, const char* name) {
+  GameObject* o = w.find(name);
+  return o && o->sprite ? o->alpha() : NO_ALPHA;
+}
+
+GameObject* named(engine::World& w, const char* name) {
+  GameObject* o = w.find(name);
+  if (!o) w.error(std::string("ExteriorCleaning: the scene has no active object named \"") + name + "\"");
+  return o;
+}
+
+}  // namespace
+
+std::span<const engine::StepEntry> ExteriorCleaning::steps() const {
+  static constexpr engine::StepEntry table[] = {
+      engine::step<&ExteriorCleaning::clickLiquid>("clickLiquid"),
+      engine::step<&ExteriorCleaning::AddDragLiquid>("AddDragLiquid"),
+      engine::step<&ExteriorCleaning::BrushTrue>("BrushTrue"),
+      engine::step<&ExteriorCleaning::clickBrush>("clickBrush"),
+      engine::step<&ExteriorCleaning::AddDragBrush>("AddDragBrush"),
+      engine::step<&ExteriorCleaning::WaterTrue>("WaterTrue"),
+      engine::step<&ExteriorCleaning::clickShower>("clickShower"),
+      engine::step<&ExteriorCleaning::AddDragSpray>("AddDragSpray"),
+      engine::step<&ExteriorCleaning::ClothTrue>("ClothTrue"),
+      engine::step<&ExteriorCleaning::clickCloth>("clickCloth"),
+      engine::step<&ExteriorCleaning::AddDragCloth>("AddDragCloth"),
+      engine::step<&ExteriorCleaning::NextCome>("NextCome"),
+      engine::step<&ExteriorCleaning::clickNext>("clickNext"),
+  };
+  return table;
+}
+
+void ExteriorCleaning::start() {
+  engine::World& w = world();
+  check1 = check2 = check3 = check4 = false;
+  Analytics::LogGamePlay(w, w.sceneName());
+  GameManager& gm = GameManager::Instance(w);
+  GameObject* fridge = named(w, "Fridge");
+  // The film is drawn to each fridge's outline, so it follows the fridge's frame.
+  GameObject* film = w.find("obj");
+  auto show = [&](const char* frame, const char* veil) {
+    if (fridge && fridge->sprite) fridge->sprite->frame = frame;
+    if (film && film->sprite) film->sprite->frame = veil;
+  };
+  if (gm.Fridge1) show("Fridge1", "film_1");
+  if (gm.Fridge2) show("Fridge2", "film_2");
+  if (gm.Fridge3) show("Fridge3", "film_3");
+  wakeButton("Btn1");
+}
+
+void ExteriorCleaning::update() {
+  engine::World& w = world();
+  w.flags().orientation = "LandscapeLeft";
+  const Stage* s = stages();
+  if (alphaOf(w, "Drop") >= 1 && !check1) complete(s[0]);
+  if (alphaOf(w, "Bubble") >= 1 && !check2) complete(s[1]);
+  if (alphaOf(w, "WaterDrop") >= 1 && !check3) complete(s[2]);
+  if (alphaOf(w, "WaterDrop") <= 0 && alphaOf(w, "obj") <= 0 && GameManager::Instance(w).d1 && !check4)
+    complete(s[3]);
+}
+
+void ExteriorCleaning::clickLiquid() { slideIn("Btn1", "Liquid", 3.7f, 0.23f, "AddDragLiquid"); }
+void ExteriorCleaning::AddDragLiquid() { addDrag("Liquid", "LiquidDrag"); }
+void ExteriorCleaning::BrushTrue() { wakeButton("Btn2"); }
+void ExteriorCleaning::clickBrush() { slideIn("Btn2", "Brush", 3.5f, 0.5f, "AddDragBrush"); }
+void ExteriorCleaning::AddDragBrush() { addDrag("Brush", "BrushDrag"); }
+void ExteriorCleaning::WaterTrue() { wakeButton("Btn3"); }
+void ExteriorCleaning::clickShower() { slideIn("Btn3", "Spray", 3.07f, 0.06f, "AddDragSpray"); }
+void ExteriorCleaning::AddDragSpray() { addDrag("Spray", "SprayDrag"); }
+void ExteriorCleaning::ClothTrue() { wakeButton("Btn4"); }
+void ExteriorCleaning::clickCloth() { slideIn("Btn4", "Cloth", 3.07f, 0.06f, "AddDragCloth"); }
+
+void ExteriorCleaning::AddDragCloth() {
+  addDrag("Cloth", "ClothDrag");
+  // A spent spray contact may have switched the rinse water off; the cloth must still meet it.
+  if (GameObject* water = named(world(), "WaterDrop")) water->setCollider(true);
+}
+
+void ExteriorCleaning::NextCome() {
+  engine::World& w = world();
+  GameObject* next = named(w, "Next");
+  if (!next) return;
+  TweenDef d;
+  d.kind = TweenKind::Move;
+  d.to = {3.42f, -2.14f, 0};
+  d.axes = engine::AXIS_XY;
+  d.time = 1;
+  d.ease = Ease::Linear;
+  w.tween(*next, std::move(d));
+  wakeButton("Next");
+}
+
+void ExteriorCleaning::clickNext() {
+  engine::World& w = world();
+  GameManager& gm = GameManager::Instance(w);
+  for (auto [set, index] : {std::pair{gm.Fridge1, 8}, std::pair{gm.Fridge2, 9}, std::pair{gm.Fridge3, 10}}) {
+    if (!set) continue;
+    gm.SelectionJ = index;
+    w.loadScene(2);
+  }
+}
+
+void ExteriorCleaning::wakeButton(const char* name) {
+  engine::World& w = world();
+  GameObject* b = named(w, name);
+  if (!b) return;
+  b->setButton(true);
+  if (auto* wobble = w.add<ButtonEffect>(*b)) wobble->setEnabled(true);
+}
+
+void ExteriorCleaning::slideIn(const char* button, const char* tool, float x, float y, const char* then) {
+  engine::World& w = world();
+  if (GameObject* b = named(w, button)) {
+    b->setButton(false);
+    w.stopTweens(*b);
+  }
+  GameObject* t = named(w, tool);
+  if (!t) return;
+  TweenDef d;
+  d.kind = TweenKind::Move;
+  d.to = {x, y, 0};
+  d.axes = engine::AXIS_XY;
+  d.time = 1;
+  d.ease = Ease::Linear;
+  d.completeTarget = objectId();
+  d.completeStep = then;
+  w.tween(*t, std::move(d));
+}
+
+void ExteriorCleaning::addDrag(const char* tool, const char* drag) {
+  engine::World& w = world();
+  GameObject* t = named(w, tool);
+  if (!t) return;
+  w.addBehaviour(*t, drag);
+  w.add<ScaleBtnEffect>(*t);
+}
+
+void ExteriorCleaning::complete(const Stage& s) {
+  engine::World& w = world();
+  GameObject* tool = w.find(s.tool);
+  if (tool) {
+    // Springs out from wherever it is, also from under the player's finger.
+    TweenDef d;
+    d.kind = TweenKind::Move;
+    d.to = {6.07f, 0, 0};
+    d.axes = engine::AXIS_X;
+    d.time = 1;
+    d.delay = 1;
+    d.ease = Ease::EaseOutElastic;
+    w.tween(*tool, std::move(d));
+  }
+  if (GameObject* tip = w.find(s.tip)) tip->setCollider(false);
+  w.stopSound(s.sound);
+  if (tool) tool->setCollider(false);
+  if (GameObject* arrow1 = w.find("Arrow1")) arrow1->setAlpha(0);
+  if (tool)
+    if (engine::Behaviour* drag = tool->behaviour(s.drag)) w.removeBehaviour(*drag);
+  if (s.particle) w.stopParticles(s.particle);
+  w.playSound("task");
+  w.playParticles(s.burst);
+  w.playSound(s.chime);
+  invoke(s.next, s.delay);
+  this->*s.check = true;
+}
+
+namespace {
+const ExteriorCleaning::Stage* stages() {
+  using E = ExteriorCleaning;
+  static const E::Stage table[] = {
+      {&E::check1, "Liquid", "LiquidCollider", "SpraySound", "LiquidDrag", "soapP", "Particle1", "task4", "BrushTrue", 2},
+      {&E::check2, "Brush", "BrushCollider", "ScrubSound", "BrushDrag", nullptr, "Particle3", "task3", "WaterTrue", 2},
+      {&E::check3, "Spray", "SprayCollider", "SpraySound", "SprayDrag", "watr", "Particle4", "task2", "ClothTrue", 2},
+      {&E::check4, "Cloth", "ClothCollider", "ClothSound", "ClothDrag", nullptr, "shine", "task1", "NextCome", 1.5f},
+  };
+  return table;
+}
+}  // namespace
+
+void registerExteriorCleaning(engine::Registry& r) { r.add<ExteriorCleaning>(); }
 
 }  // namespace game
