@@ -63,9 +63,7 @@ class PowerCheck : public ::testing::Test {
   float zoom() { return obj("Camera").camera ? obj("Camera").camera->zoom : 0.0f; }
   bool sparking() { return obj("Flare").particles && obj("Flare").particles->playing; }
   bool crackling() { return tw->isPlaying("ShortSound"); }
-  bool loadingScreenAsked() {
-    return tw->sceneIndex() == 2 || tw.sink.has({"\"level\":\"error\"", "scene 2 (Loading)"});
-  }
+  bool loadingScreenAsked() { return tw->sceneIndex() == 2; }
 
   TestWorld tw;
 };
@@ -152,6 +150,8 @@ TEST_P(PowerCheckChain, PlugSwitchUnplugZoomThenNextToThatFridgesEmptying) {
   tap("Next");
   EXPECT_EQ(game::GameManager::Instance(*tw).SelectionJ, c.selection);
   EXPECT_TRUE(loadingScreenAsked());
+  tw.seconds(5);
+  EXPECT_EQ(tw->sceneIndex(), c.selection) << "the loading screen opens the chosen fridge's emptying";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFridge, PowerCheckChain,
