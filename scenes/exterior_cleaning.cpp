@@ -31,9 +31,19 @@ struct ExteriorCleaning::Stage {
 
 namespace {
 
-constexpr float NO_ALPHA = std::numeric_limits<float>::quiet_NaN();  // passes no threshold
+// In the order the per-frame step tests them.
+const ExteriorCleaning::Stage STAGES[] = {
+    {&ExteriorCleaning::check1, "Liquid", "LiquidCollider", "SpraySound", "LiquidDrag", "soapP", "Particle1",
+     "task4", "BrushTrue", 2},
+    {&ExteriorCleaning::check2, "Brush", "BrushCollider", "ScrubSound", "BrushDrag", nullptr, "Particle3",
+     "task3", "WaterTrue", 2},
+    {&ExteriorCleaning::check3, "Spray", "SprayCollider", "SpraySound", "SprayDrag", "watr", "Particle4",
+     "task2", "ClothTrue", 2},
+    {&ExteriorCleaning::check4, "Cloth", "ClothCollider", "ClothSound", "ClothDrag", nullptr, "shine",
+     "task1", "NextCome", 1.5f},
+};
 
-const ExteriorCleaning::Stage* stages();
+constexpr float NO_ALPHA = std::numeric_limits<float>::quiet_NaN();  // passes no threshold
 
 float alphaOf(engine::World& w, const char* name) {
   GameObject* o = w.find(name);
@@ -88,24 +98,43 @@ void ExteriorCleaning::start() {
 void ExteriorCleaning::update() {
   engine::World& w = world();
   w.flags().orientation = "LandscapeLeft";
-  const Stage* s = stages();
-  if (alphaOf(w, "Drop") >= 1 && !check1) complete(s[0]);
-  if (alphaOf(w, "Bubble") >= 1 && !check2) complete(s[1]);
-  if (alphaOf(w, "WaterDrop") >= 1 && !check3) complete(s[2]);
+  if (alphaOf(w, "Drop") >= 1 && !check1) complete(STAGES[0]);
+  if (alphaOf(w, "Bubble") >= 1 && !check2) complete(STAGES[1]);
+  if (alphaOf(w, "WaterDrop") >= 1 && !check3) complete(STAGES[2]);
   if (alphaOf(w, "WaterDrop") <= 0 && alphaOf(w, "obj") <= 0 && GameManager::Instance(w).d1 && !check4)
-    complete(s[3]);
+    complete(STAGES[3]);
 }
 
-void ExteriorCleaning::clickLiquid() { slideIn("Btn1", "Liquid", 3.7f, 0.23f, "AddDragLiquid"); }
-void ExteriorCleaning::AddDragLiquid() { addDrag("Liquid", "LiquidDrag"); }
-void ExteriorCleaning::BrushTrue() { wakeButton("Btn2"); }
-void ExteriorCleaning::clickBrush() { slideIn("Btn2", "Brush", 3.5f, 0.5f, "AddDragBrush"); }
-void ExteriorCleaning::AddDragBrush() { addDrag("Brush", "BrushDrag"); }
-void ExteriorCleaning::WaterTrue() { wakeButton("Btn3"); }
-void ExteriorCleaning::clickShower() { slideIn("Btn3", "Spray", 3.07f, 0.06f, "AddDragSpray"); }
-void ExteriorCleaning::AddDragSpray() { addDrag("Spray", "SprayDrag"); }
-void ExteriorCleaning::ClothTrue() { wakeButton("Btn4"); }
-void ExteriorCleaning::clickCloth() { slideIn("Btn4", "Cloth", 3.07f, 0.06f, "AddDragCloth"); }
+void ExteriorCleaning::clickLiquid() {
+  slideIn("Btn1", "Liquid", 3.7f, 0.23f, "AddDragLiquid");
+}
+void ExteriorCleaning::AddDragLiquid() {
+  addDrag("Liquid", "LiquidDrag");
+}
+void ExteriorCleaning::BrushTrue() {
+  wakeButton("Btn2");
+}
+void ExteriorCleaning::clickBrush() {
+  slideIn("Btn2", "Brush", 3.5f, 0.5f, "AddDragBrush");
+}
+void ExteriorCleaning::AddDragBrush() {
+  addDrag("Brush", "BrushDrag");
+}
+void ExteriorCleaning::WaterTrue() {
+  wakeButton("Btn3");
+}
+void ExteriorCleaning::clickShower() {
+  slideIn("Btn3", "Spray", 3.07f, 0.06f, "AddDragSpray");
+}
+void ExteriorCleaning::AddDragSpray() {
+  addDrag("Spray", "SprayDrag");
+}
+void ExteriorCleaning::ClothTrue() {
+  wakeButton("Btn4");
+}
+void ExteriorCleaning::clickCloth() {
+  slideIn("Btn4", "Cloth", 3.07f, 0.06f, "AddDragCloth");
+}
 
 void ExteriorCleaning::AddDragCloth() {
   addDrag("Cloth", "ClothDrag");
@@ -200,19 +229,8 @@ void ExteriorCleaning::complete(const Stage& s) {
   this->*s.check = true;
 }
 
-namespace {
-const ExteriorCleaning::Stage* stages() {
-  using E = ExteriorCleaning;
-  static const E::Stage table[] = {
-      {&E::check1, "Liquid", "LiquidCollider", "SpraySound", "LiquidDrag", "soapP", "Particle1", "task4", "BrushTrue", 2},
-      {&E::check2, "Brush", "BrushCollider", "ScrubSound", "BrushDrag", nullptr, "Particle3", "task3", "WaterTrue", 2},
-      {&E::check3, "Spray", "SprayCollider", "SpraySound", "SprayDrag", "watr", "Particle4", "task2", "ClothTrue", 2},
-      {&E::check4, "Cloth", "ClothCollider", "ClothSound", "ClothDrag", nullptr, "shine", "task1", "NextCome", 1.5f},
-  };
-  return table;
+void registerExteriorCleaning(engine::Registry& r) {
+  r.add<ExteriorCleaning>();
 }
-}  // namespace
-
-void registerExteriorCleaning(engine::Registry& r) { r.add<ExteriorCleaning>(); }
 
 }  // namespace game

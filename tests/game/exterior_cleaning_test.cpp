@@ -1,6 +1,9 @@
 // The exterior cleaning on the game's own content, played through the headless driver as a player would:
 // tool buttons, rubbing each tool over the fridge with the real drags and contact counters, then Next.
+#include "scenes/exterior_cleaning.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,15 +12,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/persistent_store.h"
 #include "engine/world.h"
 #include "game/game.h"
 #include "game/game_state.h"
 #include "platform/headless/driver.h"
 #include "platform/sdl/offscreen.h"
-#include "scenes/exterior_cleaning.h"
 
 namespace {
 
@@ -100,9 +100,10 @@ class ExteriorCleaningTest : public ::testing::Test {
     session = game::startSession(*w, data);
     // COOLFIX_SHOTS=DIR writes the screenshots the scripts ask for; otherwise they are skipped.
     const char* shots = std::getenv("COOLFIX_SHOTS");
-    driver = std::make_unique<headless::Driver>(*w, sink, [shots](engine::World& world, const std::string& file) {
-      return !shots || sdlfront::renderToPng(world, COOLFIX_CONTENT, (fs::path(shots) / file).string());
-    });
+    driver =
+        std::make_unique<headless::Driver>(*w, sink, [shots](engine::World& world, const std::string& file) {
+          return !shots || sdlfront::renderToPng(world, COOLFIX_CONTENT, (fs::path(shots) / file).string());
+        });
   }
 
   void TearDown() override {
@@ -292,13 +293,14 @@ TEST_F(ExteriorCleaningTest, TheClothWaitsForTheSpentContactOnlyWhileD1IsClear) 
   for (Case k : {Case{false, false}, Case{true, true}}) {
     SCOPED_TRACE(k.d1 ? "second cleaning of the process" : "first cleaning of the process");
     open(3, k.d1);
-    play(std::string(LIQUID) + BRUSH + SPRAY + CLOTH_TWICE + "expect WaterDrop alpha 0\nexpect obj alpha 0\n");
+    play(std::string(LIQUID) + BRUSH + SPRAY + CLOTH_TWICE +
+         "expect WaterDrop alpha 0\nexpect obj alpha 0\n");
     EXPECT_EQ(script().check4, k.doneAfterTwo);
     EXPECT_EQ(gm().d1, k.d1);
     if (!k.doneAfterTwo) {
       // Still in use: the cloth stays draggable until the third touch on the wiped water.
-      play(std::string("expect Cloth has:ClothDrag true\nexpect ClothCollider collider true\n") + CLOTH_SPENT +
-           "expect Cloth has:ClothDrag false\n");
+      play(std::string("expect Cloth has:ClothDrag true\nexpect ClothCollider collider true\n") +
+           CLOTH_SPENT + "expect Cloth has:ClothDrag false\n");
       EXPECT_TRUE(gm().d1);
       EXPECT_TRUE(script().check4);
     }
@@ -332,6 +334,15 @@ move 0.3 -0.4 0.3
 expect WaterDrop alpha 0
 )");
   EXPECT_FALSE(script().check4);
+}
+
+TEST_F(ExteriorCleaningTest, TheClothStageSwitchesTheRinseWaterBackOn) {
+  open(1, true);
+  play(std::string(LIQUID) + BRUSH + SPRAY);
+  // As a spent spray contact leaves it.
+  w->findAny("WaterDrop")->setCollider(false);
+  play(std::string(CLOTH_TWICE) + "expect WaterDrop collider true\nexpect WaterDrop alpha 0\nrelease\n");
+  EXPECT_TRUE(script().check4);
 }
 
 }  // namespace
