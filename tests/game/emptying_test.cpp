@@ -329,6 +329,8 @@ TEST_P(Emptying, NextLeavesThroughTheLoadingScreenWhateverIsLeftInTheFridge) {
   tap("Next");
   EXPECT_EQ(game::GameManager::Instance(*t).SelectionJ, 7);
   EXPECT_EQ(t->sceneIndex(), 2);
+  t.seconds(4.8f);
+  EXPECT_EQ(t->sceneIndex(), 7);
 }
 
 TEST_P(Emptying, OnlyTheFirstAndThirdFridgesForceLandscape) {
