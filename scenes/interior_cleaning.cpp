@@ -62,35 +62,37 @@ const InteriorFridge& interiorFridge(std::string_view type) {
   return FRIDGES[0];
 }
 
-// What differs between the three stages' completions; a member pointer takes the fridge's own value.
+// What differs between the three stages' completions.
 struct InteriorCleaning::Stage {
   bool InteriorCleaning::*check;
-  std::string_view tool, tip, sound, drag, particle, burst;
-  std::string_view InteriorFridge::*fridgeChime;
-  std::string_view chime;
-  std::string_view next;
-  float InteriorFridge::*fridgeDelay;
+  std::string_view tool, tip, sound, drag, particle, burst, chime, next;
   float delay;
 };
 
 namespace {
 using IC = InteriorCleaning;
-const IC::Stage LIQUID{&IC::check1, "Liquid", "LiquidCollider", "SpraySound", "LiquidDrag", "soapP", "Particle1",
-                       nullptr,     "task4",  "BrushTrue",      nullptr,      2.0f};
-const IC::Stage BRUSH{&IC::check2, "Brush", "BrushCollider", "ScrubSound", "BrushDrag", "", "Particle3",
-                      &InteriorFridge::brushChime, "", "ClothTrue", nullptr, 2.0f};
-const IC::Stage CLOTH{&IC::check3, "Cloth", "ClothCollider", "ClothSound", "ClothDrag1", "", "shine",
-                      &InteriorFridge::clothChime, "", "NextCome", &InteriorFridge::nextDelay, 0};
+
+// The brush and cloth chimes and the wait before Next are the fridge's own.
+IC::Stage stage(int i, const InteriorFridge& f) {
+  // clang-format off
+  const IC::Stage table[] = {
+      {&IC::check1, "Liquid", "LiquidCollider", "SpraySound", "LiquidDrag", "soapP", "Particle1", "task4",      "BrushTrue", 2},
+      {&IC::check2, "Brush",  "BrushCollider",  "ScrubSound", "BrushDrag",  "",      "Particle3", f.brushChime, "ClothTrue", 2},
+      {&IC::check3, "Cloth",  "ClothCollider",  "ClothSound", "ClothDrag1", "",      "shine",     f.clothChime, "NextCome",  f.nextDelay},
+  };
+  // clang-format on
+  return table[i];
+}
 }  // namespace
 
 std::span<const engine::StepEntry> InteriorCleaning::steps() const {
   static constexpr engine::StepEntry table[] = {
-      engine::step<&IC::clickFridge>("clickFridge"),     engine::step<&IC::LiquidTrue>("LiquidTrue"),
-      engine::step<&IC::clickLiquid>("clickLiquid"),     engine::step<&IC::AddDragLiquid>("AddDragLiquid"),
-      engine::step<&IC::BrushTrue>("BrushTrue"),         engine::step<&IC::clickBrush>("clickBrush"),
-      engine::step<&IC::AddDragBrush>("AddDragBrush"),   engine::step<&IC::ClothTrue>("ClothTrue"),
-      engine::step<&IC::clickCloth>("clickCloth"),       engine::step<&IC::AddDragCloth>("AddDragCloth"),
-      engine::step<&IC::NextCome>("NextCome"),           engine::step<&IC::clickNext>("clickNext"),
+      engine::step<&IC::clickFridge>("clickFridge"),   engine::step<&IC::LiquidTrue>("LiquidTrue"),
+      engine::step<&IC::clickLiquid>("clickLiquid"),   engine::step<&IC::AddDragLiquid>("AddDragLiquid"),
+      engine::step<&IC::BrushTrue>("BrushTrue"),       engine::step<&IC::clickBrush>("clickBrush"),
+      engine::step<&IC::AddDragBrush>("AddDragBrush"), engine::step<&IC::ClothTrue>("ClothTrue"),
+      engine::step<&IC::clickCloth>("clickCloth"),     engine::step<&IC::AddDragCloth>("AddDragCloth"),
+      engine::step<&IC::NextCome>("NextCome"),         engine::step<&IC::clickNext>("clickNext"),
   };
   return table;
 }
@@ -106,9 +108,9 @@ void InteriorCleaning::start() {
 void InteriorCleaning::update() {
   engine::World& w = world();
   w.flags().orientation = "LandscapeLeft";
-  if (alphaOf(w, "Drop") >= 1 && !check1) complete(LIQUID);
-  if (alphaOf(w, "Bubble") >= 1 && !check2) complete(BRUSH);
-  if (alphaOf(w, "Bubble") <= 0 && alphaOf(w, "obj") <= 0 && !check3) complete(CLOTH);
+  if (alphaOf(w, "Drop") >= 1 && !check1) complete(stage(0, f_));
+  if (alphaOf(w, "Bubble") >= 1 && !check2) complete(stage(1, f_));
+  if (alphaOf(w, "Bubble") <= 0 && alphaOf(w, "obj") <= 0 && !check3) complete(stage(2, f_));
 }
 
 void InteriorCleaning::clickFridge() {
@@ -126,15 +128,33 @@ void InteriorCleaning::clickFridge() {
   invoke("LiquidTrue", 1.8f);
 }
 
-void InteriorCleaning::LiquidTrue() { wakeButton("Btn1"); }
-void InteriorCleaning::clickLiquid() { slideIn("Btn1", "Liquid", 3.7f, 0.23f, "AddDragLiquid"); }
-void InteriorCleaning::AddDragLiquid() { addDrag("Liquid", "LiquidDrag"); }
-void InteriorCleaning::BrushTrue() { wakeButton("Btn2"); }
-void InteriorCleaning::clickBrush() { slideIn("Btn2", "Brush", 3.5f, 0.5f, "AddDragBrush"); }
-void InteriorCleaning::AddDragBrush() { addDrag("Brush", "BrushDrag"); }
-void InteriorCleaning::ClothTrue() { wakeButton("Btn3"); }
-void InteriorCleaning::clickCloth() { slideIn("Btn3", "Cloth", 3.07f, 0.06f, "AddDragCloth"); }
-void InteriorCleaning::AddDragCloth() { addDrag("Cloth", "ClothDrag1"); }
+void InteriorCleaning::LiquidTrue() {
+  wakeButton("Btn1");
+}
+void InteriorCleaning::clickLiquid() {
+  slideIn("Btn1", "Liquid", 3.7f, 0.23f, "AddDragLiquid");
+}
+void InteriorCleaning::AddDragLiquid() {
+  addDrag("Liquid", "LiquidDrag");
+}
+void InteriorCleaning::BrushTrue() {
+  wakeButton("Btn2");
+}
+void InteriorCleaning::clickBrush() {
+  slideIn("Btn2", "Brush", 3.5f, 0.5f, "AddDragBrush");
+}
+void InteriorCleaning::AddDragBrush() {
+  addDrag("Brush", "BrushDrag");
+}
+void InteriorCleaning::ClothTrue() {
+  wakeButton("Btn3");
+}
+void InteriorCleaning::clickCloth() {
+  slideIn("Btn3", "Cloth", 3.07f, 0.06f, "AddDragCloth");
+}
+void InteriorCleaning::AddDragCloth() {
+  addDrag("Cloth", "ClothDrag1");
+}
 
 void InteriorCleaning::NextCome() {
   engine::World& w = world();
@@ -148,7 +168,9 @@ void InteriorCleaning::clickNext() {
   w.loadScene(2);
 }
 
-void InteriorCleaning::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
+void InteriorCleaning::downArrow(float pX, float pY) {
+  game::downArrow(world(), pX, pY);
+}
 
 void InteriorCleaning::wakeButton(std::string_view name) {
   engine::World& w = world();
@@ -204,8 +226,8 @@ void InteriorCleaning::complete(const Stage& s) {
   if (!s.particle.empty()) w.stopParticles(s.particle);
   w.playSound("task");
   w.playParticles(s.burst);
-  w.playSound(s.fridgeChime ? f_.*s.fridgeChime : s.chime);
-  invoke(s.next, s.fridgeDelay ? f_.*s.fridgeDelay : s.delay);
+  w.playSound(s.chime);
+  invoke(s.next, s.delay);
   this->*s.check = true;
 }
 

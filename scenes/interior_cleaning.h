@@ -1,5 +1,5 @@
-// The interior cleaning (scenes 8, 9, 10): open the chosen fridge, then soap, brush and cloth on its inside.
-// One script for the three fridges; `InteriorCleaning1`..`3` differ only by their row in interior_cleaning.cpp.
+// The interior cleaning (scenes 8, 9, 10): open the fridge, then soap, brush and cloth on its inside.
+// One chain for the three fridges; `InteriorCleaning1`..`3` differ only by their row of `InteriorFridge`.
 #pragma once
 
 #include <span>
@@ -13,18 +13,19 @@ namespace game {
 // What differs between the three fridges' scripts.
 struct InteriorFridge {
   std::string_view type;
-  bool reportsGamePlay;      // only the first fridge's scene sends the gameplay event
+  bool reportsGamePlay;        // only the first fridge's scene sends the gameplay event
   std::string_view openFrame;  // the frame "Fridge" switches to when tapped
-  int sides;                 // "side1".."side<n>" shown with the inside
+  int sides;                   // "side1".."side<n>" shown with the inside
   std::string_view brushChime, clothChime;
   float nextDelay;  // from the cloth completion to `NextCome`
 };
 
 const InteriorFridge& interiorFridge(std::string_view type);
 
-// Scene wiring: the button on "Fridge" calls clickFridge, "Btn1".."Btn3" call clickLiquid, clickBrush, clickCloth,
-// "Next" calls clickNext, all on this script's object. The tool tips carry the contact counters `LiquidCollider`,
-// `BrushCollider`, `ClothCollider1`, which move the spots' alphas; this script only polls them.
+// Scene wiring: "Fridge" calls clickFridge, "Btn1".."Btn3" clickLiquid, clickBrush, clickCloth, "Next"
+// clickNext, all on this script's object. The tips carry `LiquidCollider`, `BrushCollider`, `ClothCollider1`,
+// which move the spots' alphas; this script only polls them. "obj", "Drop" and "Bubble" sit under an inactive
+// "Inside" that clickFridge wakes, so the closed door is neither veiled nor blocked for the tap.
 class InteriorCleaning : public engine::Behaviour {
  public:
   explicit InteriorCleaning(const InteriorFridge& fridge) : f_(fridge) {}
@@ -65,9 +66,9 @@ class InteriorCleaning : public engine::Behaviour {
 
 // Each fridge's script is its own type over the one chain, so each scene names its own.
 #define COOLFIX_INTERIOR_MEMBER(Name)                  \
-  class Name final : public InteriorCleaning {        \
-   public:                                            \
-    BEHAVIOUR_TYPE(Name)                              \
+  class Name final : public InteriorCleaning {         \
+   public:                                             \
+    BEHAVIOUR_TYPE(Name)                               \
     Name() : InteriorCleaning(interiorFridge(TYPE)) {} \
   };
 COOLFIX_INTERIOR_MEMBER(InteriorCleaning1)

@@ -1,13 +1,15 @@
 // The three interior cleaning scenes on the game's own content, played with the real tool drags and counters.
+#include "scenes/interior_cleaning.h"
+
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/world.h"
 #include "game/game.h"
 #include "game/game_state.h"
-#include "scenes/interior_cleaning.h"
 #include "support/test_world.h"
 
 namespace {
@@ -31,6 +33,10 @@ const Fridge FRIDGES[] = {
     {9, "InteriorCleaning2", false, "Fridge2Front", 3, "task3", "task2", 1.5f},
     {10, "InteriorCleaning3", false, "Fridge3Front", 4, "task2", "task1", 1.5f},
 };
+
+void PrintTo(const Fridge& f, std::ostream* os) {
+  *os << f.script;
+}
 
 const Vec3 SPOT{-0.15f, -0.5f, 0};
 
@@ -100,7 +106,8 @@ class Interior : public ::testing::TestWithParam<Fridge> {
     pressAt(p);
     release();
   }
-  // Picks the tool up and brings its tip onto the spot `contacts` times, leaving it in between; lets go if asked.
+  // Picks the tool up and brings its tip onto the spot `contacts` times, leaving it in between; lets go if
+  // asked.
   void rub(const std::string& tool, const std::string& tip, int contacts, bool letGo = true) {
     pressAt(pos(tool));
     Vec3 off = pos(tip) - pos(tool);
@@ -147,7 +154,7 @@ TEST_P(Interior, StartsClosedWithTheArrowOnTheFridgeAndOnlyTheFirstReports) {
   EXPECT_FLOAT_EQ(alpha("Bubble"), 0);
   EXPECT_FLOAT_EQ(alpha("obj"), 1);
   EXPECT_EQ(events.names, fridge().reports ? std::vector<std::string>{"VYR >> _InteriorCleaning1_1"}
-                                            : std::vector<std::string>{});
+                                           : std::vector<std::string>{});
   // Closed, the film and the spots are out of play, so no stage can end early.
   t.seconds(1);
   EXPECT_FALSE(script().check3);
