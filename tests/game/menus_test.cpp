@@ -1,0 +1,156 @@
+// The menu and the fridge selection where a driver script cannot look: the lock keys read back after a
+// restart, the fridge flags a choice leaves behind, the one music object, and Rate's address.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/persistent_store.h"
+#include "engine/world.h"
+#include "game/game.h"
+#include "game/game_state.h"
+#include "support/test_world.h"
+
+namespace {
+
+using engine::GameObject;
+using testing_support::TestWorld;
+
+GameObject& obj(engine::World& w, const char* name) {
+  GameObject* o = w.findAny(name);
+  if (!o) ADD_FAILURE() << "no object named " << name;
+  static GameObject none;
+  return o ? *o : none;
+}
+
+bool interactable(engine::World& w, const char* name) {
+  GameObject& o = obj(w, name);
+  return o.uiButton && o.uiButton->interactable;
+}
+
+class Menus : public ::testing::Test {
+ protected:
+  Menus() : tw([](engine::Registry& r) { game::registerTypes(r); }, COOLFIX_CONTENT) {
+    EXPECT_TRUE(tw->loadSceneTable());
+  }
+
+  void open(int scene) {
+    ASSERT_TRUE(tw->loadSceneNow(scene));
+    tw.frames(1);
+  }
+
+  void tap(const char* name) {
+    GameObject& o = obj(*tw, name);
+    engine::Vec3 p = tw->position(o);
+    if (o.collider && !o.uiButton) p.x += o.collider->offset.x, p.y += o.collider->offset.y;
+    auto& in = tw->input();
+    in.pointer = tw->worldToScreen(p);
+    in.pointerDown = in.pressed = true;
+    tw.frames(1);
+    in.pointerDown = false;
+    in.released = true;
+    tw.frames(1);
+  }
+
+  TestWorld tw;
+};
+
+// A run of the game on a save file, as the front ends start one.
+struct SavedRun {
+  explicit SavedRun(const std::filesystem::path& save) {
+    game::registerTypes(registry);
+    engine::WorldConfig cfg;
+    cfg.contentDir = COOLFIX_CONTENT;
+    world = std::make_unique<engine::World>(cfg, registry, std::make_unique<engine::PersistentStore>(save), &sink);
+    EXPECT_TRUE(world->loadSceneTable());
+  }
+  engine::Registry registry;
+  testing_support::LinesSink sink;
+  std::unique_ptr<engine::World> world;
+};
+
+TEST(SelectionLocks, UnlocksWrittenBeforeARestartOpenTheirFridgeAfterIt) {
+  const auto dir = std::filesystem::temp_directory_path() / "coolfix-menus-restart";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto save = dir / "prefs.json";
+  {
+    SavedRun first(save);
+    ASSERT_TRUE(first.world->loadSceneNow(1));
+    first.world->frame(1.0f / 60);
+    EXPECT_FALSE(interactable(*first.world, "Lock1"));
+    EXPECT_FALSE(interactable(*first.world, "Lock2"));
+    // As the final scene does when fridge 1 has been finished.
+    first.world->setInt("Level2Lock", 1);
+    first.world->frame(1.0f / 60);
+  }
+  SavedRun second(save);
+  ASSERT_TRUE(second.world->loadSceneNow(1));
+  second.world->frame(1.0f / 60);
+  EXPECT_TRUE(interactable(*second.world, "FridgeButton1"));
+  EXPECT_TRUE(interactable(*second.world, "Lock1"));
+  EXPECT_FALSE(obj(*second.world, "lock1Image").activeSelf);
+  EXPECT_FALSE(interactable(*second.world, "Lock2"));
+  EXPECT_TRUE(obj(*second.world, "lock2Image").activeSelf);
+  std::filesystem::remove_all(dir);
+}
+
+struct ChoiceCase {
+  int fridge;
+  bool f1, f2, f3, f11, f22;
+};
+
+class FridgeChoice : public Menus, public ::testing::WithParamInterface<ChoiceCase> {};
+
+// Fridge 3 leaves no "chosen once" flag: finishing it unlocks nothing by itself.
+TEST_P(FridgeChoice, SetsItsFlagsAndSendsThePowerCheckThroughTheLoadingScreen) {
+  const ChoiceCase c = GetParam();
+  open(1);
+  tw->sendStep(obj(*tw, "Selection").id, "LoadingScene", c.fridge);
+  const game::GameManager& gm = game::GameManager::Instance(*tw);
+  EXPECT_EQ(gm.Fridge1, c.f1);
+  EXPECT_EQ(gm.Fridge2, c.f2);
+  EXPECT_EQ(gm.Fridge3, c.f3);
+  EXPECT_EQ(gm.Fridge11, c.f11);
+  EXPECT_EQ(gm.Fridge22, c.f22);
+  EXPECT_EQ(gm.SelectionJ, 3);
+  tw.frames(1);
+  EXPECT_TRUE(tw->sceneIndex() == 2 || tw.sink.has({"\"level\":\"error\"", "scene 2 (Loading)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachButtonAndAStrayValue, FridgeChoice,
+                         ::testing::Values(ChoiceCase{1, true, false, false, true, false},
+                                           ChoiceCase{2, false, true, false, false, true},
+                                           ChoiceCase{3, false, false, true, false, false},
+                                           ChoiceCase{0, false, false, false, false, false}));
+
+TEST_F(Menus, ReturningToTheMenuKeepsTheOneMusicObjectPlayingWithoutARestart) {
+  open(14);
+  EXPECT_TRUE(tw->isPlaying("bgS"));
+  for (int scene : {1, 14, 1, 14}) {
+    tw->loadScene(scene);
+    tw.frames(2);
+  }
+  int copies = 0;
+  tw->forEachObject([&](GameObject& o) { copies += o.name == "bgS"; });
+  EXPECT_EQ(copies, 1);
+  EXPECT_TRUE(tw->isPlaying("bgS"));
+  EXPECT_EQ(tw.sink.count({"\"type\":\"sound\"", "\"name\":\"bgS\"", "\"action\":\"play\""}), 1);
+}
+
+TEST_F(Menus, EnteringTheMenuClearsTheInterstitialCadence) {
+  game::GameManager::Instance(*tw).bool_Ad = true;
+  open(14);
+  EXPECT_FALSE(game::GameManager::Instance(*tw).bool_Ad);
+}
+
+TEST_F(Menus, RateOpensTheStorePageOfThisApp) {
+  open(14);
+  tap("Rate");
+  EXPECT_TRUE(tw.sink.has(
+      {"\"type\":\"url\"", "\"url\":\"https://play.google.com/store/apps/details?id=com.coolfix.fridgerepair\""}));
+  EXPECT_EQ(tw->sceneIndex(), 14);
+}
+
+}  // namespace
