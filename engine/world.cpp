@@ -509,8 +509,10 @@ void World::destroy(ObjectId id) {
 
 void World::destroyNow(GameObject& o) {
   ObjectId id = o.id;
-  for (size_t i = 0; i < o.children.size(); ++i)
-    if (GameObject* c = get(objects_[id.index].children[i])) destroyNow(*c);
+  // Each child takes itself out of this list as it goes, so walk a copy.
+  const std::vector<ObjectId> children = o.children;
+  for (ObjectId c : children)
+    if (GameObject* child = get(c)) destroyNow(*child);
   GameObject& self = objects_[id.index];
   for (size_t j = 0; j < self.behaviours.size(); ++j) {
     Behaviour* b = objects_[id.index].behaviours[j].get();

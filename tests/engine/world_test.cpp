@@ -307,6 +307,25 @@ TEST(SceneLoadTest, LoadsAtEndOfFrameKeepingPersistentObjects) {
   EXPECT_EQ(w->sceneName(), "Start");
 }
 
+TEST(SceneLoadTest, AParentGoesWithAllItsChildrenAndTheirsWhenDestroyedOrReplaced) {
+  const std::string rack = R"({"name": "Rack", "objects": [
+    {"name": "Rack", "children": [
+      {"name": "A", "children": [{"name": "A1"}, {"name": "A2"}, {"name": "A3"}]},
+      {"name": "B"}, {"name": "C"}, {"name": "D", "children": [{"name": "D1"}, {"name": "D2"}]}]}]})";
+  const char* names[] = {"Rack", "A", "A1", "A2", "A3", "B", "C", "D", "D1", "D2"};
+  for (bool byLoad : {false, true}) {
+    TestWorld w(types);
+    ASSERT_TRUE(w.loadJson(rack));
+    if (byLoad) {
+      ASSERT_TRUE(w.loadJson(R"({"name": "Next", "objects": [{"name": "Other"}]})"));
+    } else {
+      w->destroy(w->find("Rack")->id);
+      w.frames(1);
+    }
+    for (const char* n : names) EXPECT_EQ(w->findAny(n), nullptr) << n << (byLoad ? " after a scene load" : "");
+  }
+}
+
 TEST(SceneLoadTest, MissingOrBadSceneFileIsLoggedAndTheSceneStays) {
   struct Case {
     int index;
