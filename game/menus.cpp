@@ -24,7 +24,8 @@ constexpr float POP_SHOWN_X = 0, POP_HIDDEN_X = 10.6f, POP_TIME = 1.5f;
 // A missing object is a content error: logged, and the step carries on without it.
 GameObject* named(engine::World& w, std::string_view script, std::string_view name) {
   GameObject* o = w.find(name);
-  if (!o) w.error(std::string(script) + ": the scene has no active object named \"" + std::string(name) + "\"");
+  if (!o)
+    w.error(std::string(script) + ": the scene has no active object named \"" + std::string(name) + "\"");
   return o;
 }
 
@@ -58,7 +59,9 @@ void MainMenu::load(engine::FieldReader& f) {
   CloseBtns = f.ref("CloseBtns");
 }
 
-void MainMenu::start() { Start(); }
+void MainMenu::start() {
+  Start();
+}
 
 void MainMenu::Start() {
   engine::World& w = world();
@@ -71,7 +74,9 @@ void MainMenu::Start() {
   GameManager::Instance(w).bool_Ad = false;
 }
 
-void MainMenu::ShowBAnner() { OrvAdHandler::showBanner(world()); }
+void MainMenu::ShowBAnner() {
+  OrvAdHandler::showBanner(world());
+}
 
 void MainMenu::clickPlay() {
   engine::World& w = world();
@@ -96,7 +101,9 @@ void MainMenu::update() {
   }
 }
 
-void MainMenu::clickYes() { world().quit(); }
+void MainMenu::clickYes() {
+  world().quit();
+}
 
 void MainMenu::clickNo() {
   check = true;
@@ -151,7 +158,9 @@ void SelectionS::load(engine::FieldReader& f) {
   lock2Image = f.ref("lock2Image");
 }
 
-void SelectionS::start() { Start(); }
+void SelectionS::start() {
+  Start();
+}
 
 void SelectionS::Start() {
   engine::World& w = world();
@@ -176,7 +185,9 @@ void SelectionS::LoadingScene(int i) {
   w.loadScene(LOADING_SCENE);
 }
 
-void SelectionS::HomeBtn() { world().loadScene(MAIN_MENU_SCENE); }
+void SelectionS::HomeBtn() {
+  world().loadScene(MAIN_MENU_SCENE);
+}
 
 void SelectionS::update() {
   engine::World& w = world();

@@ -322,7 +322,8 @@ TEST(SceneLoadTest, AParentGoesWithAllItsChildrenAndTheirsWhenDestroyedOrReplace
       w->destroy(w->find("Rack")->id);
       w.frames(1);
     }
-    for (const char* n : names) EXPECT_EQ(w->findAny(n), nullptr) << n << (byLoad ? " after a scene load" : "");
+    for (const char* n : names)
+      EXPECT_EQ(w->findAny(n), nullptr) << n << (byLoad ? " after a scene load" : "");
   }
 }
 

@@ -62,7 +62,8 @@ struct SavedRun {
     game::registerTypes(registry);
     engine::WorldConfig cfg;
     cfg.contentDir = COOLFIX_CONTENT;
-    world = std::make_unique<engine::World>(cfg, registry, std::make_unique<engine::PersistentStore>(save), &sink);
+    world = std::make_unique<engine::World>(cfg, registry, std::make_unique<engine::PersistentStore>(save),
+                                            &sink);
     EXPECT_TRUE(world->loadSceneTable());
   }
   engine::Registry registry;
@@ -148,8 +149,9 @@ TEST_F(Menus, EnteringTheMenuClearsTheInterstitialCadence) {
 TEST_F(Menus, RateOpensTheStorePageOfThisApp) {
   open(14);
   tap("Rate");
-  EXPECT_TRUE(tw.sink.has(
-      {"\"type\":\"url\"", "\"url\":\"https://play.google.com/store/apps/details?id=com.coolfix.fridgerepair\""}));
+  EXPECT_TRUE(
+      tw.sink.has({"\"type\":\"url\"",
+                   "\"url\":\"https://play.google.com/store/apps/details?id=com.coolfix.fridgerepair\""}));
   EXPECT_EQ(tw->sceneIndex(), 14);
 }
 
