@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "ads/ad_position.h"
+#include "ads/admob_id.h"
 #include "ads/ads_registry.h"
 #include "ads/orv_ad_handler.h"
 #include "game/fake_ad_manager.h"
@@ -177,6 +179,57 @@ TEST(AdPosition, NamesRoundTripAndOnlyExactNamesArePositions) {
   EXPECT_EQ(game::positionName(game::saveADPos::BottomLeft), "BottomLeft");
   for (const char* bad : {"", "bottomleft", "Bottom Left", "Centre", "6"})
     EXPECT_FALSE(game::positionFromName(bad).has_value()) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ADMobID, ReadsEachOfItsTwelveFieldsFromItsOwnRecordOnly) {
+  nlohmann::json fields = nlohmann::json::object();
+  const char* names[] = {"UnityId",
+                         "UnityInterstitialID",
+                         "UnityRewardedVideoID",
+                         "IntersitialID",
+                         "smallBannerMediumID1",
+                         "smallBannerLowID1",
+                         "smallBannerMediumID2",
+                         "smallBannerLowID2",
+                         "MRECMediumID",
+                         "MRECLowID",
+                         "RewardedVideoID",
+                         "RewardedIntID"};
+  for (const char* n : names) {
+    fields[std::string("TestAdmob_ID.") + n] = std::string("test-") + n;
+    fields[std::string("AndroidAdmob_ID.") + n] = std::string("live-") + n;
+  }
+  fields["TestAdmob_ID.MRECLowID"] = 42;
+  const std::string path = "/objects/0/scripts/0";
+  const std::function<engine::ObjectId(const std::string&)> resolve = [](const std::string&) {
+    return engine::ObjectId{};
+  };
+  engine::FieldReader reader(fields, path, resolve);
+  game::ADMobID id = game::ADMobID::read(reader, "TestAdmob_ID");
+  const std::string got[] = {id.UnityId,
+                             id.UnityInterstitialID,
+                             id.UnityRewardedVideoID,
+                             id.IntersitialID,
+                             id.smallBannerMediumID1,
+                             id.smallBannerLowID1,
+                             id.smallBannerMediumID2,
+                             id.smallBannerLowID2,
+                             id.MRECMediumID,
+                             id.MRECLowID,
+                             id.RewardedVideoID,
+                             id.RewardedIntID};
+  for (size_t i = 0; i < std::size(names); ++i) {
+    if (std::string(names[i]) == "MRECLowID")
+      EXPECT_EQ(got[i], "") << names[i];
+    else
+      EXPECT_EQ(got[i], std::string("test-") + names[i]) << names[i];
+  }
+  ASSERT_EQ(reader.errors().size(), 1u);
+  EXPECT_NE(reader.errors()[0].find("TestAdmob_ID.MRECLowID"), std::string::npos);
 }
 
 }  // namespace
