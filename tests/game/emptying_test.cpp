@@ -1,6 +1,7 @@
 // The three fridge-emptying scenes on the game's own content: opening, the basket's round trip, closing, Next.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/world.h"
@@ -268,9 +269,18 @@ TEST_P(Emptying, AnItemOnTheBasketsBorderIsNotTaken) {
   engine::GameObject& it = obj("item1");
   pressAt(pos("item1"));
   moveTo({-1.5f, -1.4f, 0});
-  engine::Vec3 offset = it.get<game::Drag>()->offset;
-  moveTo({-2.51f - offset.x, -1.4f - offset.y, 0});
-  ASSERT_NEAR(pos("item1").x, -2.51f, 1e-5);
+  // Pick the pointer offset that puts the held item exactly on the border.
+  auto& in = t->input();
+  engine::Vec3& offset = it.get<game::Drag>()->offset;
+  in.pointer = t->worldToScreen({-2.51f, -1.4f, 0});
+  for (int i = 0; i < 64; ++i, in.pointer.x = std::nextafter(in.pointer.x, 1e9f)) {
+    float x = t->screenToWorld(in.pointer).x;
+    offset.x = -2.51f - x;
+    if (x + offset.x == -2.51f) break;
+  }
+  offset.y = 0;
+  t.frames(1);
+  ASSERT_EQ(pos("item1").x, -2.51f);
   EXPECT_FLOAT_EQ(alpha("item1"), 1);
   EXPECT_EQ(script().counter, 1);
   EXPECT_NE(it.get<game::Drag>(), nullptr);
