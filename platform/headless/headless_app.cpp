@@ -60,19 +60,28 @@ int runScript(const platform::Options& o, std::istream& in, bool live, std::ostr
   Driver d(*run->world, sink, shooter(o.contentDir));
   int lastScene = -1;
   int sceneFrames = 0, shotNo = 0;
+  bool shotThisScene = false;
+  auto shoot = [&](engine::World& w) {
+    char name[256];
+    std::snprintf(name, sizeof name, "%s/%s-%02d-%02d-%s.png", shots.c_str(), label.c_str(), ++shotNo, w.sceneIndex(),
+                  w.sceneName().c_str());
+    shooter(o.contentDir)(w, name);
+    shotThisScene = true;
+  };
   if (!shots.empty()) {
     d.afterFrame = [&](engine::World& w) {
-      if (w.sceneIndex() != lastScene) lastScene = w.sceneIndex(), sceneFrames = 0;
+      if (w.sceneIndex() != lastScene) lastScene = w.sceneIndex(), sceneFrames = 0, shotThisScene = false;
       // A second into each scene, once its opening tweens have settled.
-      if (++sceneFrames == 75) {
-        char name[256];
-        std::snprintf(name, sizeof name, "%s/%s-%02d-%02d-%s.png", shots.c_str(), label.c_str(), ++shotNo,
-                      w.sceneIndex(), w.sceneName().c_str());
-        shooter(o.contentDir)(w, name);
-      }
+      if (++sceneFrames == 75 && !shotThisScene) shoot(w);
     };
   }
+  // A scene the bot leaves sooner is shot just before its first touch.
+  auto beforeTouch = [&](const Command& c) {
+    if (shots.empty() || shotThisScene) return;
+    if (c.verb == "tap" || c.verb == "press" || c.verb == "drag" || c.verb == "back") shoot(*run->world);
+  };
   auto execute = [&](const Command& c) {
+    beforeTouch(c);
     std::string msg;
     int rc = d.run(c, msg);
     if (rc) std::cerr << who << msg << '\n';
