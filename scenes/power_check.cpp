@@ -163,9 +163,18 @@ void Fridge1::NextCome() {
 void Fridge1::clickNext() {
   engine::World& w = world();
   GameManager& gm = GameManager::Instance(w);
-  if (gm.Fridge1) gm.SelectionJ = 4, w.loadScene(2);
-  if (gm.Fridge2) gm.SelectionJ = 5, w.loadScene(2);
-  if (gm.Fridge3) gm.SelectionJ = 6, w.loadScene(2);
+  if (gm.Fridge1) {
+    gm.SelectionJ = 4;
+    w.loadScene(2);
+  }
+  if (gm.Fridge2) {
+    gm.SelectionJ = 5;
+    w.loadScene(2);
+  }
+  if (gm.Fridge3) {
+    gm.SelectionJ = 6;
+    w.loadScene(2);
+  }
 }
 
 void registerPowerCheck(engine::Registry& r) {
