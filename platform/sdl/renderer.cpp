@@ -1,5 +1,7 @@
 #include "platform/sdl/renderer.h"
 
+#include <cstring>
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -53,6 +55,28 @@ const Renderer::ImageInfo& Renderer::info(const std::string& name) {
   return infos_.emplace(name, std::move(inf)).first->second;
 }
 
+namespace {
+// Backgrounds have no transparent pixel: copying them without blending is several times cheaper in software.
+bool isOpaque(SDL_Surface* s) {
+  if (!s->format->Amask) return true;
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  bool opaque = true;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 px = 0;
+      std::memcpy(&px, row + x * 4, 4);
+      if ((px & s->format->Amask) != s->format->Amask) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return opaque;
+}
+}  // namespace
+
 Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
   w = std::max(1, w), h = std::max(1, h);
   key_.clear();
@@ -73,6 +97,7 @@ Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
   SDL_RWclose(rw);
   if (!s) return nullptr;
   Cached c{SDL_CreateTextureFromSurface(r_, s), s->w, s->h, frame_};
+  c.opaque = isOpaque(s);
   SDL_FreeSurface(s);
   if (!c.tex) return nullptr;
   SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
@@ -105,6 +130,7 @@ Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
                             : TTF_RenderUTF8_Blended(f, t.text.c_str(), white);
   if (!s) return nullptr;
   Cached c{SDL_CreateTextureFromSurface(r_, s), s->w, s->h, frame_};
+  c.opaque = isOpaque(s);
   SDL_FreeSurface(s);
   if (!c.tex) return nullptr;
   SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
@@ -216,7 +242,12 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       continue;
     }
     SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx};
-    SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
+    SDL_SetTextureBlendMode(tex->tex, tex->opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // The plain copy skips the software renderer's rotate-and-flip path, which builds a surface per call.
+    if (std::fabs(rot) < 1e-3f && flip == SDL_FLIP_NONE)
+      SDL_RenderCopyF(r_, tex->tex, nullptr, &dst);
+    else
+      SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
   }
   SDL_RenderSetClipRect(r_, nullptr);
 }

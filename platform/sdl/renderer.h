@@ -29,6 +29,7 @@ class Renderer {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
+    bool opaque = false;
   };
   struct Item {
     int layer, sorting;
