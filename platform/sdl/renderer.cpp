@@ -25,9 +25,13 @@ const char* fontPath(bool bold) {
 Renderer::Renderer(SDL_Renderer* r, std::string contentDir) : r_(r), contentDir_(std::move(contentDir)) {
   if (!TTF_WasInit()) TTF_Init();
   items_.reserve(1024);
+  sigs_.reserve(1024);
+  prevSigs_.reserve(1024);
+  layerWanted_ = SDL_RenderTargetSupported(r) == SDL_TRUE;
 }
 
 Renderer::~Renderer() {
+  if (layer_) SDL_DestroyTexture(layer_);
   for (auto& [k, c] : images_) SDL_DestroyTexture(c.tex);
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.tex);
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
@@ -150,16 +154,46 @@ void Renderer::trim() {
   }
 }
 
-void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
-  ++frame_;
-  engine::Vec2 centre, half;
-  w.cameraView(centre, half);
-  const float sx = static_cast<float>(vp.w) / (2 * half.x), sy = static_cast<float>(vp.h) / (2 * half.y);
-  const float artScale = static_cast<float>(vp.h) / 720.0f;  // output pixels per authored pixel at zoom 1
-  auto toScreen = [&](engine::Vec3 p) {
-    return SDL_FPoint{vp.x + (p.x - centre.x + half.x) * sx, vp.y + (half.y - (p.y - centre.y)) * sy};
-  };
+bool Renderer::ItemSig::operator==(const ItemSig& o) const {
+  return obj == o.obj && sub == o.sub && x == o.x && y == o.y && rot == o.rot && sx == o.sx && sy == o.sy &&
+         r == o.r && g == o.g && b == o.b && a == o.a && fill == o.fill && name == o.name;
+}
 
+void Renderer::signature(engine::World& w, const Item& it, ItemSig& out) {
+  const engine::GameObject& o = *it.obj;
+  engine::Vec3 p = w.position(o), sc = w.lossyScale(o);
+  out.obj = it.obj, out.sub = it.sub;
+  out.x = p.x, out.y = p.y, out.rot = w.rotation(o), out.sx = sc.x, out.sy = sc.y;
+  engine::Color c = it.sub == 1 ? o.text->color : it.layer == 0 ? o.sprite->tint : o.uiImage->color;
+  out.r = c.r, out.g = c.g, out.b = c.b, out.a = c.a;
+  out.fill = it.layer == 1 && o.uiImage ? o.uiImage->fill : 1;
+  const std::string& name = it.sub == 1 ? o.text->text : it.layer == 0 ? o.sprite->frame : o.uiImage->image;
+  if (out.name != name) out.name = name;
+}
+
+bool Renderer::sameView(engine::Vec2 centre, engine::Vec2 half, const SDL_Rect& vp) const {
+  return centre.x == prevCentre_.x && centre.y == prevCentre_.y && half.x == prevHalf_.x && half.y == prevHalf_.y &&
+         vp.x == prevVp_.x && vp.y == prevVp_.y && vp.w == prevVp_.w && vp.h == prevVp_.h;
+}
+
+bool Renderer::buildLayer(const SDL_Rect& vp) {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r_, &ow, &oh);
+  if (layer_ && (layerW_ != ow || layerH_ != oh)) SDL_DestroyTexture(layer_), layer_ = nullptr;
+  if (!layer_) {
+    layer_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+    if (!layer_) {
+      layerWanted_ = false;  // no render targets here: draw everything every frame
+      return false;
+    }
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    layerW_ = ow, layerH_ = oh;
+  }
+  (void)vp;
+  return true;
+}
+
+void Renderer::collect(engine::World& w) {
   items_.clear();
   w.forEachObject([&](engine::GameObject& o) {
     bool any = o.sprite || o.uiImage || o.text || o.particles;
@@ -178,77 +212,150 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     return std::tie(a.layer, a.sorting, a.negZ, a.order, a.sub) < std::tie(b.layer, b.sorting, b.negZ, b.order, b.sub);
   });
+}
+
+bool Renderer::changedSince(engine::World& w, const SDL_Rect& vp) {
+  engine::Vec2 centre, half;
+  w.cameraView(centre, half);
+  if (!sameView(centre, half, vp)) return true;
+  collect(w);
+  if (items_.size() != prevSigs_.size()) return true;
+  sigs_.resize(items_.size());
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].sub == 2) return true;
+    signature(w, items_[i], sigs_[i]);
+    if (!(sigs_[i] == prevSigs_[i])) return true;
+  }
+  return false;
+}
+
+void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
+  ++frame_;
+  engine::Vec2 centre, half;
+  w.cameraView(centre, half);
+  const float sx = static_cast<float>(vp.w) / (2 * half.x), sy = static_cast<float>(vp.h) / (2 * half.y);
+  const float artScale = static_cast<float>(vp.h) / 720.0f;  // output pixels per authored pixel at zoom 1
+  auto toScreen = [&](engine::Vec3 p) {
+    return SDL_FPoint{vp.x + (p.x - centre.x + half.x) * sx, vp.y + (half.y - (p.y - centre.y)) * sy};
+  };
+
+  collect(w);
+
+  // What each item looks like this frame; a run of unchanged items at the bottom is drawn once into a layer.
+  sigs_.resize(items_.size());
+  for (size_t i = 0; i < items_.size(); ++i) signature(w, items_[i], sigs_[i]);
+  size_t stable = 0;
+  if (sameView(centre, half, vp)) {
+    while (stable < items_.size() && stable < prevSigs_.size() && items_[stable].sub != 2 &&
+           sigs_[stable] == prevSigs_[stable])
+      ++stable;
+  }
+  prevCentre_ = centre, prevHalf_ = half, prevVp_ = vp;
+
+  auto drawRange = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+      const Item& it = items_[k];
+
+      engine::GameObject& o = *it.obj;
+      engine::Vec3 pos = w.position(o);
+      engine::Vec3 scale = w.lossyScale(o);
+      float rot = w.rotation(o);
+      SDL_FPoint c = toScreen(pos);
+      if (it.sub == 2) {
+        const auto& p = *o.particles;
+        for (const auto& q : p.pool) {
+          if (q.life <= 0 || q.age >= q.life) continue;
+          float fade = 1.0f - q.age / q.life;
+          int px = static_cast<int>(q.size * sy);
+          Cached* tex = image(p.def.image, px, px);
+          if (!tex) continue;
+          SDL_FPoint qc = toScreen({q.pos.x, q.pos.y, 0});
+          SDL_FRect dst{qc.x - px / 2.0f, qc.y - px / 2.0f, static_cast<float>(px), static_cast<float>(px)};
+          SDL_SetTextureColorMod(tex->tex, channel(p.def.color.r), channel(p.def.color.g), channel(p.def.color.b));
+          SDL_SetTextureAlphaMod(tex->tex, channel(p.def.color.a * fade));
+          SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, q.spin * q.age, nullptr, SDL_FLIP_NONE);
+        }
+        continue;
+      }
+      if (it.sub == 1) {
+        const engine::Text& t = *o.text;
+        Cached* tex = text(t, artScale * std::fabs(scale.y) * (sy / (720.0f / 6.0f) / artScale));
+        if (!tex) continue;
+        SDL_FRect dst{c.x - tex->w / 2.0f, c.y - tex->h / 2.0f, static_cast<float>(tex->w), static_cast<float>(tex->h)};
+        SDL_SetTextureColorMod(tex->tex, channel(t.color.r), channel(t.color.g), channel(t.color.b));
+        SDL_SetTextureAlphaMod(tex->tex, channel(t.color.a));
+        SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
+        continue;
+      }
+      const std::string& name = it.layer == 0 ? o.sprite->frame : o.uiImage->image;
+      engine::Vec2 size = it.layer == 0 ? o.sprite->size : o.uiImage->size;
+      engine::Color tint = it.layer == 0 ? o.sprite->tint : o.uiImage->color;
+      if (tint.a <= 0) continue;
+      if (size.x <= 0 || size.y <= 0) {
+        const ImageInfo& inf = info(name);
+        if (!inf.ok) continue;
+        size = {inf.w / PX_PER_UNIT, inf.h / PX_PER_UNIT};
+      }
+      float wpx = size.x * std::fabs(scale.x) * sx, hpx = size.y * std::fabs(scale.y) * sy;
+      if (wpx < 0.5f || hpx < 0.5f) continue;
+      // Rasterise at a stable size: the pulse of a scale tween reuses the texture of its base size.
+      float baseW = size.x * sx, baseH = size.y * sy;
+      float mag = std::max(std::fabs(scale.x), std::fabs(scale.y));
+      int rw = static_cast<int>(std::lround(baseW * (mag > 1.25f || mag < 0.8f ? mag : 1.0f)));
+      int rh = static_cast<int>(std::lround(baseH * (mag > 1.25f || mag < 0.8f ? mag : 1.0f)));
+      Cached* tex = image(name, rw, rh);
+      if (!tex) continue;
+      SDL_SetTextureColorMod(tex->tex, channel(tint.r), channel(tint.g), channel(tint.b));
+      SDL_SetTextureAlphaMod(tex->tex, channel(tint.a));
+      SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) |
+                                                            (scale.y < 0 ? SDL_FLIP_VERTICAL : 0));
+      if (it.layer == 1 && o.uiImage->fill < 1) {
+        float f = std::clamp(o.uiImage->fill, 0.0f, 1.0f);
+        SDL_Rect src{0, 0, static_cast<int>(tex->w * f), tex->h};
+        SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx * f, hpx};
+        if (src.w > 0) SDL_RenderCopyExF(r_, tex->tex, &src, &dst, 0, nullptr, SDL_FLIP_NONE);
+        continue;
+      }
+      SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx};
+      SDL_SetTextureBlendMode(tex->tex, tex->opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      // The plain copy skips the software renderer's rotate-and-flip path, which builds a surface per call.
+      if (std::fabs(rot) < 1e-3f && flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(r_, tex->tex, nullptr, &dst);
+      else
+        SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
+    
+    }
+  };
 
   SDL_RenderSetClipRect(r_, &vp);
-  for (const Item& it : items_) {
-    engine::GameObject& o = *it.obj;
-    engine::Vec3 pos = w.position(o);
-    engine::Vec3 scale = w.lossyScale(o);
-    float rot = w.rotation(o);
-    SDL_FPoint c = toScreen(pos);
-    if (it.sub == 2) {
-      const auto& p = *o.particles;
-      for (const auto& q : p.pool) {
-        if (q.life <= 0 || q.age >= q.life) continue;
-        float fade = 1.0f - q.age / q.life;
-        int px = static_cast<int>(q.size * sy);
-        Cached* tex = image(p.def.image, px, px);
-        if (!tex) continue;
-        SDL_FPoint qc = toScreen({q.pos.x, q.pos.y, 0});
-        SDL_FRect dst{qc.x - px / 2.0f, qc.y - px / 2.0f, static_cast<float>(px), static_cast<float>(px)};
-        SDL_SetTextureColorMod(tex->tex, channel(p.def.color.r), channel(p.def.color.g), channel(p.def.color.b));
-        SDL_SetTextureAlphaMod(tex->tex, channel(p.def.color.a * fade));
-        SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, q.spin * q.age, nullptr, SDL_FLIP_NONE);
-      }
-      continue;
+  size_t first = 0;
+  if (layerWanted_ && stable >= 2) {
+    bool valid = layer_ && layerLen_ == stable && layerVp_.x == vp.x && layerVp_.y == vp.y && layerVp_.w == vp.w &&
+                 layerVp_.h == vp.h;
+    for (size_t i = 0; valid && i < layerLen_; ++i) valid = layerSigs_[i] == sigs_[i];
+    if (!valid && buildLayer(vp)) {
+      SDL_Texture* screen = SDL_GetRenderTarget(r_);
+      SDL_SetRenderTarget(r_, layer_);
+      Uint8 cr, cg, cb, ca;
+      SDL_GetRenderDrawColor(r_, &cr, &cg, &cb, &ca);
+      SDL_RenderSetClipRect(r_, nullptr);
+      SDL_RenderClear(r_);
+      SDL_RenderSetClipRect(r_, &vp);
+      drawRange(0, stable);
+      SDL_SetRenderTarget(r_, screen);
+      SDL_RenderSetClipRect(r_, &vp);
+      layerLen_ = stable, layerVp_ = vp;
+      layerSigs_.assign(sigs_.begin(), sigs_.begin() + static_cast<std::ptrdiff_t>(stable));
+      (void)ca;
+      valid = true;
     }
-    if (it.sub == 1) {
-      const engine::Text& t = *o.text;
-      Cached* tex = text(t, artScale * std::fabs(scale.y) * (sy / (720.0f / 6.0f) / artScale));
-      if (!tex) continue;
-      SDL_FRect dst{c.x - tex->w / 2.0f, c.y - tex->h / 2.0f, static_cast<float>(tex->w), static_cast<float>(tex->h)};
-      SDL_SetTextureColorMod(tex->tex, channel(t.color.r), channel(t.color.g), channel(t.color.b));
-      SDL_SetTextureAlphaMod(tex->tex, channel(t.color.a));
-      SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
-      continue;
+    if (valid) {
+      SDL_RenderCopy(r_, layer_, &vp, &vp);
+      first = stable;
     }
-    const std::string& name = it.layer == 0 ? o.sprite->frame : o.uiImage->image;
-    engine::Vec2 size = it.layer == 0 ? o.sprite->size : o.uiImage->size;
-    engine::Color tint = it.layer == 0 ? o.sprite->tint : o.uiImage->color;
-    if (tint.a <= 0) continue;
-    if (size.x <= 0 || size.y <= 0) {
-      const ImageInfo& inf = info(name);
-      if (!inf.ok) continue;
-      size = {inf.w / PX_PER_UNIT, inf.h / PX_PER_UNIT};
-    }
-    float wpx = size.x * std::fabs(scale.x) * sx, hpx = size.y * std::fabs(scale.y) * sy;
-    if (wpx < 0.5f || hpx < 0.5f) continue;
-    // Rasterise at a stable size: the pulse of a scale tween reuses the texture of its base size.
-    float baseW = size.x * sx, baseH = size.y * sy;
-    float mag = std::max(std::fabs(scale.x), std::fabs(scale.y));
-    int rw = static_cast<int>(std::lround(baseW * (mag > 1.25f || mag < 0.8f ? mag : 1.0f)));
-    int rh = static_cast<int>(std::lround(baseH * (mag > 1.25f || mag < 0.8f ? mag : 1.0f)));
-    Cached* tex = image(name, rw, rh);
-    if (!tex) continue;
-    SDL_SetTextureColorMod(tex->tex, channel(tint.r), channel(tint.g), channel(tint.b));
-    SDL_SetTextureAlphaMod(tex->tex, channel(tint.a));
-    SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) |
-                                                          (scale.y < 0 ? SDL_FLIP_VERTICAL : 0));
-    if (it.layer == 1 && o.uiImage->fill < 1) {
-      float f = std::clamp(o.uiImage->fill, 0.0f, 1.0f);
-      SDL_Rect src{0, 0, static_cast<int>(tex->w * f), tex->h};
-      SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx * f, hpx};
-      if (src.w > 0) SDL_RenderCopyExF(r_, tex->tex, &src, &dst, 0, nullptr, SDL_FLIP_NONE);
-      continue;
-    }
-    SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx};
-    SDL_SetTextureBlendMode(tex->tex, tex->opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    // The plain copy skips the software renderer's rotate-and-flip path, which builds a surface per call.
-    if (std::fabs(rot) < 1e-3f && flip == SDL_FLIP_NONE)
-      SDL_RenderCopyF(r_, tex->tex, nullptr, &dst);
-    else
-      SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
   }
+  drawRange(first, items_.size());
+  std::swap(prevSigs_, sigs_);
   SDL_RenderSetClipRect(r_, nullptr);
 }
 

@@ -20,6 +20,8 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
   // Draws the frame into `viewport` (the letterboxed 16:9 area, in output pixels).
   void draw(engine::World& w, const SDL_Rect& viewport);
+  // False when the last frame drawn would come out the same, so a window may keep it on screen.
+  bool changedSince(engine::World& w, const SDL_Rect& viewport);
   size_t cachedTextures() const { return images_.size() + texts_.size(); }
   // Drops textures not drawn for a while, so scenes left behind give their memory back.
   void trim();
@@ -43,6 +45,18 @@ class Renderer {
     std::string data;    // file contents, kept so a new size rasterises without touching the disk
     bool ok = false;
   };
+  // What an item looks like this frame: equal signatures draw the same pixels.
+  struct ItemSig {
+    const engine::GameObject* obj = nullptr;
+    int sub = 0;
+    float x = 0, y = 0, rot = 0, sx = 0, sy = 0, r = 0, g = 0, b = 0, a = 0, fill = 0;
+    std::string name;
+    bool operator==(const ItemSig& o) const;
+  };
+  void signature(engine::World& w, const Item& it, ItemSig& out);
+  void collect(engine::World& w);
+  bool sameView(engine::Vec2 centre, engine::Vec2 half, const SDL_Rect& vp) const;
+  bool buildLayer(const SDL_Rect& vp);
   const ImageInfo& info(const std::string& name);
   Cached* image(const std::string& name, int w, int h);
   Cached* text(const engine::Text& t, float scale);
@@ -55,6 +69,15 @@ class Renderer {
   std::unordered_map<std::string, Cached> texts_;
   std::unordered_map<int, TTF_Font*> fonts_;
   std::vector<Item> items_;
+  std::vector<ItemSig> sigs_, prevSigs_, layerSigs_;
+  engine::Vec2 prevCentre_, prevHalf_;
+  SDL_Rect prevVp_{};
+  // The bottom run of items that did not change, drawn once and copied each frame.
+  SDL_Texture* layer_ = nullptr;
+  int layerW_ = 0, layerH_ = 0;
+  size_t layerLen_ = 0;
+  SDL_Rect layerVp_{};
+  bool layerWanted_ = false;
   std::string key_;
   uint64_t frame_ = 0;
 };

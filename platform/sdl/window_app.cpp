@@ -95,8 +95,13 @@ class WindowApp {
   bool closed_ = false;
   bool cursorShown_ = true;
   bool fingerDown_ = false;
+  bool exposed_ = true;
   SDL_FingerID activeFinger_ = 0;
   double firstFrameMs_ = 0, cpuAtFirstFrameMs_ = 0;
+  int statScene_ = -2;
+  std::string statSceneName_;
+  uint64_t statSceneFrame_ = 0;
+  double statSceneCpuMs_ = 0;
   void printStats();
 };
 
@@ -106,7 +111,18 @@ double processMs() {
   return (double(now.tv_sec) - double(g_start.tv_sec)) * 1e3 + (double(now.tv_nsec) - double(g_start.tv_nsec)) / 1e6;
 }
 
+double cpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 void WindowApp::printStats() {
+  if (run_) {
+    double frames = double(std::max<uint64_t>(1, run_->world->frameCount() - statSceneFrame_));
+    std::fprintf(stderr, "stats: in %s (the last scene): %.0f frames, %.3f ms CPU a frame\n", statSceneName_.c_str(), frames,
+                 (cpuMs() - statSceneCpuMs_) / frames);
+  }
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   double cpuMs = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
@@ -211,6 +227,7 @@ void WindowApp::pumpEvents() {
         closed_ = true;
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) exposed_ = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
           setBackground(true);
         else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -274,6 +291,10 @@ void WindowApp::simulate() {
 
 void WindowApp::present() {
   engine::World& w = *run_->world;
+  if (w.sceneIndex() != statScene_) {
+    statScene_ = w.sceneIndex(), statSceneName_ = w.sceneName();
+    statSceneFrame_ = w.frameCount(), statSceneCpuMs_ = cpuMs();
+  }
   if (!firstFrameMs_) {
     firstFrameMs_ = processMs();
     rusage u{};
@@ -283,14 +304,19 @@ void WindowApp::present() {
   }
   bool wantCursor = w.flags().cursorVisible;
   if (wantCursor != cursorShown_) SDL_ShowCursor(wantCursor ? SDL_ENABLE : SDL_DISABLE), cursorShown_ = wantCursor;
+  SDL_Rect vp = viewport();
+  // An unchanged frame stays on screen as it is: nothing to draw or send to the display.
+  if (!exposed_ && !renderer_->changedSince(w, vp)) return;
+  exposed_ = false;
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
   SDL_RenderClear(sdl_);
-  renderer_->draw(w, viewport());
+  renderer_->draw(w, vp);
   SDL_RenderPresent(sdl_);
   if (w.frameCount() % 120 == 0) renderer_->trim();
 }
 
 bool WindowApp::screenshot(const std::string& file) {
+  exposed_ = true;  // read back a freshly drawn frame
   present();
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
