@@ -141,10 +141,12 @@ Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
   return &texts_.emplace(key_, c).first->second;
 }
 
-void Renderer::trim() {
+void Renderer::trim() { evictUnused(frame_ > 600 ? frame_ - 600 : 0); }
+
+void Renderer::evictUnused(uint64_t usedSince) {
   for (auto* cache : {&images_, &texts_}) {
     for (auto it = cache->begin(); it != cache->end();) {
-      if (frame_ - it->second.lastUsed > 600) {
+      if (it->second.lastUsed < usedSince) {
         SDL_DestroyTexture(it->second.tex);
         it = cache->erase(it);
       } else {
@@ -356,6 +358,11 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   }
   drawRange(first, items_.size());
   std::swap(prevSigs_, sigs_);
+  // A new scene's first frame: what the old one showed goes, so only one scene's art is held at a time.
+  if (w.sceneIndex() != lastScene_ || w.sceneName() != lastSceneName_) {
+    lastScene_ = w.sceneIndex(), lastSceneName_ = w.sceneName();
+    evictUnused(frame_);
+  }
   SDL_RenderSetClipRect(r_, nullptr);
 }
 

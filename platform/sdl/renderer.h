@@ -55,6 +55,7 @@ class Renderer {
   };
   void signature(engine::World& w, const Item& it, ItemSig& out);
   void collect(engine::World& w);
+  void evictUnused(uint64_t usedSince);
   bool sameView(engine::Vec2 centre, engine::Vec2 half, const SDL_Rect& vp) const;
   bool buildLayer(const SDL_Rect& vp);
   const ImageInfo& info(const std::string& name);
@@ -78,6 +79,8 @@ class Renderer {
   size_t layerLen_ = 0;
   SDL_Rect layerVp_{};
   bool layerWanted_ = false;
+  int lastScene_ = -2;
+  std::string lastSceneName_;
   std::string key_;
   uint64_t frame_ = 0;
 };
