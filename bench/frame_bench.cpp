@@ -15,6 +15,7 @@
 #include "engine/world.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "platform/headless/driver.h"
 
 // Every heap allocation in the process is counted, so a steady frame can show it makes none.
 static std::atomic<long> g_allocs{0};
@@ -140,6 +141,48 @@ void BM_GameSceneFrame(benchmark::State& state) {
   state.SetLabel(w.sceneName());
 }
 BENCHMARK(BM_GameSceneFrame)->Arg(0)->Arg(3)->Arg(4)->Arg(7)->Arg(8)->Arg(14)->Unit(benchmark::kMicrosecond);
+
+// Mid-task: a scene played by driver commands up to a point, then the pointer held and swept each frame.
+void sceneWhileDragging(benchmark::State& state, int scene, std::vector<std::string> commands, const char* held) {
+  engine::Registry registry;
+  game::registerTypes(registry);
+  engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1}, registry,
+                  std::make_unique<engine::PersistentStore>(), nullptr);
+  game::GameManager::Instance(w).Fridge1 = true;
+  if (!w.loadSceneTable() || !w.loadSceneNow(scene)) return state.SkipWithError("scene not available");
+  headless::RecordingSink sink(nullptr);
+  headless::Driver d(w, sink, nullptr);
+  commands.push_back(std::string("press ") + held);
+  int line = 0;
+  for (const auto& text : commands) {
+    std::string error, message;
+    auto c = headless::parseLine(text, ++line, error);
+    if (!c || d.run(*c, message) != headless::EXIT_DONE) return state.SkipWithError((text + ": " + message).c_str());
+  }
+  engine::Vec2 at = w.input().pointer;
+  for (int i = 0; i < 10; ++i) w.frame(1.0f / 60.0f);
+  long before = g_allocs.load();
+  int k = 0;
+  for (auto _ : state) {
+    w.input().pointer = {at.x + float(k % 40), at.y + float(k % 25)};  // a finger that keeps moving
+    ++k;
+    w.frame(1.0f / 60.0f);
+  }
+  allocsPerFrame(state, before);
+  int objects = 0;
+  w.forEachObject([&](engine::GameObject&) { ++objects; });
+  state.counters["objects"] = objects;
+}
+
+// The 29-item emptying with the fridge open and an item held under the finger.
+void BM_EmptyingItemHeld(benchmark::State& state) { sceneWhileDragging(state, 4, {"frames 1", "tap Fridge", "wait 2.6"}, "item1"); }
+BENCHMARK(BM_EmptyingItemHeld)->Unit(benchmark::kMicrosecond);
+
+// The exterior cleaning with every overlay showing and the soap bottle held over the fridge.
+void BM_ExteriorCleaningToolHeld(benchmark::State& state) {
+  sceneWhileDragging(state, 7, {"wait 3", "tap Btn1", "wait 1.1"}, "Liquid");
+}
+BENCHMARK(BM_ExteriorCleaningToolHeld)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
