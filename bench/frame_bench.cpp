@@ -140,7 +140,7 @@ void BM_GameSceneFrame(benchmark::State& state) {
   state.counters["objects"] = objects;
   state.SetLabel(w.sceneName());
 }
-BENCHMARK(BM_GameSceneFrame)->Arg(0)->Arg(3)->Arg(4)->Arg(7)->Arg(8)->Arg(14)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSceneFrame)->Arg(3)->Arg(4)->Arg(7)->Arg(8)->Arg(14)->Unit(benchmark::kMicrosecond);
 
 // Mid-task: a scene played by driver commands up to a point, then the pointer held and swept each frame.
 void sceneWhileDragging(benchmark::State& state, int scene, std::vector<std::string> commands, const char* held) {

@@ -313,7 +313,9 @@ TEST_P(Emptying, DraggingEveryItemFillsTheBasketAndSendsItOut) {
   for (int n = 1; n <= fridge().items; ++n) {
     ASSERT_EQ(script().counter, n);
     ASSERT_NE(obj(item(n)).behaviour(fridge().drag), nullptr) << item(n);
-    if (n < fridge().items) ASSERT_EQ(obj(item(n + 1)).behaviour(fridge().drag), nullptr) << "one at a time";
+    if (n < fridge().items) {
+      ASSERT_EQ(obj(item(n + 1)).behaviour(fridge().drag), nullptr) << "one at a time";
+    }
     dragItem(n);
     EXPECT_FLOAT_EQ(alpha(item(n)), 0);
     EXPECT_FLOAT_EQ(alpha(item(n) + "a"), 1);
