@@ -17,6 +17,9 @@
 #include "game/game_state.h"
 #include "platform/headless/driver.h"
 
+// Our operator new is malloc, so free is its match; GCC cannot see through the replacement.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 // Every heap allocation in the process is counted, so a steady frame can show it makes none.
 static std::atomic<long> g_allocs{0};
 void* operator new(std::size_t n) {
