@@ -17,7 +17,8 @@ MixerAudio::MixerAudio(const std::string& contentDir) : clips_(contentDir + "/so
     SDL_Log("no audio: %s", SDL_GetError());
     return;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // Mono: every clip is a mono effect or tune, and a mono chunk is half the memory.
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
     SDL_Log("no audio: %s", Mix_GetError());
     return;
   }
@@ -40,19 +41,25 @@ Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
   const engine::SoundRecipe* recipe = clips_.recipe(clip);
   if (!recipe) return nullptr;
   engine::Clip c = engine::synthesize(*recipe, 1);
-  // The mixer runs stereo at 44.1 kHz: resample (linear is plenty for these tones) and widen.
+  // The mixer runs mono at 44.1 kHz: a clip already in that form is taken as it is, others are mixed down
+  // and resampled (linear is plenty for these tones).
   const size_t inFrames = c.samples.size() / size_t(c.channels);
-  const double step = double(c.sampleRate) / 44100.0;
-  const size_t outFrames = inFrames == 0 ? 0 : size_t(double(inFrames - 1) / step) + 1;
-  r.pcm.resize(outFrames * 2);
-  for (size_t i = 0; i < outFrames; ++i) {
-    double at = double(i) * step;
-    size_t a = size_t(at), b = std::min(a + 1, inFrames - 1);
-    double f = at - double(a);
-    for (int ch = 0; ch < 2; ++ch) {
-      int src = std::min(ch, c.channels - 1);
-      double va = c.samples[a * size_t(c.channels) + size_t(src)], vb = c.samples[b * size_t(c.channels) + size_t(src)];
-      r.pcm[2 * i + size_t(ch)] = int16_t(va + (vb - va) * f);
+  if (c.channels == 1 && c.sampleRate == 44100) {
+    r.pcm = std::move(c.samples);
+  } else {
+    const double step = double(c.sampleRate) / 44100.0;
+    const size_t outFrames = inFrames == 0 ? 0 : size_t(double(inFrames - 1) / step) + 1;
+    r.pcm.resize(outFrames);
+    auto frame = [&](size_t i) {
+      double sum = 0;
+      for (int ch = 0; ch < c.channels; ++ch) sum += c.samples[i * size_t(c.channels) + size_t(ch)];
+      return sum / c.channels;
+    };
+    for (size_t i = 0; i < outFrames; ++i) {
+      double at = double(i) * step;
+      size_t a0 = size_t(at), b0 = std::min(a0 + 1, inFrames - 1);
+      double f = at - double(a0), va = frame(a0), vb = frame(b0);
+      r.pcm[i] = int16_t(va + (vb - va) * f);
     }
   }
   r.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(r.pcm.data()), Uint32(r.pcm.size() * sizeof(int16_t)));

@@ -233,6 +233,11 @@ bool Renderer::changedSince(engine::World& w, const SDL_Rect& vp) {
 
 void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   ++frame_;
+  // A new scene: the old one's art goes before the new one is rasterised, so one scene's art is held at a time.
+  if (w.sceneIndex() != lastScene_ || w.sceneName() != lastSceneName_) {
+    lastScene_ = w.sceneIndex(), lastSceneName_ = w.sceneName();
+    evictUnused(frame_ + 1);
+  }
   engine::Vec2 centre, half;
   w.cameraView(centre, half);
   const float sx = static_cast<float>(vp.w) / (2 * half.x), sy = static_cast<float>(vp.h) / (2 * half.y);
@@ -358,11 +363,6 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   }
   drawRange(first, items_.size());
   std::swap(prevSigs_, sigs_);
-  // A new scene's first frame: what the old one showed goes, so only one scene's art is held at a time.
-  if (w.sceneIndex() != lastScene_ || w.sceneName() != lastSceneName_) {
-    lastScene_ = w.sceneIndex(), lastSceneName_ = w.sceneName();
-    evictUnused(frame_);
-  }
   SDL_RenderSetClipRect(r_, nullptr);
 }
 
