@@ -7,6 +7,7 @@
 #include "engine/world.h"
 #include "game/effects.h"
 #include "game/game_state.h"
+#include "scenes/cleaning_stage.h"
 #include "scenes/scenes.h"
 
 namespace game {
@@ -173,61 +174,20 @@ void InteriorCleaning::downArrow(float pX, float pY) {
 }
 
 void InteriorCleaning::wakeButton(std::string_view name) {
-  engine::World& w = world();
-  GameObject* b = named(w, name);
-  if (!b) return;
-  b->setButton(true);
-  if (auto* wobble = w.add<ButtonEffect>(*b)) wobble->setEnabled(true);
+  cleaning::wakeButton(*this, name);
 }
 
 void InteriorCleaning::slideIn(std::string_view button, std::string_view tool, float x, float y,
                                std::string_view then) {
-  engine::World& w = world();
-  if (GameObject* b = named(w, button)) {
-    b->setButton(false);
-    w.stopTweens(*b);
-  }
-  GameObject* t = named(w, tool);
-  if (!t) return;
-  TweenDef d = moveTo(x, y);
-  d.completeTarget = objectId();
-  d.completeStep = std::string(then);
-  w.tween(*t, std::move(d));
+  cleaning::slideIn(*this, button, tool, x, y, then);
 }
 
 void InteriorCleaning::addDrag(std::string_view tool, std::string_view drag) {
-  engine::World& w = world();
-  GameObject* t = named(w, tool);
-  if (!t) return;
-  w.addBehaviour(*t, drag);
-  w.add<ScaleBtnEffect>(*t);
+  cleaning::addDrag(*this, tool, drag);
 }
 
 void InteriorCleaning::complete(const Stage& s) {
-  engine::World& w = world();
-  GameObject* tool = w.find(s.tool);
-  if (tool) {
-    // Springs out to the right from wherever it is, also from under the player's finger.
-    TweenDef d;
-    d.kind = TweenKind::Move;
-    d.to = {6.07f, 0, 0};
-    d.axes = engine::AXIS_X;
-    d.time = 1;
-    d.delay = 1;
-    d.ease = Ease::EaseOutElastic;
-    w.tween(*tool, std::move(d));
-  }
-  if (GameObject* tip = w.find(s.tip)) tip->setCollider(false);
-  w.stopSound(s.sound);
-  if (tool) tool->setCollider(false);
-  if (GameObject* arrow1 = w.find("Arrow1")) arrow1->setAlpha(0);
-  if (tool)
-    if (engine::Behaviour* drag = tool->behaviour(s.drag)) w.removeBehaviour(*drag);
-  if (!s.particle.empty()) w.stopParticles(s.particle);
-  w.playSound("task");
-  w.playParticles(s.burst);
-  w.playSound(s.chime);
-  invoke(s.next, s.delay);
+  cleaning::endStage(*this, {s.tool, s.tip, s.sound, s.drag, s.particle, s.burst, s.chime, s.next, s.delay});
   this->*s.check = true;
 }
 

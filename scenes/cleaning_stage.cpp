@@ -1,0 +1,88 @@
+#include "scenes/cleaning_stage.h"
+
+#include <string>
+
+#include "engine/world.h"
+#include "game/effects.h"
+
+namespace game::cleaning {
+
+using engine::GameObject;
+
+GameObject* named(engine::Behaviour& script, std::string_view name) {
+  engine::World& w = script.world();
+  GameObject* o = w.find(name);
+  if (!o)
+    w.error(std::string(script.typeName()) + ": the scene has no active object named \"" + std::string(name) +
+            "\"");
+  return o;
+}
+
+engine::TweenDef moveTo(float x, float y) {
+  engine::TweenDef d;
+  d.kind = engine::TweenKind::Move;
+  d.to = {x, y, 0};
+  d.axes = engine::AXIS_XY;
+  d.time = 1;
+  d.ease = engine::Ease::Linear;
+  return d;
+}
+
+void wakeButton(engine::Behaviour& script, std::string_view button) {
+  GameObject* b = named(script, button);
+  if (!b) return;
+  b->setButton(true);
+  if (auto* wobble = script.world().add<ButtonEffect>(*b)) wobble->setEnabled(true);
+}
+
+void slideIn(engine::Behaviour& script, std::string_view button, std::string_view tool, float x, float y,
+             std::string_view then) {
+  engine::World& w = script.world();
+  if (GameObject* b = named(script, button)) {
+    b->setButton(false);
+    w.stopTweens(*b);
+  }
+  GameObject* t = named(script, tool);
+  if (!t) return;
+  engine::TweenDef d = moveTo(x, y);
+  d.completeTarget = script.objectId();
+  d.completeStep = std::string(then);
+  w.tween(*t, std::move(d));
+}
+
+void addDrag(engine::Behaviour& script, std::string_view tool, std::string_view drag) {
+  engine::World& w = script.world();
+  GameObject* t = named(script, tool);
+  if (!t) return;
+  w.addBehaviour(*t, drag);
+  w.add<ScaleBtnEffect>(*t);
+}
+
+void endStage(engine::Behaviour& script, const StageEnd& s) {
+  engine::World& w = script.world();
+  GameObject* tool = w.find(s.tool);
+  if (tool) {
+    // Springs out to the right from wherever it is, also from under the player's finger.
+    engine::TweenDef d;
+    d.kind = engine::TweenKind::Move;
+    d.to = {6.07f, 0, 0};
+    d.axes = engine::AXIS_X;
+    d.time = 1;
+    d.delay = 1;
+    d.ease = engine::Ease::EaseOutElastic;
+    w.tween(*tool, std::move(d));
+  }
+  if (GameObject* tip = w.find(s.tip)) tip->setCollider(false);
+  w.stopSound(s.sound);
+  if (tool) tool->setCollider(false);
+  if (GameObject* arrow1 = w.find("Arrow1")) arrow1->setAlpha(0);
+  if (tool)
+    if (engine::Behaviour* drag = tool->behaviour(s.drag)) w.removeBehaviour(*drag);
+  if (!s.particle.empty()) w.stopParticles(s.particle);
+  w.playSound("task");
+  w.playParticles(s.burst);
+  w.playSound(s.chime);
+  script.invoke(s.next, s.delay);
+}
+
+}  // namespace game::cleaning
