@@ -13,43 +13,16 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/file_io.h"
+
 namespace analytics {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string errnoText(int err) {
-  return std::string(std::strerror(err));
-}
-
-int writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-// A new file's directory entry is only durable once its folder is synced.
-int syncFolder(const fs::path& folder) {
-  const fs::path dir = folder.empty() ? fs::path(".") : folder;
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int err = 0;
-  while (::fsync(fd) != 0) {
-    if (errno == EINTR) continue;
-    err = errno;
-    break;
-  }
-  ::close(fd);
-  return err;
-}
+using engine::fileio::errnoText;
+using engine::fileio::syncFolder;
+using engine::fileio::writeAll;
 
 // Offset just past the last '\n' before `size`, or 0; -1 when the file cannot be read.
 off_t lastLineStart(int fd, off_t size) {

@@ -1,5 +1,7 @@
 #include "engine/persistent_store.h"
 
+#include "engine/file_io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,43 +21,13 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using engine::fileio::errnoText;
+using engine::fileio::syncFolder;
+using engine::fileio::writeAll;
 using Json = nlohmann::json;
-
-std::string errnoText(int err) {
-  return std::string(std::strerror(err));
-}
-
-// Retries short writes and EINTR; returns 0 or the errno of the failure.
-int writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
 
 int closeFd(int fd) {
   return ::close(fd) == 0 ? 0 : errno;
-}
-
-// fsync on the folder makes a rename inside it survive power loss, not just the file data.
-int syncFolder(const fs::path& folder) {
-  const fs::path dir = folder.empty() ? fs::path(".") : folder;
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int err = 0;
-  while (::fsync(fd) != 0) {
-    if (errno == EINTR) continue;
-    err = errno;
-    break;
-  }
-  const int closeErr = closeFd(fd);
-  return err != 0 ? err : closeErr;
 }
 
 enum class ReadResult { Ok, Missing, Failed };
