@@ -353,3 +353,48 @@ TEST(SceneLoadTest, MissingOrBadSceneFileIsLoggedAndTheSceneStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clip lengths as the headless front end reports them: beep lasts half a second.
+class FixedClips : public engine::AudioDevice {
+ public:
+  float clipSeconds(std::string_view clip) override { return clip == "beep" ? 0.5f : 0; }
+  void play(const engine::GameObject&) override { ++plays; }
+  void stop(const engine::GameObject&) override { ++stops; }
+  int plays = 0, stops = 0;
+};
+
+TEST(SoundsAndParticlesTest, PlayedByNameOneShotsEndWithTheirClipLoopsDoNot) {
+  TestWorld tw;
+  FixedClips audio;
+  tw->setAudio(&audio);
+  std::string err;
+  ASSERT_TRUE(tw.loadJson(R"({"name":"T","objects":[{"name":"Beep","sound":{"clip":"beep"}},
+      {"name":"Hum","sound":{"clip":"beep","loop":true}},
+      {"name":"Sparks","particles":{"rate":30,"lifetime":0.5,"loop":true}}]})", &err)) << err;
+  tw->playSound("Beep");
+  tw->playSound("Hum");
+  EXPECT_TRUE(tw->isPlaying("Beep"));
+  tw.frames(29);
+  EXPECT_TRUE(tw->isPlaying("Beep"));
+  tw.frames(1);
+  EXPECT_FALSE(tw->isPlaying("Beep"));
+  tw.frames(120);
+  EXPECT_TRUE(tw->isPlaying("Hum"));
+  tw->stopSound("Hum");
+  EXPECT_FALSE(tw->isPlaying("Hum"));
+  EXPECT_EQ(audio.plays, 2);
+  EXPECT_EQ(audio.stops, 1);
+  EXPECT_TRUE(tw.sink.has({"\"type\":\"sound\"", "\"name\":\"Beep\"", "\"action\":\"play\""}));
+  EXPECT_TRUE(tw.sink.has({"\"type\":\"sound\"", "\"name\":\"Hum\"", "\"action\":\"stop\""}));
+  tw->playParticles("Sparks");
+  tw.frames(10);
+  EXPECT_GT(tw->find("Sparks")->particles->alive, 0);
+  tw->stopParticles("Sparks");
+  EXPECT_TRUE(tw.sink.has({"\"type\":\"particles\"", "Sparks", "\"action\":\"stop\""}));
+  tw->playSound("Nothing");
+  EXPECT_TRUE(tw.sink.has({"\"level\":\"error\"", "Nothing"}));
+}
+
+}  // namespace
