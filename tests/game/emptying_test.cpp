@@ -1,4 +1,7 @@
-// The three fridge-emptying scenes on the game's own content: opening, the basket's round trip, closing, Next.
+// The three fridge-emptying scenes on the game's own content: opening, the basket's round trip, closing,
+// Next.
+#include "scenes/emptying.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +12,6 @@
 #include "game/game.h"
 #include "game/game_state.h"
 #include "interaction/drag.h"
-#include "scenes/emptying.h"
 #include "support/test_world.h"
 
 namespace {
@@ -60,30 +62,13 @@ class Emptying : public ::testing::TestWithParam<Fridge> {
   bool has(const std::string& name, const char* type) { return obj(name).behaviour(type) != nullptr; }
   std::string item(int n) { return "item" + std::to_string(n); }
   int played(const char* kind, const char* name) {
-    return t.sink.count({"\"type\":\"" + std::string(kind) + "\"", "\"name\":\"" + std::string(name) + "\"", "play"});
+    return t.sink.count(
+        {"\"type\":\"" + std::string(kind) + "\"", "\"name\":\"" + std::string(name) + "\"", "play"});
   }
 
-  void pressAt(engine::Vec3 world) {
-    auto& in = t->input();
-    in.pointer = t->worldToScreen(world);
-    in.pointerDown = in.pressed = true;
-    t.frames(1);
-  }
-  void release() {
-    auto& in = t->input();
-    in.pointerDown = false;
-    in.released = true;
-    t.frames(1);
-  }
-  void moveTo(engine::Vec3 world, int frames = 10) {
-    auto& in = t->input();
-    engine::Vec2 from = in.pointer, to = t->worldToScreen(world);
-    for (int i = 1; i <= frames; ++i) {
-      float f = static_cast<float>(i) / frames;
-      in.pointer = {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
-      t.frames(1);
-    }
-  }
+  void pressAt(engine::Vec3 world) { t.pressAt(world); }
+  void release() { t.release(); }
+  void moveTo(engine::Vec3 world, int frames = 10) { t.moveTo(world, frames); }
   // Picks the item up at its centre and lets go over `to`.
   void dragItem(int n, engine::Vec3 to = {-3.4f, -1.3f, 0}) {
     pressAt(pos(item(n)));
@@ -95,12 +80,7 @@ class Emptying : public ::testing::TestWithParam<Fridge> {
     release();
   }
   // The centre of the object's collider, where a finger would land.
-  void tap(const std::string& name) {
-    engine::GameObject& o = obj(name);
-    engine::Vec3 p = t->position(o);
-    if (o.collider) p.x += o.collider->offset.x, p.y += o.collider->offset.y;
-    tapAt(p);
-  }
+  void tap(const std::string& name) { t.tap(obj(name)); }
 
   void openAndBringBasket() {
     tap("Fridge");

@@ -78,34 +78,10 @@ class Interior : public ::testing::TestWithParam<Fridge> {
     return t.sink.count({"\"type\":\"" + std::string(kind) + "\"", "\"name\":\"" + name + "\"", "\"play\""});
   }
 
-  void pressAt(Vec3 world) {
-    auto& in = t->input();
-    in.pointer = t->worldToScreen(world);
-    in.pointerDown = in.pressed = true;
-    t.frames(1);
-  }
-  void release() {
-    auto& in = t->input();
-    in.pointerDown = false;
-    in.released = true;
-    t.frames(1);
-  }
-  void moveTo(Vec3 world, int frames = 8) {
-    auto& in = t->input();
-    engine::Vec2 from = in.pointer, to = t->worldToScreen(world);
-    for (int i = 1; i <= frames; ++i) {
-      float f = static_cast<float>(i) / frames;
-      in.pointer = {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
-      t.frames(1);
-    }
-  }
-  void tap(const std::string& name) {
-    engine::GameObject& o = obj(name);
-    Vec3 p = t->position(o);
-    if (o.collider) p.x += o.collider->offset.x, p.y += o.collider->offset.y;
-    pressAt(p);
-    release();
-  }
+  void pressAt(Vec3 world) { t.pressAt(world); }
+  void release() { t.release(); }
+  void moveTo(Vec3 world, int frames = 8) { t.moveTo(world, frames); }
+  void tap(const std::string& name) { t.tap(obj(name)); }
   // Picks the tool up and brings its tip onto the spot `contacts` times, leaving it in between; lets go if
   // asked.
   void rub(const std::string& tool, const std::string& tip, int contacts, bool letGo = true) {

@@ -40,18 +40,7 @@ class Menus : public ::testing::Test {
     tw.frames(1);
   }
 
-  void tap(const char* name) {
-    GameObject& o = obj(*tw, name);
-    engine::Vec3 p = tw->position(o);
-    if (o.collider && !o.uiButton) p.x += o.collider->offset.x, p.y += o.collider->offset.y;
-    auto& in = tw->input();
-    in.pointer = tw->worldToScreen(p);
-    in.pointerDown = in.pressed = true;
-    tw.frames(1);
-    in.pointerDown = false;
-    in.released = true;
-    tw.frames(1);
-  }
+  void tap(const char* name) { tw.tap(obj(*tw, name)); }
 
   TestWorld tw;
 };

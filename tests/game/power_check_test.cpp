@@ -37,18 +37,7 @@ class PowerCheck : public ::testing::Test {
     return o ? *o : none;
   }
 
-  void tap(const char* name) {
-    GameObject& o = obj(name);
-    engine::Vec3 p = tw->position(o);
-    if (o.collider) p.x += o.collider->offset.x, p.y += o.collider->offset.y;
-    auto& in = tw->input();
-    in.pointer = tw->worldToScreen(p);
-    in.pointerDown = in.pressed = true;
-    tw.frames(1);
-    in.pointerDown = false;
-    in.released = true;
-    tw.frames(1);
-  }
+  void tap(const char* name) { tw.tap(obj(name)); }
 
   void step(const char* name) { tw->sendStep(obj("PowerCheck").id, name); }
 

@@ -29,6 +29,37 @@ void TestWorld::frames(int n) {
   for (int i = 0; i < n; ++i) world->frame(1.0f / 60.0f);
 }
 
+void TestWorld::pressAt(engine::Vec3 at) {
+  auto& in = world->input();
+  in.pointer = world->worldToScreen(at);
+  in.pointerDown = in.pressed = true;
+  frames(1);
+}
+
+void TestWorld::release() {
+  auto& in = world->input();
+  in.pointerDown = false;
+  in.released = true;
+  frames(1);
+}
+
+void TestWorld::moveTo(engine::Vec3 at, int n) {
+  auto& in = world->input();
+  engine::Vec2 from = in.pointer, to = world->worldToScreen(at);
+  for (int i = 1; i <= n; ++i) {
+    float f = static_cast<float>(i) / static_cast<float>(n);
+    in.pointer = {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
+    frames(1);
+  }
+}
+
+void TestWorld::tap(const engine::GameObject& o) {
+  engine::Vec3 p = world->position(o);
+  if (o.collider && !o.uiButton) p.x += o.collider->offset.x, p.y += o.collider->offset.y;
+  pressAt(p);
+  release();
+}
+
 bool TestWorld::loadJson(const std::string& json, std::string* error) {
   std::string err;
   bool ok = world->loadSceneJson(json, err);

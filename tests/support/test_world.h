@@ -23,11 +23,18 @@ class LinesSink : public engine::TraceSink {
 class TestWorld {
  public:
   // `types` adds the test's own behaviour types before the world exists.
-  explicit TestWorld(std::function<void(engine::Registry&)> types = {}, std::string contentDir = COOLFIX_TEST_CONTENT);
+  explicit TestWorld(std::function<void(engine::Registry&)> types = {},
+                     std::string contentDir = COOLFIX_TEST_CONTENT);
   engine::World& operator*() { return *world; }
   engine::World* operator->() { return world.get(); }
   void frames(int n = 1);
   void seconds(float s) { frames(static_cast<int>(s * 60.0f + 0.5f)); }
+  // A finger: down at a world point for one frame, up for one frame, or moving over `frames` frames.
+  void pressAt(engine::Vec3 world);
+  void release();
+  void moveTo(engine::Vec3 world, int frames);
+  // Press and release at the centre of the object's collider (or UI rect), where a finger would land.
+  void tap(const engine::GameObject& o);
   // Builds a scene from JSON text (the scene-file format) in place of the current one.
   bool loadJson(const std::string& json, std::string* error = nullptr);
 
