@@ -100,12 +100,16 @@ Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
   SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
   SDL_RWclose(rw);
   if (!s) return nullptr;
+  return upload(images_, s);
+}
+
+Renderer::Cached* Renderer::upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s) {
   Cached c{SDL_CreateTextureFromSurface(r_, s), s->w, s->h, frame_};
   c.opaque = isOpaque(s);
   SDL_FreeSurface(s);
   if (!c.tex) return nullptr;
   SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
-  return &images_.emplace(key_, c).first->second;
+  return &cache.emplace(key_, c).first->second;
 }
 
 TTF_Font* Renderer::font(int px, bool bold) {
@@ -121,7 +125,14 @@ TTF_Font* Renderer::font(int px, bool bold) {
 Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
   int px = std::max(6, static_cast<int>(std::lround(t.size * scale)));
   int wrap = t.wrap > 0 ? static_cast<int>(t.wrap * PX_PER_UNIT * scale) : 0;
-  key_ = t.text + '|' + std::to_string(px) + '|' + std::to_string(wrap) + (t.bold ? "b" : "r");
+  // Built in place: the key is made every frame for every text drawn.
+  key_.clear();
+  key_ += t.text;
+  key_ += '|';
+  key_ += std::to_string(px);
+  key_ += '|';
+  key_ += std::to_string(wrap);
+  key_ += t.bold ? 'b' : 'r';
   auto it = texts_.find(key_);
   if (it != texts_.end()) {
     it->second.lastUsed = frame_;
@@ -133,12 +144,7 @@ Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
   SDL_Surface* s = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), white, static_cast<Uint32>(wrap))
                             : TTF_RenderUTF8_Blended(f, t.text.c_str(), white);
   if (!s) return nullptr;
-  Cached c{SDL_CreateTextureFromSurface(r_, s), s->w, s->h, frame_};
-  c.opaque = isOpaque(s);
-  SDL_FreeSurface(s);
-  if (!c.tex) return nullptr;
-  SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
-  return &texts_.emplace(key_, c).first->second;
+  return upload(texts_, s);
 }
 
 void Renderer::trim() { evictUnused(frame_ > 600 ? frame_ - 600 : 0); }

@@ -61,6 +61,8 @@ class Renderer {
   const ImageInfo& info(const std::string& name);
   Cached* image(const std::string& name, int w, int h);
   Cached* text(const engine::Text& t, float scale);
+  // Makes a texture of the surface (and frees it), cached under key_.
+  Cached* upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s);
   TTF_Font* font(int px, bool bold);
 
   SDL_Renderer* r_;
