@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/object.h"
 
@@ -12,7 +13,8 @@ namespace {
 uint64_t key(const engine::GameObject& o) { return (uint64_t(o.id.index) << 32) | o.id.gen; }
 }  // namespace
 
-MixerAudio::MixerAudio(const std::string& contentDir) : clips_(contentDir + "/sounds") {
+MixerAudio::MixerAudio(const std::string& contentDir)
+    : soundsDir_(contentDir + "/sounds"), clips_(soundsDir_) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     SDL_Log("no audio: %s", SDL_GetError());
     return;
@@ -24,9 +26,19 @@ MixerAudio::MixerAudio(const std::string& contentDir) : clips_(contentDir + "/so
   }
   Mix_AllocateChannels(24);
   open_ = true;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(soundsDir_, ec))
+    if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return std::make_pair(a != "bgS", a) < std::make_pair(b != "bgS", b);
+  });
+  worker_ = std::thread([this, names = std::move(names)]() mutable { renderAll(std::move(names)); });
 }
 
 MixerAudio::~MixerAudio() {
+  stopping_ = true;
+  if (worker_.joinable()) worker_.join();
   if (!open_) return;
   Mix_HaltChannel(-1);
   for (auto& [name, r] : rendered_)
@@ -34,36 +46,67 @@ MixerAudio::~MixerAudio() {
   Mix_CloseAudio();
 }
 
-Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
-  auto it = rendered_.find(clip);
-  if (it != rendered_.end()) return it->second.chunk;
-  Rendered& r = rendered_[clip];
-  const engine::SoundRecipe* recipe = clips_.recipe(clip);
-  if (!recipe) return nullptr;
+std::vector<int16_t> MixerAudio::render(engine::ClipLibrary& clips, const std::string& clip) {
+  const engine::SoundRecipe* recipe = clips.recipe(clip);
+  if (!recipe) return {};
   engine::Clip c = engine::synthesize(*recipe, 1);
   // The mixer runs mono at 44.1 kHz: a clip already in that form is taken as it is, others are mixed down
   // and resampled (linear is plenty for these tones).
+  if (c.channels == 1 && c.sampleRate == 44100) return std::move(c.samples);
   const size_t inFrames = c.samples.size() / size_t(c.channels);
-  if (c.channels == 1 && c.sampleRate == 44100) {
-    r.pcm = std::move(c.samples);
-  } else {
-    const double step = double(c.sampleRate) / 44100.0;
-    const size_t outFrames = inFrames == 0 ? 0 : size_t(double(inFrames - 1) / step) + 1;
-    r.pcm.resize(outFrames);
-    auto frame = [&](size_t i) {
-      double sum = 0;
-      for (int ch = 0; ch < c.channels; ++ch) sum += c.samples[i * size_t(c.channels) + size_t(ch)];
-      return sum / c.channels;
-    };
-    for (size_t i = 0; i < outFrames; ++i) {
-      double at = double(i) * step;
-      size_t a0 = size_t(at), b0 = std::min(a0 + 1, inFrames - 1);
-      double f = at - double(a0), va = frame(a0), vb = frame(b0);
-      r.pcm[i] = int16_t(va + (vb - va) * f);
-    }
+  const double step = double(c.sampleRate) / 44100.0;
+  const size_t outFrames = inFrames == 0 ? 0 : size_t(double(inFrames - 1) / step) + 1;
+  std::vector<int16_t> pcm(outFrames);
+  auto frame = [&](size_t i) {
+    double sum = 0;
+    for (int ch = 0; ch < c.channels; ++ch) sum += c.samples[i * size_t(c.channels) + size_t(ch)];
+    return sum / c.channels;
+  };
+  for (size_t i = 0; i < outFrames; ++i) {
+    double at = double(i) * step;
+    size_t a0 = size_t(at), b0 = std::min(a0 + 1, inFrames - 1);
+    double f = at - double(a0), va = frame(a0), vb = frame(b0);
+    pcm[i] = int16_t(va + (vb - va) * f);
   }
-  r.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(r.pcm.data()), Uint32(r.pcm.size() * sizeof(int16_t)));
-  return r.chunk;
+  return pcm;
+}
+
+// The music first: it is the longest to make and the main menu wants it six seconds in.
+void MixerAudio::renderAll(std::vector<std::string> names) {
+  engine::ClipLibrary clips(soundsDir_);
+  for (const auto& name : names) {
+    if (stopping_) return;
+    {
+      std::lock_guard lock(renderedMutex_);
+      if (rendered_.count(name)) continue;
+    }
+    std::vector<int16_t> pcm = render(clips, name);
+    std::lock_guard lock(renderedMutex_);
+    if (rendered_.count(name)) continue;
+    Rendered& r = rendered_[name];
+    r.pcm = std::move(pcm);
+    if (!r.pcm.empty())
+      r.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(r.pcm.data()), Uint32(r.pcm.size() * sizeof(int16_t)));
+  }
+}
+
+Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
+  {
+    std::lock_guard lock(renderedMutex_);
+    auto it = rendered_.find(clip);
+    if (it != rendered_.end()) return it->second.chunk;
+  }
+  // Not made yet (or not in the folder's list): make it now, on this thread.
+  std::vector<int16_t> pcm = render(clips_, clip);
+  std::lock_guard lock(renderedMutex_);
+  auto [it, fresh] = rendered_.try_emplace(clip);
+  if (fresh) {
+    it->second.pcm = std::move(pcm);
+    if (!it->second.pcm.empty())
+      it->second.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(it->second.pcm.data()),
+                                           Uint32(it->second.pcm.size() * sizeof(int16_t)));
+  }
+  return it->second.chunk;
 }
 
 void MixerAudio::play(const engine::GameObject& source) {

@@ -1,10 +1,14 @@
-// Plays sound objects through SDL_mixer, from clips our synthesiser renders on first use.
+// Plays sound objects through SDL_mixer, from clips our synthesiser renders on a worker thread at start-up.
 #pragma once
 
 #include <SDL_mixer.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/clip_library.h"
 #include "engine/services.h"
@@ -26,13 +30,21 @@ class MixerAudio : public engine::AudioDevice {
 
  private:
   Mix_Chunk* chunk(const std::string& clip);
-  engine::ClipLibrary clips_;
+  // 44.1 kHz mono samples of a clip, or empty when it has no readable recipe.
+  static std::vector<int16_t> render(engine::ClipLibrary& clips, const std::string& clip);
+  void renderAll(std::vector<std::string> names);
+
+  std::string soundsDir_;
+  engine::ClipLibrary clips_;  // main thread only
   bool open_ = false;
   struct Rendered {
     Mix_Chunk* chunk = nullptr;
     std::vector<int16_t> pcm;  // the chunk points into this
   };
+  std::mutex renderedMutex_;  // the worker adds clips while the game plays others
   std::unordered_map<std::string, Rendered> rendered_;
+  std::atomic<bool> stopping_{false};
+  std::thread worker_;
   std::unordered_map<uint64_t, int> channelOf_;  // sound object -> mixer channel
 };
 
