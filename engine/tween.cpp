@@ -15,12 +15,18 @@ bool sameKind(TweenKind a, TweenKind b) {
 
 Vec3 current(World& w, GameObject& o, TweenKind k) {
   switch (k) {
-    case TweenKind::Move: return w.position(o);
-    case TweenKind::MoveLocal: return o.localPos;
-    case TweenKind::Scale: return o.localScale;
-    case TweenKind::Rotate: return {0, 0, o.localRot};
-    case TweenKind::Fill: return {o.uiImage ? o.uiImage->fill : 0.0f, 0, 0};
-    case TweenKind::Value: return {};
+    case TweenKind::Move:
+      return w.position(o);
+    case TweenKind::MoveLocal:
+      return o.localPos;
+    case TweenKind::Scale:
+      return o.localScale;
+    case TweenKind::Rotate:
+      return {0, 0, o.localRot};
+    case TweenKind::Fill:
+      return {o.uiImage ? o.uiImage->fill : 0.0f, 0, 0};
+    case TweenKind::Value:
+      return {};
   }
   return {};
 }
@@ -32,6 +38,16 @@ float wrapDeg(float d) {
 }
 
 }  // namespace
+
+TweenDef moveXY(float x, float y, float time) {
+  TweenDef d;
+  d.kind = TweenKind::Move;
+  d.to = {x, y, 0};
+  d.axes = AXIS_XY;
+  d.time = time;
+  d.ease = Ease::Linear;
+  return d;
+}
 
 void Tweens::add(ObjectId target, TweenDef def) {
   if (def.kind != TweenKind::Value)
@@ -54,8 +70,8 @@ void Tweens::pauseAll(ObjectId target, bool paused) {
 }
 
 size_t Tweens::count(ObjectId target) const {
-  return static_cast<size_t>(
-      std::count_if(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return !t.dead && t.target == target; }));
+  return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(),
+                                           [&](const Tween& t) { return !t.dead && t.target == target; }));
 }
 
 void Tweens::removeDead() {
@@ -112,10 +128,18 @@ void Tweens::update(World& w, float dt) {
     if (finished) u = t.forward ? 1.0f : 0.0f;
     Vec3 v = t.start + (t.def.to - t.start) * u;
     switch (t.def.kind) {
-      case TweenKind::Move: w.setPosition(*o, v); break;
-      case TweenKind::MoveLocal: o->localPos = v; break;
-      case TweenKind::Scale: o->localScale = v; break;
-      case TweenKind::Rotate: o->localRot = v.z; break;
+      case TweenKind::Move:
+        w.setPosition(*o, v);
+        break;
+      case TweenKind::MoveLocal:
+        o->localPos = v;
+        break;
+      case TweenKind::Scale:
+        o->localScale = v;
+        break;
+      case TweenKind::Rotate:
+        o->localRot = v.z;
+        break;
       case TweenKind::Fill:
         if (o->uiImage) o->uiImage->fill = v.x;
         break;

@@ -30,15 +30,18 @@ struct TweenDef {
   ObjectId completeTarget;  // every behaviour of it that has the step is called
   std::string completeStep;
   std::function<void(float)> onValue;  // Value tweens only
-  float from = 0;                       // Value tweens only
+  float from = 0;                      // Value tweens only
 };
+
+// A linear move of x and y (z left alone) over `time` seconds: what most scene steps ask for.
+TweenDef moveXY(float x, float y, float time = 1);
 
 struct Tween {
   ObjectId target;
   TweenDef def;
   Vec3 start;
   float duration = 0;
-  float elapsed = 0;     // includes the delay until started
+  float elapsed = 0;  // includes the delay until started
   bool started = false;
   bool paused = false;
   bool dead = false;

@@ -18,16 +18,6 @@ GameObject* named(engine::Behaviour& script, std::string_view name) {
   return o;
 }
 
-engine::TweenDef moveTo(float x, float y) {
-  engine::TweenDef d;
-  d.kind = engine::TweenKind::Move;
-  d.to = {x, y, 0};
-  d.axes = engine::AXIS_XY;
-  d.time = 1;
-  d.ease = engine::Ease::Linear;
-  return d;
-}
-
 void wakeButton(engine::Behaviour& script, std::string_view button) {
   GameObject* b = named(script, button);
   if (!b) return;
@@ -44,7 +34,7 @@ void slideIn(engine::Behaviour& script, std::string_view button, std::string_vie
   }
   GameObject* t = named(script, tool);
   if (!t) return;
-  engine::TweenDef d = moveTo(x, y);
+  engine::TweenDef d = engine::moveXY(x, y);
   d.completeTarget = script.objectId();
   d.completeStep = std::string(then);
   w.tween(*t, std::move(d));

@@ -11,9 +11,6 @@ namespace game::cleaning {
 // The scene object by name, or an error line naming the scene script when it is missing.
 engine::GameObject* named(engine::Behaviour& script, std::string_view name);
 
-// A linear one-second move to (x, y), z left alone.
-engine::TweenDef moveTo(float x, float y);
-
 // Makes a tool button tappable and wobbling.
 void wakeButton(engine::Behaviour& script, std::string_view button);
 

@@ -74,7 +74,9 @@ void Emptying::clickFridge() {
   }
 }
 
-void Emptying::BasketCome() { moveTo("Basket", BASKET_IN_X, BASKET_Y, "AddDragItems"); }
+void Emptying::BasketCome() {
+  moveTo("Basket", BASKET_IN_X, BASKET_Y, "AddDragItems");
+}
 
 void Emptying::AddDragItems() {
   engine::World& w = world();
@@ -119,7 +121,9 @@ void Emptying::clickNext() {
   world().loadScene(LOADING_SCENE);
 }
 
-void Emptying::downArrow(float pX, float pY) { game::downArrow(world(), pX, pY); }
+void Emptying::downArrow(float pX, float pY) {
+  game::downArrow(world(), pX, pY);
+}
 
 void Emptying::setFridgeFrame(bool open) {
   engine::World& w = world();
@@ -136,7 +140,9 @@ void Emptying::setFridgeFrame(bool open) {
 
 engine::GameObject* Emptying::named(std::string_view name) {
   engine::GameObject* o = world().find(name);
-  if (!o) world().error(std::string(typeName()) + ": the scene has no active object named \"" + std::string(name) + "\"");
+  if (!o)
+    world().error(std::string(typeName()) + ": the scene has no active object named \"" + std::string(name) +
+                  "\"");
   return o;
 }
 
@@ -160,12 +166,7 @@ void Emptying::setButton(std::string_view name, bool on) {
 void Emptying::moveTo(std::string_view name, float x, float y, std::string_view completeStep) {
   engine::GameObject* o = named(name);
   if (!o) return;
-  engine::TweenDef d;
-  d.kind = engine::TweenKind::Move;
-  d.to = {x, y, 0};
-  d.axes = engine::AXIS_XY;
-  d.time = 1;
-  d.ease = engine::Ease::Linear;
+  engine::TweenDef d = engine::moveXY(x, y);
   if (!completeStep.empty()) {
     d.completeTarget = objectId();
     d.completeStep = std::string(completeStep);

@@ -11,10 +11,7 @@
 
 namespace game {
 
-using engine::Ease;
 using engine::GameObject;
-using engine::TweenDef;
-using engine::TweenKind;
 
 // What differs between the four stages' completions.
 struct ExteriorCleaning::Stage {
@@ -147,13 +144,7 @@ void ExteriorCleaning::NextCome() {
   engine::World& w = world();
   GameObject* next = named(w, "Next");
   if (!next) return;
-  TweenDef d;
-  d.kind = TweenKind::Move;
-  d.to = {3.42f, -2.14f, 0};
-  d.axes = engine::AXIS_XY;
-  d.time = 1;
-  d.ease = Ease::Linear;
-  w.tween(*next, std::move(d));
+  w.tween(*next, engine::moveXY(3.42f, -2.14f));
   wakeButton("Next");
 }
 

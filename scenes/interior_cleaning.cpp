@@ -12,10 +12,7 @@
 
 namespace game {
 
-using engine::Ease;
 using engine::GameObject;
-using engine::TweenDef;
-using engine::TweenKind;
 
 namespace {
 
@@ -43,16 +40,6 @@ GameObject* named(engine::World& w, std::string_view name) {
 
 void setAlpha(engine::World& w, std::string_view name, float a) {
   if (GameObject* o = named(w, name)) o->setAlpha(a);
-}
-
-TweenDef moveTo(float x, float y) {
-  TweenDef d;
-  d.kind = TweenKind::Move;
-  d.to = {x, y, 0};
-  d.axes = engine::AXIS_XY;
-  d.time = 1;
-  d.ease = Ease::Linear;
-  return d;
 }
 
 }  // namespace
@@ -159,7 +146,7 @@ void InteriorCleaning::AddDragCloth() {
 
 void InteriorCleaning::NextCome() {
   engine::World& w = world();
-  if (GameObject* next = named(w, "Next")) w.tween(*next, moveTo(3.42f, -2.14f));
+  if (GameObject* next = named(w, "Next")) w.tween(*next, engine::moveXY(3.42f, -2.14f));
   wakeButton("Next");
 }
 

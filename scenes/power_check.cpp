@@ -122,13 +122,7 @@ void Fridge1::CameraView() {
   engine::World& w = world();
   startSequence(CameraZoom());
   if (GameObject* cam = named(w, "Camera")) {
-    engine::TweenDef d;
-    d.kind = engine::TweenKind::Move;
-    d.to = {0, 0, 0};
-    d.axes = engine::AXIS_XY;
-    d.time = 1;
-    d.ease = engine::Ease::Linear;
-    w.tween(*cam, std::move(d));
+    w.tween(*cam, engine::moveXY(0, 0));
   }
 }
 
@@ -149,13 +143,7 @@ void Fridge1::NextCome() {
   engine::World& w = world();
   GameObject* next = named(w, "Next");
   if (!next) return;
-  engine::TweenDef d;
-  d.kind = engine::TweenKind::Move;
-  d.to = {3.42f, -2.14f, 0};
-  d.axes = engine::AXIS_XY;
-  d.time = 1;
-  d.ease = engine::Ease::Linear;
-  w.tween(*next, std::move(d));
+  w.tween(*next, engine::moveXY(3.42f, -2.14f));
   next->setButton(true);
   if (auto* fx = w.add<ButtonEffect>(*next)) fx->setEnabled(true);
 }
