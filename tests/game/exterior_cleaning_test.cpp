@@ -18,6 +18,7 @@
 #include "game/game_state.h"
 #include "platform/headless/driver.h"
 #include "platform/sdl/offscreen.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ class Sink : public headless::RecordingSink {
     lines.emplace_back(json);
   }
   int count(std::initializer_list<std::string_view> fragments) const {
-    int n = 0;
-    for (const auto& l : lines) {
-      bool all = true;
-      for (auto f : fragments) all = all && l.find(f) != std::string::npos;
-      n += all;
-    }
-    return n;
+    return testing_support::countLines(lines, fragments);
   }
   std::vector<std::string> lines;
 };

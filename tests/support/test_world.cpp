@@ -8,7 +8,7 @@
 
 namespace testing_support {
 
-int LinesSink::count(std::initializer_list<std::string_view> fragments) const {
+int countLines(const std::vector<std::string>& lines, std::initializer_list<std::string_view> fragments) {
   int n = 0;
   for (const auto& l : lines) {
     bool all = true;

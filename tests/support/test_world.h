@@ -11,11 +11,14 @@
 
 namespace testing_support {
 
+// Trace lines that contain every one of the fragments.
+int countLines(const std::vector<std::string>& lines, std::initializer_list<std::string_view> fragments);
+
 class LinesSink : public engine::TraceSink {
  public:
   void line(std::string_view json) override { lines.emplace_back(json); }
   // Lines containing every one of the fragments.
-  int count(std::initializer_list<std::string_view> fragments) const;
+  int count(std::initializer_list<std::string_view> fragments) const { return countLines(lines, fragments); }
   bool has(std::initializer_list<std::string_view> fragments) const { return count(fragments) > 0; }
   std::vector<std::string> lines;
 };
