@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/field_reader.h"
 #include "engine/scene_def.h"
 
 namespace game {
@@ -22,7 +23,7 @@ void AdHandler::ShowRewardVideo() {
   uint64_t me = serial();
   // The ad may pay out after this handler is gone; find it again rather than hold a pointer.
   ShowRewardedAdsBoth([w, owner, me] {
-    engine::GameObject* o = w->get(owner);
+    engine::GameObject* o = w->objects().get(owner);
     if (!o) return;
     for (const auto& b : o->behaviours)
       if (b->serial() == me && !b->removed())
@@ -31,12 +32,12 @@ void AdHandler::ShowRewardVideo() {
 }
 
 engine::GameObject* AdHandler::waitOverlay() {
-  if (engine::GameObject* o = world().get(Loading)) return o;
-  return world().findAny(WAIT_OVERLAY_NAME);
+  if (engine::GameObject* o = world().objects().get(Loading)) return o;
+  return world().objects().findAny(WAIT_OVERLAY_NAME);
 }
 
 void AdHandler::GiveReward() {
-  world().log("RewardGiven", "info");
+  world().log().line("RewardGiven", "info");
 }
 
 std::span<const engine::StepEntry> AdHandler::steps() const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/field_reader.h"
 #include "engine/scene_def.h"
 
 namespace game {

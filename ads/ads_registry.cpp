@@ -4,7 +4,7 @@ namespace game {
 
 template <typename T>
 T* AdsRegistry::resolve(engine::World& w, const Handle& h) {
-  engine::GameObject* o = w.get(h.object);
+  engine::GameObject* o = w.objects().get(h.object);
   if (!o) return nullptr;
   for (const auto& b : o->behaviours)
     if (b->serial() == h.serial && !b->removed()) return dynamic_cast<T*>(b.get());
@@ -16,8 +16,8 @@ T* AdsRegistry::findInScene(engine::World& w) {
   // Slots are reused, so the first in scene order is the one built earliest.
   T* found = nullptr;
   uint64_t order = UINT64_MAX;
-  w.forEachObject([&](engine::GameObject& o) {
-    if (o.order >= order || !w.activeInHierarchy(o)) return;
+  w.objects().forEach([&](engine::GameObject& o) {
+    if (o.order >= order || !w.objects().activeInHierarchy(o)) return;
     for (const auto& b : o.behaviours)
       if (auto* t = dynamic_cast<T*>(b.get()); t && !b->removed()) {
         found = t;

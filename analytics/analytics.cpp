@@ -8,7 +8,7 @@ namespace game {
 
 namespace {
 void send(engine::World& w, const std::string& name) {
-  if (auto* client = w.analytics()) client->logEvent(name);
+  if (auto* client = w.device().analytics()) client->logEvent(name);
 }
 }  // namespace
 
@@ -34,7 +34,7 @@ void Analytics::LogLevelStart(engine::World& w, std::string_view SceneSequnce) {
 void Analytics::LogGamePlay(engine::World& w, std::string_view SceneSequnce) {
   LogEvent(w, "VYR >> ", SceneSequnce, 1);
   // Always written, whatever the Logs switch says.
-  w.log(SceneSequnce, "info");
+  w.log().line(SceneSequnce, "info");
 }
 
 void Analytics::LogLevelComplete(engine::World& w, std::string_view SceneSequnce) {
@@ -42,7 +42,7 @@ void Analytics::LogLevelComplete(engine::World& w, std::string_view SceneSequnce
 }
 
 void Logging::Log(engine::World& w, std::string_view message) {
-  if (!AdsManagerStatics::Instance(w).Logs) w.log(message, "info");
+  if (!AdsManagerStatics::Instance(w).Logs) w.log().line(message, "info");
 }
 
 }  // namespace game

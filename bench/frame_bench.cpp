@@ -70,7 +70,7 @@ void BM_FrameWithTweens(benchmark::State& state) {
     d.time = 0.5f + float(i % 7) * 0.1f;
     d.ease = engine::Ease::EaseOutSine;
     d.loop = engine::Loop::PingPong;
-    b.world.tween(o, d);
+    b.world.tweens().add(o, d);
   }
   for (int i = 0; i < 10; ++i) b.world.frame(1.0f / 60.0f);  // warm-up
   long before = g_allocs.load();
@@ -90,17 +90,17 @@ void BM_FrameWithContactPairs(benchmark::State& state) {
     engine::GameObject& spot = b.world.create("spot" + std::to_string(i));
     spot.localPos = {x, y, 0};
     spot.collider = engine::Collider{engine::ShapeType::Circle, {1, 1}, 0.2f, {}, true, true, engine::BodyType::Static};
-    b.world.physics().addCollider(b.world, spot);
+    b.world.addCollider(spot);
     engine::GameObject& tip = b.world.create("tip" + std::to_string(i));
     tip.localPos = {x, y, 0};
     tip.collider = engine::Collider{engine::ShapeType::Circle, {1, 1}, 0.1f, {}, true, true, engine::BodyType::Dynamic};
-    b.world.physics().addCollider(b.world, tip);
+    b.world.addCollider(tip);
     engine::TweenDef d;
     d.kind = engine::TweenKind::Move;
     d.to = {x + 0.6f, y, 0};
     d.time = 0.3f;
     d.loop = engine::Loop::PingPong;
-    b.world.tween(tip, d);
+    b.world.tweens().add(tip, d);
   }
   for (int i = 0; i < 10; ++i) b.world.frame(1.0f / 60.0f);
   long before = g_allocs.load();
@@ -117,7 +117,7 @@ void BM_FindByName(benchmark::State& state) {
   for (int i = 0; i < 64; ++i) names.push_back("item" + std::to_string((i * 7919) % n));
   size_t k = 0;
   long before = g_allocs.load();
-  for (auto _ : state) benchmark::DoNotOptimize(b.world.find(names[k++ & 63]));
+  for (auto _ : state) benchmark::DoNotOptimize(b.world.objects().find(names[k++ & 63]));
   state.counters["allocs/lookup"] =
       benchmark::Counter(double(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
 }
@@ -130,7 +130,7 @@ void BM_GameSceneFrame(benchmark::State& state) {
   engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1}, registry,
                   std::make_unique<engine::PersistentStore>(), nullptr);
   game::GameManager::Instance(w).Fridge1 = true;
-  if (!w.loadSceneTable() || !w.loadSceneNow(int(state.range(0)))) {
+  if (!w.scenes().loadTable() || !w.loadSceneNow(int(state.range(0)))) {
     state.SkipWithError("scene not available");
     return;
   }
@@ -139,9 +139,9 @@ void BM_GameSceneFrame(benchmark::State& state) {
   for (auto _ : state) w.frame(1.0f / 60.0f);
   allocsPerFrame(state, before);
   int objects = 0;
-  w.forEachObject([&](engine::GameObject&) { ++objects; });
+  w.objects().forEach([&](engine::GameObject&) { ++objects; });
   state.counters["objects"] = objects;
-  state.SetLabel(w.sceneName());
+  state.SetLabel(w.scenes().name());
 }
 BENCHMARK(BM_GameSceneFrame)->Arg(3)->Arg(4)->Arg(7)->Arg(8)->Arg(14)->Unit(benchmark::kMicrosecond);
 
@@ -152,7 +152,7 @@ void sceneWhileDragging(benchmark::State& state, int scene, std::vector<std::str
   engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1}, registry,
                   std::make_unique<engine::PersistentStore>(), nullptr);
   game::GameManager::Instance(w).Fridge1 = true;
-  if (!w.loadSceneTable() || !w.loadSceneNow(scene)) return state.SkipWithError("scene not available");
+  if (!w.scenes().loadTable() || !w.loadSceneNow(scene)) return state.SkipWithError("scene not available");
   headless::RecordingSink sink(nullptr);
   headless::Driver d(w, sink, nullptr);
   commands.push_back(std::string("press ") + held);
@@ -173,7 +173,7 @@ void sceneWhileDragging(benchmark::State& state, int scene, std::vector<std::str
   }
   allocsPerFrame(state, before);
   int objects = 0;
-  w.forEachObject([&](engine::GameObject&) { ++objects; });
+  w.objects().forEach([&](engine::GameObject&) { ++objects; });
   state.counters["objects"] = objects;
 }
 

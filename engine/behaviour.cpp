@@ -4,12 +4,14 @@
 
 namespace engine {
 
-GameObject& Behaviour::object() const { return *world_->get(owner_); }
+GameObject& Behaviour::object() const {
+  return *world_->objects().get(owner_);
+}
 
 void Behaviour::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (removed_ || !world_->activeInHierarchy(object())) return;
+  if (removed_ || !world_->objects().activeInHierarchy(object())) return;
   if (on)
     onEnable();
   else
@@ -32,9 +34,19 @@ bool Behaviour::runStep(std::string_view name, int arg) {
   return false;
 }
 
-void Behaviour::invoke(std::string_view step, float seconds) { world_->invoke(*this, step, seconds); }
-void Behaviour::cancelInvoke() { world_->cancelInvokes(*this); }
-void Behaviour::startSequence(Sequence seq) { world_->startSequence(*this, std::move(seq)); }
+void Behaviour::invoke(std::string_view step, float seconds) {
+  world_->scheduler().invoke(*this, step, seconds);
+}
+void Behaviour::cancelInvoke() {
+  world_->scheduler().cancelInvokes(*this);
+}
+void Behaviour::startSequence(Sequence seq) {
+  world_->scheduler().startSequence(*this, std::move(seq));
+}
+
+GameObject* Behaviour::named(std::string_view name) {
+  return world_->named(name, typeName());
+}
 
 Behaviour* GameObject::behaviour(std::string_view type) const {
   for (const auto& b : behaviours)

@@ -68,6 +68,8 @@ class Behaviour {
 
   World& world() const { return *world_; }
   GameObject& object() const;
+  // The active object by name, or an error line naming this script.
+  GameObject* named(std::string_view name);
   ObjectId objectId() const { return owner_; }
   uint64_t serial() const { return serial_; }
   bool removed() const { return removed_; }

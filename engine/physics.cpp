@@ -4,13 +4,15 @@
 
 #include <cmath>
 
-#include "engine/world.h"
-
 namespace engine {
 namespace {
 
-uintptr_t pack(ObjectId id) { return (static_cast<uintptr_t>(id.gen) << 32) | id.index; }
-ObjectId unpack(uintptr_t v) { return {static_cast<uint32_t>(v & 0xFFFFFFFFu), static_cast<uint32_t>(v >> 32)}; }
+uintptr_t pack(ObjectId id) {
+  return (static_cast<uintptr_t>(id.gen) << 32) | id.index;
+}
+ObjectId unpack(uintptr_t v) {
+  return {static_cast<uint32_t>(v & 0xFFFFFFFFu), static_cast<uint32_t>(v >> 32)};
+}
 
 }  // namespace
 
@@ -56,21 +58,19 @@ void Physics::buildFixture(b2Body* body, const Collider& c, float sx, float sy, 
   body->CreateFixture(&fd);
 }
 
-void Physics::addCollider(World& w, GameObject& o) {
+void Physics::addCollider(GameObject& o, const BodyPose& pose) {
   if (!o.collider || !o.collider->trigger || o.collider->physics) return;
   b2BodyDef bd;
   bd.type = o.collider->body == BodyType::Dynamic ? b2_dynamicBody : b2_staticBody;
   bd.gravityScale = 0;
   bd.allowSleep = false;
-  Vec3 p = w.position(o);
-  bd.position.Set(p.x, p.y);
-  bd.angle = w.rotation(o) * DEG2RAD;
-  bd.enabled = o.collider->enabled && w.activeInHierarchy(o);
+  bd.position.Set(pose.position.x, pose.position.y);
+  bd.angle = pose.rotation * DEG2RAD;
+  bd.enabled = pose.enabled;
   b2Body* body = world_->CreateBody(&bd);
-  Vec3 s = w.lossyScale(o);
-  buildFixture(body, *o.collider, s.x, s.y, o.id);
+  buildFixture(body, *o.collider, pose.scale.x, pose.scale.y, o.id);
   o.collider->physics = body;
-  bodies_.push_back({o.id, body, s.x, s.y});
+  bodies_.push_back({o.id, body, pose.scale.x, pose.scale.y});
 }
 
 void Physics::removeCollider(GameObject& o) {
@@ -89,23 +89,25 @@ void Physics::removeCollider(GameObject& o) {
   o.collider->physics = nullptr;
 }
 
-const std::vector<ContactEvent>& Physics::step(World& w, float dt) {
-  for (auto& e : bodies_) {
-    GameObject* o = w.get(e.obj);
-    if (!o || !o->collider) continue;
-    bool on = o->collider->enabled && w.activeInHierarchy(*o);
+const std::vector<ContactEvent>& Physics::step(std::span<const BodyPose> poses, float dt) {
+  for (size_t i = 0; i < bodies_.size() && i < poses.size(); ++i) {
+    Entry& e = bodies_[i];
+    const BodyPose& pose = poses[i];
+    if (!pose.collider) continue;
+    bool on = pose.enabled;
     if (e.body->IsEnabled() != on) e.body->SetEnabled(on);  // disabling ends its contacts, reported here
     if (!on) continue;
-    Vec3 s = w.lossyScale(*o);
+    Vec3 s = pose.scale;
     if (std::fabs(s.x - e.sx) > 1e-3f || std::fabs(s.y - e.sy) > 1e-3f) {
       e.body->DestroyFixture(e.body->GetFixtureList());
-      buildFixture(e.body, *o->collider, s.x, s.y, o->id);
+      buildFixture(e.body, *pose.collider, s.x, s.y, e.obj);
       e.sx = s.x, e.sy = s.y;
     }
-    Vec3 p = w.position(*o);
-    float a = w.rotation(*o) * DEG2RAD;
+    Vec3 p = pose.position;
+    float a = pose.rotation * DEG2RAD;
     const b2Transform& t = e.body->GetTransform();
-    if (t.p.x != p.x || t.p.y != p.y || std::fabs(e.body->GetAngle() - a) > 1e-6f) e.body->SetTransform({p.x, p.y}, a);
+    if (t.p.x != p.x || t.p.y != p.y || std::fabs(e.body->GetAngle() - a) > 1e-6f)
+      e.body->SetTransform({p.x, p.y}, a);
     if (e.body->GetType() == b2_dynamicBody) {
       e.body->SetLinearVelocity({0, 0});
       e.body->SetAngularVelocity(0);

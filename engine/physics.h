@@ -2,30 +2,41 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/object.h"
 
 class b2World;
+class b2Body;
 
 namespace engine {
-
-class World;
 
 struct ContactEvent {
   ObjectId a, b;
   bool begin;
 };
 
+// Where a collider's object is this frame; a null collider means the object is gone.
+struct BodyPose {
+  const Collider* collider = nullptr;
+  bool enabled = false;  // collider enabled and object active
+  Vec3 position;
+  float rotation = 0;  // degrees
+  Vec3 scale{1, 1, 1};
+};
+
 class Physics {
  public:
   Physics();
   ~Physics();
-  void addCollider(World& w, GameObject& o);
+  void addCollider(GameObject& o, const BodyPose& pose);
   void removeCollider(GameObject& o);
-  // Syncs bodies from their objects, steps, and returns the buffered events of the step.
-  const std::vector<ContactEvent>& step(World& w, float dt);
+  // The object behind each body, in the order `step` takes their poses.
   size_t bodyCount() const { return bodies_.size(); }
+  ObjectId bodyObject(size_t i) const { return bodies_[i].obj; }
+  // Moves each body to its pose, steps, and returns the buffered events of the step.
+  const std::vector<ContactEvent>& step(std::span<const BodyPose> poses, float dt);
 
  private:
   class Listener;

@@ -1,4 +1,4 @@
-// Scene files parsed into plain definition structs with defaults, and the reader scripts use for their fields.
+// Scene files parsed into plain definition structs with defaults.
 #pragma once
 
 #include <optional>
@@ -51,30 +51,5 @@ struct SceneDef {
 // Parses a scene document; on failure returns nullopt and sets error to "<file>: <json path>: expected ...".
 std::optional<SceneDef> parseScene(const nlohmann::json& doc, const std::string& file, std::string& error);
 std::optional<SceneDef> readSceneFile(const std::string& file, std::string& error);
-
-class World;
-
-// What a script reads of its scene-set fields; a wrong type is recorded as an error and the default served.
-class FieldReader {
- public:
-  FieldReader(const nlohmann::json& fields, const std::string& path,
-              const std::function<ObjectId(const std::string&)>& resolve)
-      : fields_(fields), path_(path), resolve_(resolve) {}
-  float number(const char* key, float def = 0);
-  int integer(const char* key, int def = 0);
-  bool boolean(const char* key, bool def = false);
-  std::string string(const char* key, std::string def = {});
-  ObjectId ref(const char* key);
-  std::vector<ObjectId> refs(const char* key);
-  const std::vector<std::string>& errors() const { return errors_; }
-
- private:
-  const nlohmann::json* at(const char* key);
-  void fail(const char* key, const char* expected);
-  const nlohmann::json& fields_;
-  const std::string& path_;
-  const std::function<ObjectId(const std::string&)>& resolve_;
-  std::vector<std::string> errors_;
-};
 
 }  // namespace engine

@@ -16,7 +16,7 @@ bool sameKind(TweenKind a, TweenKind b) {
 Vec3 current(World& w, GameObject& o, TweenKind k) {
   switch (k) {
     case TweenKind::Move:
-      return w.position(o);
+      return w.hierarchy().position(o);
     case TweenKind::MoveLocal:
       return o.localPos;
     case TweenKind::Scale:
@@ -86,12 +86,12 @@ void Tweens::update(World& w, float dt) {
   for (size_t i = 0; i < n; ++i) {
     Tween& t = tweens_[i];
     if (t.dead || t.paused) continue;
-    GameObject* o = w.get(t.target);
+    GameObject* o = w.objects().get(t.target);
     if (!o) {
       t.dead = true;
       continue;
     }
-    if (!w.activeInHierarchy(*o)) continue;
+    if (!w.objects().activeInHierarchy(*o)) continue;
     t.elapsed += dt;
     if (!t.started) {
       if (t.elapsed + TIME_EPS < t.def.delay) continue;
@@ -129,7 +129,7 @@ void Tweens::update(World& w, float dt) {
     Vec3 v = t.start + (t.def.to - t.start) * u;
     switch (t.def.kind) {
       case TweenKind::Move:
-        w.setPosition(*o, v);
+        w.hierarchy().setPosition(*o, v);
         break;
       case TweenKind::MoveLocal:
         o->localPos = v;

@@ -54,6 +54,7 @@ class Tweens {
  public:
   Tweens() { tweens_.reserve(2048); }
   void add(ObjectId target, TweenDef def);
+  void add(const GameObject& o, TweenDef def) { add(o.id, std::move(def)); }
   void stopAll(ObjectId target);
   void pauseAll(ObjectId target, bool paused);
   void update(World& w, float dt);

@@ -7,15 +7,16 @@ namespace game {
 
 Config Config::load(engine::World& w) {
   Config c;
-  const std::string file = w.contentDir() + "/config/game.json";
+  const std::string file = w.scenes().contentDir() + "/config/game.json";
   std::ifstream in(file);
   if (!in) {
-    w.error("content error: " + file + ": cannot be read; using the built-in settings");
+    w.log().error("content error: " + file + ": cannot be read; using the built-in settings");
     return c;
   }
   auto doc = nlohmann::json::parse(in, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
-    w.error("content error: " + file + ": expected a JSON object {\"packageId\": text, \"storeBase\": text}");
+    w.log().error("content error: " + file +
+                  ": expected a JSON object {\"packageId\": text, \"storeBase\": text}");
     return c;
   }
   auto text = [&](const char* key, std::string& out) {
@@ -24,7 +25,7 @@ Config Config::load(engine::World& w) {
     if (it->is_string() && !it->get<std::string>().empty())
       out = it->get<std::string>();
     else
-      w.error("content error: " + file + ": /" + key + ": expected a non-empty text");
+      w.log().error("content error: " + file + ": /" + key + ": expected a non-empty text");
   };
   text("packageId", c.packageId);
   text("storeBase", c.storeBase);

@@ -11,17 +11,14 @@ using engine::TweenDef;
 using engine::TweenKind;
 
 void downArrow(engine::World& w, float pX, float pY) {
-  engine::GameObject* arrow = w.find("Arrow");
-  if (!arrow) {
-    w.error("downArrow: the scene has no active object named \"Arrow\"");
-    return;
-  }
+  engine::GameObject* arrow = w.named("Arrow", "downArrow");
+  if (!arrow) return;
   arrow->setAlpha(0);
   // A detached effect leaves its tween behind; without this the old bob keeps pulling the arrow back.
-  w.stopTweens(*arrow);
+  w.tweens().stopAll(arrow->id);
   w.remove<DownArrowEffect>(*arrow);
   w.remove<LeftArrowEffect>(*arrow);
-  w.setPosition(*arrow, {pX, pY, 0});
+  w.hierarchy().setPosition(*arrow, {pX, pY, 0});
   w.add<DownArrowEffect>(*arrow);
   arrow->setAlpha(1);
 }
@@ -29,14 +26,14 @@ void downArrow(engine::World& w, float pX, float pY) {
 namespace {
 void bob(engine::Behaviour& b, engine::Vec3 by) {
   engine::World& w = b.world();
-  engine::Vec3 p = w.position(b.object());
+  engine::Vec3 p = w.hierarchy().position(b.object());
   TweenDef d;
   d.kind = TweenKind::Move;
   d.to = {p.x + by.x, p.y + by.y, 0};
   d.time = 0.5f;
   d.ease = Ease::EaseOutSine;
   d.loop = Loop::PingPong;
-  w.tween(b.object(), std::move(d));
+  w.tweens().add(b.object(), std::move(d));
 }
 }  // namespace
 
@@ -52,13 +49,13 @@ void ScaleBtnEffect::start() {
   d.time = 0.5f;
   d.ease = Ease::EaseOutElastic;
   d.loop = Loop::PingPong;
-  world().tween(object(), std::move(d));
+  world().tweens().add(object(), std::move(d));
 }
 
 void ButtonEffect::start() {
   engine::World& w = world();
   // Turn to +5 first, so the swing runs +5 to -5.
-  w.setRotation(object(), w.rotation(object()) + 5);
+  w.hierarchy().setRotation(object(), w.hierarchy().rotation(object()) + 5);
   TweenDef d;
   d.kind = TweenKind::Rotate;
   d.to = {0, 0, -5};
@@ -66,7 +63,7 @@ void ButtonEffect::start() {
   d.speed = 45;
   d.ease = Ease::Linear;
   d.loop = Loop::PingPong;
-  w.tween(object(), std::move(d));
+  w.tweens().add(object(), std::move(d));
 }
 
 void ArrowEffect::start() {
@@ -77,7 +74,7 @@ void ArrowEffect::start() {
   d.speed = 0.1f;
   d.ease = Ease::Linear;
   d.loop = Loop::PingPong;
-  world().tween(object(), std::move(d));
+  world().tweens().add(object(), std::move(d));
 }
 
 void BlinkEffect::start() { startSequence(blink()); }
@@ -85,10 +82,10 @@ void BlinkEffect::start() { startSequence(blink()); }
 engine::Sequence BlinkEffect::blink() {
   for (;;) {
     object().setAlpha(0);
-    time = world().random(0, 1);
+    time = world().random().range(0, 1);
     co_await engine::wait(time);
     object().setAlpha(1);
-    time = world().random(0, 1);
+    time = world().random().range(0, 1);
     co_await engine::wait(time);
   }
 }

@@ -16,7 +16,7 @@ namespace {
 class RunSession : public Session {
  public:
   RunSession(engine::World& w, const std::filesystem::path& dataDir) : client_(w, dataDir / "events.jsonl") {
-    w.setAnalytics(&client_);
+    w.device().setAnalytics(&client_);
   }
 
  private:

@@ -42,8 +42,8 @@ class AppConstants1 : public engine::Behaviour {
 struct PlayerPrefManager {
   static constexpr std::string_view RemoveAds = "RemoveAds";
   // Ads are on while "RemoveAds" reads 0 (never written counts as 0).
-  static bool GetAdsStatus(engine::World& w) { return w.getInt(RemoveAds) == 0; }
-  static void SetAdsStatus(engine::World& w, int value) { w.setInt(RemoveAds, value); }
+  static bool GetAdsStatus(engine::World& w) { return w.device().getInt(RemoveAds) == 0; }
+  static void SetAdsStatus(engine::World& w, int value) { w.device().setInt(RemoveAds, value); }
 };
 
 }  // namespace game

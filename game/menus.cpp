@@ -5,6 +5,7 @@
 
 #include "ads/orv_ad_handler.h"
 #include "analytics/analytics.h"
+#include "engine/field_reader.h"
 #include "engine/scene_def.h"
 #include "engine/world.h"
 #include "game/config.h"
@@ -21,17 +22,9 @@ constexpr int LOADING_SCENE = 2, SPLASH_SCENE = 0, MAIN_MENU_SCENE = 14;
 constexpr int SELECTION_SCENE = 1, POWER_CHECK_SCENE = 3;
 constexpr float POP_SHOWN_X = 0, POP_HIDDEN_X = 10.6f, POP_TIME = 1.5f;
 
-// A missing object is a content error: logged, and the step carries on without it.
-GameObject* named(engine::World& w, std::string_view script, std::string_view name) {
-  GameObject* o = w.find(name);
-  if (!o)
-    w.error(std::string(script) + ": the scene has no active object named \"" + std::string(name) + "\"");
-  return o;
-}
-
 // Scene-set references may point at inactive objects, so these go through the handle.
 void setActive(engine::World& w, engine::ObjectId id, bool on) {
-  if (GameObject* o = w.get(id)) w.setActive(*o, on);
+  if (GameObject* o = w.objects().get(id)) w.setActive(*o, on);
 }
 
 struct BgMusic {
@@ -65,12 +58,12 @@ void MainMenu::start() {
 
 void MainMenu::Start() {
   engine::World& w = world();
-  w.flags().fullScreen = false;
+  w.device().flags().fullScreen = false;
   check = true;
   invoke("ShowBAnner", 1);
-  if (!w.isPlaying("bgS")) w.playSound("bgS");
+  if (!w.media().isPlaying("bgS")) w.media().playSound("bgS");
   for (const char* name : {"Play", "Rate"})
-    if (GameObject* o = named(w, "MainMenu", name)) o->setButton(true);
+    if (GameObject* o = named(name)) o->setButton(true);
   GameManager::Instance(w).bool_Ad = false;
 }
 
@@ -82,18 +75,18 @@ void MainMenu::clickPlay() {
   engine::World& w = world();
   Analytics::LogLevelStart(w, "MainMEnu");
   GameManager::Instance(w).SelectionJ = SELECTION_SCENE;
-  w.loadScene(LOADING_SCENE);
+  w.scenes().load(LOADING_SCENE);
 }
 
 void MainMenu::clickRate() {
   engine::World& w = world();
   Config c = Config::load(w);
-  w.openUrl(c.storeBase + "/store/apps/details?id=" + c.packageId);
+  w.device().openUrl(c.storeBase + "/store/apps/details?id=" + c.packageId);
 }
 
 void MainMenu::update() {
   engine::World& w = world();
-  w.flags().orientation = "LandscapeLeft";
+  w.device().flags().orientation = "LandscapeLeft";
   if (check && w.input().backReleased) {
     check = false;
     movePop(POP_SHOWN_X);
@@ -102,7 +95,7 @@ void MainMenu::update() {
 }
 
 void MainMenu::clickYes() {
-  world().quit();
+  world().device().quit();
 }
 
 void MainMenu::clickNo() {
@@ -127,11 +120,11 @@ void MainMenu::CloseBtn() {
 
 void MainMenu::setMenuButtons(bool on) {
   for (const char* name : {"Play", "Rate", "PrivacyPolicies"})
-    if (GameObject* o = named(world(), "MainMenu", name)) o->setButton(on);
+    if (GameObject* o = named(name)) o->setButton(on);
 }
 
 void MainMenu::movePop(float x) {
-  GameObject* pop = named(world(), "MainMenu", "pop");
+  GameObject* pop = named("pop");
   if (!pop) return;
   engine::TweenDef d;
   d.kind = engine::TweenKind::Move;
@@ -139,7 +132,7 @@ void MainMenu::movePop(float x) {
   d.axes = engine::AXIS_XY;
   d.time = POP_TIME;
   d.ease = engine::Ease::EaseOutElastic;
-  world().tween(*pop, std::move(d));
+  world().tweens().add(*pop, std::move(d));
 }
 
 std::span<const engine::StepEntry> SelectionS::steps() const {
@@ -164,11 +157,11 @@ void SelectionS::start() {
 
 void SelectionS::Start() {
   engine::World& w = world();
-  if (GameObject* cam = w.mainCamera(); cam && cam->camera) cam->camera->aspect = 1.5f;
+  if (GameObject* cam = w.viewport().mainCamera(); cam && cam->camera) cam->camera->aspect = 1.5f;
   // Only the value 1 unlocks; anything else the store holds leaves the fridge locked.
   auto unlockIf = [&](std::string_view key, engine::ObjectId button, engine::ObjectId lockImage) {
-    if (w.getInt(key) != 1) return;
-    if (GameObject* b = w.get(button)) b->setButton(true);
+    if (w.device().getInt(key) != 1) return;
+    if (GameObject* b = w.objects().get(button)) b->setButton(true);
     setActive(w, lockImage, false);
   };
   unlockIf(AppConstants1::Level2Lock, Lock1, lock1Image);
@@ -182,23 +175,23 @@ void SelectionS::LoadingScene(int i) {
   if (i == 2) gm.Fridge2 = gm.Fridge22 = true;
   if (i == 3) gm.Fridge3 = true;
   gm.SelectionJ = POWER_CHECK_SCENE;
-  w.loadScene(LOADING_SCENE);
+  w.scenes().load(LOADING_SCENE);
 }
 
 void SelectionS::HomeBtn() {
-  world().loadScene(MAIN_MENU_SCENE);
+  world().scenes().load(MAIN_MENU_SCENE);
 }
 
 void SelectionS::update() {
   engine::World& w = world();
-  w.flags().orientation = "LandscapeLeft";
-  if (w.input().backReleased) w.loadScene(SPLASH_SCENE);
+  w.device().flags().orientation = "LandscapeLeft";
+  if (w.input().backReleased) w.scenes().load(SPLASH_SCENE);
 }
 
 void BgSoundController::awake() {
   engine::World& w = world();
   BgMusic& music = w.service<BgMusic>();
-  if (music.instance.valid() && music.instance != objectId() && w.get(music.instance)) {
+  if (music.instance.valid() && music.instance != objectId() && w.objects().get(music.instance)) {
     w.destroy(objectId());
     return;
   }

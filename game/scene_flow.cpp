@@ -4,6 +4,7 @@
 
 #include "ads/ads_registry.h"
 #include "ads/orv_ad_handler.h"
+#include "engine/field_reader.h"
 #include "engine/scene_def.h"
 #include "engine/world.h"
 #include "game/game.h"
@@ -44,7 +45,7 @@ void Loading1::ShowOpenAd() {
 }
 
 void Loading1::ChangeScene() {
-  world().loadScene("MainMenu");
+  world().scenes().load("MainMenu");
 }
 
 std::span<const engine::StepEntry> Loading::steps() const {
@@ -64,16 +65,16 @@ void Loading::load(engine::FieldReader& f) {
 }
 
 void Loading::Start() {
-  if (world().flags().reachability != engine::Reachability::None) setLoadingImage(true);
+  if (world().device().flags().reachability != engine::Reachability::None) setLoadingImage(true);
   OrvAdHandler::showMREC(world());
   FillBarFilling();
 }
 
 void Loading::FillBarFilling() {
-  engine::GameObject* bar = world().get(fillBar);
+  engine::GameObject* bar = world().objects().get(fillBar);
   if (!bar || !bar->uiImage) {
     // Without its bar the screen still moves on when the bar would have been full.
-    world().error("Loading: fillBar is not a UI image of this scene");
+    world().log().error("Loading: fillBar is not a UI image of this scene");
     invoke("FillBarFilled", FILL_TIME);
     return;
   }
@@ -85,7 +86,7 @@ void Loading::FillBarFilling() {
   d.ease = engine::Ease::Linear;
   d.completeTarget = objectId();
   d.completeStep = "FillBarFilled";
-  world().tween(*bar, std::move(d));
+  world().tweens().add(*bar, std::move(d));
 }
 
 void Loading::FillBarFilled() {
@@ -100,7 +101,7 @@ void Loading::FillBarFilled() {
 }
 
 void Loading::ComplateLoading() {
-  engine::GameObject* bar = world().get(fillBar);
+  engine::GameObject* bar = world().objects().get(fillBar);
   if (!bar || !bar->uiImage) {
     invoke("OpenNextScene", COMPLETE_TIME);
     return;
@@ -112,20 +113,20 @@ void Loading::ComplateLoading() {
   d.ease = engine::Ease::Linear;
   d.completeTarget = objectId();
   d.completeStep = "OpenNextScene";
-  world().tween(*bar, std::move(d));
+  world().tweens().add(*bar, std::move(d));
 }
 
 // Read now, not at start: the scene that sent us here may be overridden while the bar fills.
 void Loading::OpenNextScene() {
-  world().loadScene(GameManager::Instance(world()).SelectionJ);
+  world().scenes().load(GameManager::Instance(world()).SelectionJ);
 }
 
 void Loading::update() {
-  world().flags().orientation = "LandscapeLeft";
+  world().device().flags().orientation = "LandscapeLeft";
 }
 
 void Loading::setLoadingImage(bool on) {
-  engine::GameObject* img = world().get(loading);
+  engine::GameObject* img = world().objects().get(loading);
   if (img && img->uiImage) img->uiImage->enabled = on;
 }
 
@@ -144,24 +145,24 @@ engine::Sequence LoadingScreen::hideAfterWait() {
 
 void LoadingScreen::onDisable() {
   AdHandler* handler = nullptr;
-  if (engine::GameObject* o = world().get(aDs)) handler = o->get<AdHandler>();
+  if (engine::GameObject* o = world().objects().get(aDs)) handler = o->get<AdHandler>();
   if (!handler) handler = AdsRegistry::adsManager(world());
   if (handler) handler->ShowInterstitialAd();
 }
 
 void LoadInterstitial::update() {
   engine::World& w = world();
-  if (w.getInt("loadInterstitialAD") != 5) {
+  if (w.device().getInt("loadInterstitialAD") != 5) {
     check = false;
     return;
   }
   if (check) return;
-  count += w.deltaTime();
+  count += w.clock().gameDt;
   if (count < 3.3f) return;
   if (AdHandler* h = AdsRegistry::findAdHandler(w)) h->LoadInterstitialAd();
   count = 0;
   check = true;
-  w.setInt("loadInterstitialAD", 0);
+  w.device().setInt("loadInterstitialAD", 0);
 }
 
 void registerSceneFlow(engine::Registry& r) {

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/behaviour.h"
+#include "engine/field_reader.h"
 #include "engine/registry.h"
 
 namespace game {

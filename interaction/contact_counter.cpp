@@ -38,7 +38,7 @@ constexpr std::array<std::string_view, 10> DUST{"dust1", "dust2", "dust3", "dust
                                                 "dust6", "dust7", "dust8", "dust9", "dust10"};
 
 void lower(engine::World& w, std::string_view name) {
-  if (engine::GameObject* o = w.find(name)) o->setAlpha(o->alpha() - 0.5f);
+  if (engine::GameObject* o = w.objects().find(name)) o->setAlpha(o->alpha() - 0.5f);
 }
 
 }  // namespace
@@ -57,12 +57,12 @@ bool ContactCounter::gated(const engine::GameObject& other) const {
 void ContactCounter::onTriggerEnter(engine::GameObject& other) {
   if (!gated(other)) return;
   engine::World& w = world();
-  w.log(m_.text);
+  w.log().line(m_.text);
   float a = other.alpha();
   bool fills = m_.wipes ? a > 0 : a < 1;
   if (fills) {
-    if (!w.isPlaying(m_.sound)) w.playSound(m_.sound);
-    if (!m_.particle.empty()) w.playParticles(m_.particle);
+    if (!w.media().isPlaying(m_.sound)) w.media().playSound(m_.sound);
+    if (!m_.particle.empty()) w.media().playParticles(m_.particle);
     other.setAlpha(a + (m_.wipes ? -0.5f : 0.5f));
     if (!m_.lowers.empty()) lower(w, m_.lowers);
     if (m_.dust)
@@ -71,16 +71,16 @@ void ContactCounter::onTriggerEnter(engine::GameObject& other) {
   }
   // Already full (or wiped): the tip stops meeting this spot.
   other.setCollider(false);
-  w.stopSound(m_.sound);
-  if (!m_.particle.empty()) w.stopParticles(m_.particle);
+  w.media().stopSound(m_.sound);
+  if (!m_.particle.empty()) w.media().stopParticles(m_.particle);
   if (m_.setsD1) GameManager::Instance(w).d1 = true;
-  if (m_.logsExit) w.log("exit");
+  if (m_.logsExit) w.log().line("exit");
 }
 
 void ContactCounter::onTriggerExit(engine::GameObject& other) {
   if (!gated(other)) return;
-  world().stopSound(m_.sound);
-  if (!m_.particle.empty()) world().stopParticles(m_.particle);
+  world().media().stopSound(m_.sound);
+  if (!m_.particle.empty()) world().media().stopParticles(m_.particle);
 }
 
 void registerCounters(engine::Registry& r) {

@@ -89,12 +89,12 @@ void Drag::downArrow(float pX, float pY) {
 void Drag::start() {
   if (rested_) return;
   rested_ = true;
-  position = world().position(object());
+  position = world().hierarchy().position(object());
   sortingOrder = object().sprite ? object().sprite->sorting : 0;
 }
 
 engine::Vec3 Drag::pointerWorld() {
-  engine::Vec3 p = world().screenToWorld(world().input().pointer);
+  engine::Vec3 p = world().viewport().screenToWorld(world().input().pointer);
   p.z = screenPoint.z;
   return p;
 }
@@ -104,12 +104,12 @@ void Drag::setSorting(int order) {
 }
 
 void Drag::returnToRest() {
-  world().setPosition(object(), position);
+  world().hierarchy().setPosition(object(), position);
   setSorting(sortingOrder);
 }
 
 void Drag::showArrow1(bool on) {
-  if (engine::GameObject* a = world().find("Arrow1")) a->setAlpha(on ? 1 : 0);
+  if (engine::GameObject* a = world().objects().find("Arrow1")) a->setAlpha(on ? 1 : 0);
 }
 
 void Drag::run(const std::vector<std::function<void()>>& callbacks) {
@@ -134,22 +134,22 @@ void Drag::onPointerDown() {
   // A press that lands before the first frame still needs a rest to come back to.
   start();
   held_ = true;
-  offset = w.position(o) - pointerWorld();
+  offset = w.hierarchy().position(o) - pointerWorld();
   if (m_.item) {
     if (o.tag == "Items") {
       downArrow(-3.35f, -1.09f);
       setSorting(m_.heldSorting);
-      if (engine::GameObject* a = w.find("Arrow")) a->setAlpha(1);
-      w.playSound("click");
-      w.pauseTweens(o);
+      if (engine::GameObject* a = w.objects().find("Arrow")) a->setAlpha(1);
+      w.media().playSound("click");
+      w.tweens().pauseAll(o.id, true);
     }
     run(ActionDownEvent);
     return;
   }
   setSorting(m_.heldSorting);
-  w.pauseTweens(o);
+  w.tweens().pauseAll(o.id, true);
   if (o.name != m_.toolName) return;
-  engine::GameObject* spot = w.find(m_.spot);
+  engine::GameObject* spot = w.objects().find(m_.spot);
   float a = spot ? spot->alpha() : -1;
   showArrow1(spot && (m_.pickUpAtOrAbove ? a >= 0 : a <= 0));
   run(ActionDownEvent);
@@ -161,9 +161,9 @@ void Drag::onPointerDrag() {
   engine::World& w = world();
   engine::GameObject& o = object();
   engine::Vec3 p = pointerWorld();
-  w.setPosition(o, {p.x + offset.x, p.y + offset.y, m_.heldDepth});
+  w.hierarchy().setPosition(o, {p.x + offset.x, p.y + offset.y, m_.heldDepth});
   if (m_.item) {
-    engine::Vec3 at = w.position(o);
+    engine::Vec3 at = w.hierarchy().position(o);
     int n = itemNumber();
     if (n > 0 && at.x > BASKET_LEFT && at.x < BASKET_RIGHT && at.y > BASKET_BOTTOM && at.y < BASKET_TOP)
       takeIntoBasket(n);
@@ -171,7 +171,7 @@ void Drag::onPointerDrag() {
     return;
   }
   if (o.name != m_.toolName) return;
-  engine::GameObject* spot = w.find(m_.spot);
+  engine::GameObject* spot = w.objects().find(m_.spot);
   showArrow1(spot && spot->alpha() >= 0);
   run(ActionMoveEvent);
 }
@@ -179,28 +179,28 @@ void Drag::onPointerDrag() {
 void Drag::takeIntoBasket(int n) {
   engine::World& w = world();
   engine::GameObject& o = object();
-  w.log("in req");
+  w.log().line("in req");
   held_ = false;
   w.removeBehaviour(*this);
-  if (engine::GameObject* a = w.find("Arrow"); a && a->sprite) a->sprite->tint = {0, 0, 0, 0};
+  if (engine::GameObject* a = w.objects().find("Arrow"); a && a->sprite) a->sprite->tint = {0, 0, 0, 0};
   w.remove<ScaleBtnEffect>(o);
-  if (engine::GameObject* basket = w.find("Basket")) w.setParent(o, basket->id, true);
+  if (engine::GameObject* basket = w.objects().find("Basket")) w.hierarchy().setParent(o, basket->id, true);
   std::string copy = o.name + "a";
-  if (engine::GameObject* c = w.find(copy)) c->setAlpha(1);
+  if (engine::GameObject* c = w.objects().find(copy)) c->setAlpha(1);
   o.setAlpha(0);
-  w.playSound("task");
+  w.media().playSound("task");
   const ItemDrop& drop = m_.drops[n - 1];
-  w.playParticles(drop.particle);
-  if (!drop.sound.empty()) w.playSound(drop.sound);
+  w.media().playParticles(drop.particle);
+  if (!drop.sound.empty()) w.media().playSound(drop.sound);
   // The fourth item opens the way out early.
   if (n == 4) {
-    if (engine::GameObject* next = w.find("Next")) {
+    if (engine::GameObject* next = w.objects().find("Next")) {
       engine::TweenDef d;
       d.kind = engine::TweenKind::Move;
       d.to = {3.42f, -2.14f, 0};
       d.axes = engine::AXIS_XY;
       d.time = 1;
-      w.tween(*next, std::move(d));
+      w.tweens().add(*next, std::move(d));
       next->setButton(true);
       w.add<ButtonEffect>(*next);
     }
@@ -211,12 +211,12 @@ void Drag::takeIntoBasket(int n) {
   s.to = {1, 1, 0};
   s.axes = engine::AXIS_XY;
   s.time = 0.4f;
-  w.tween(o, std::move(s));
-  if (engine::GameObject* script = w.find(m_.script))
+  w.tweens().add(o, std::move(s));
+  if (engine::GameObject* script = w.objects().find(m_.script))
     w.sendStep(script->id, "AddDragItems");
   else
-    w.error(std::string(m_.type) + ": the scene has no active object named \"" + std::string(m_.script) +
-            "\"");
+    w.log().error(std::string(m_.type) + ": the scene has no active object named \"" +
+                  std::string(m_.script) + "\"");
 }
 
 void Drag::onPointerUp() {
@@ -225,19 +225,19 @@ void Drag::onPointerUp() {
   engine::World& w = world();
   engine::GameObject& o = object();
   if (m_.item) {
-    w.flags().cursorVisible = true;
+    w.device().flags().cursorVisible = true;
     if (itemNumber() > 0) {
       returnToRest();
-      if (engine::GameObject* a = w.find("Arrow"); a && a->sprite) a->sprite->tint = {0, 0, 0, 0};
-      w.resumeTweens(o);
+      if (engine::GameObject* a = w.objects().find("Arrow"); a && a->sprite) a->sprite->tint = {0, 0, 0, 0};
+      w.tweens().pauseAll(o.id, false);
     }
     run(ActionUpEvent);
     return;
   }
-  w.resumeTweens(o);
-  w.flags().cursorVisible = true;
+  w.tweens().pauseAll(o.id, false);
+  w.device().flags().cursorVisible = true;
   if (o.name != m_.toolName) return;
-  if (engine::GameObject* a = w.find("Arrow")) a->setAlpha(0);
+  if (engine::GameObject* a = w.objects().find("Arrow")) a->setAlpha(0);
   returnToRest();
   showArrow1(false);
   run(ActionUpEvent);

@@ -8,11 +8,11 @@ namespace platform {
 namespace {
 // The command for the pointer's place; the live pointer snaps to what the script will say, so both runs agree.
 std::string at(const char* verb, engine::World& w) {
-  engine::Vec3 p = w.screenToWorld(w.input().pointer);
+  engine::Vec3 p = w.viewport().screenToWorld(w.input().pointer);
   char x[32], y[32];
   std::snprintf(x, sizeof x, "%.4f", double(p.x));
   std::snprintf(y, sizeof y, "%.4f", double(p.y));
-  w.input().pointer = w.worldToScreen({std::strtof(x, nullptr), std::strtof(y, nullptr), 0});
+  w.input().pointer = w.viewport().worldToScreen({std::strtof(x, nullptr), std::strtof(y, nullptr), 0});
   return std::string(verb) + " " + x + " " + y;
 }
 }  // namespace

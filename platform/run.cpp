@@ -27,18 +27,18 @@ std::unique_ptr<Run> startRun(const Options& o, const std::string& dataDir, engi
   auto store = std::make_unique<engine::PersistentStore>(
       fs::path(dataDir) / "prefs.json", [early, r](std::string_view level, std::string_view text) {
         if (r->world)
-          r->world->log(text, level);
+          r->world->log().line(text, level);
         else
           early->emplace_back(level, text);
       });
   run->world = std::make_unique<engine::World>(cfg, run->registry, std::move(store), trace);
-  run->world->setAudio(audio);
-  run->world->setLogHook([](std::string_view level, std::string_view text) {
+  run->world->media().setAudio(audio);
+  run->world->log().setHook([](std::string_view level, std::string_view text) {
     if (level == "error") std::cerr << text << '\n';
   });
-  for (const auto& [level, text] : *early) run->world->log(text, level);
+  for (const auto& [level, text] : *early) run->world->log().line(text, level);
   run->session = game::startSession(*run->world, dataDir);
-  if (!run->world->loadSceneTable() || !run->world->loadSceneNow(0)) {
+  if (!run->world->scenes().loadTable() || !run->world->loadSceneNow(0)) {
     std::cerr << "coolfix: the game's content could not be loaded from " << o.contentDir << '\n';
     return nullptr;
   }

@@ -9,17 +9,8 @@ namespace game::cleaning {
 
 using engine::GameObject;
 
-GameObject* named(engine::Behaviour& script, std::string_view name) {
-  engine::World& w = script.world();
-  GameObject* o = w.find(name);
-  if (!o)
-    w.error(std::string(script.typeName()) + ": the scene has no active object named \"" + std::string(name) +
-            "\"");
-  return o;
-}
-
 void wakeButton(engine::Behaviour& script, std::string_view button) {
-  GameObject* b = named(script, button);
+  GameObject* b = script.named(button);
   if (!b) return;
   b->setButton(true);
   if (auto* wobble = script.world().add<ButtonEffect>(*b)) wobble->setEnabled(true);
@@ -28,21 +19,21 @@ void wakeButton(engine::Behaviour& script, std::string_view button) {
 void slideIn(engine::Behaviour& script, std::string_view button, std::string_view tool, float x, float y,
              std::string_view then) {
   engine::World& w = script.world();
-  if (GameObject* b = named(script, button)) {
+  if (GameObject* b = script.named(button)) {
     b->setButton(false);
-    w.stopTweens(*b);
+    w.tweens().stopAll(b->id);
   }
-  GameObject* t = named(script, tool);
+  GameObject* t = script.named(tool);
   if (!t) return;
   engine::TweenDef d = engine::moveXY(x, y);
   d.completeTarget = script.objectId();
   d.completeStep = std::string(then);
-  w.tween(*t, std::move(d));
+  w.tweens().add(*t, std::move(d));
 }
 
 void addDrag(engine::Behaviour& script, std::string_view tool, std::string_view drag) {
   engine::World& w = script.world();
-  GameObject* t = named(script, tool);
+  GameObject* t = script.named(tool);
   if (!t) return;
   w.addBehaviour(*t, drag);
   w.add<ScaleBtnEffect>(*t);
@@ -50,7 +41,7 @@ void addDrag(engine::Behaviour& script, std::string_view tool, std::string_view 
 
 void endStage(engine::Behaviour& script, const StageEnd& s) {
   engine::World& w = script.world();
-  GameObject* tool = w.find(s.tool);
+  GameObject* tool = w.objects().find(s.tool);
   if (tool) {
     // Springs out to the right from wherever it is, also from under the player's finger.
     engine::TweenDef d;
@@ -60,18 +51,18 @@ void endStage(engine::Behaviour& script, const StageEnd& s) {
     d.time = 1;
     d.delay = 1;
     d.ease = engine::Ease::EaseOutElastic;
-    w.tween(*tool, std::move(d));
+    w.tweens().add(*tool, std::move(d));
   }
-  if (GameObject* tip = w.find(s.tip)) tip->setCollider(false);
-  w.stopSound(s.sound);
+  if (GameObject* tip = w.objects().find(s.tip)) tip->setCollider(false);
+  w.media().stopSound(s.sound);
   if (tool) tool->setCollider(false);
-  if (GameObject* arrow1 = w.find("Arrow1")) arrow1->setAlpha(0);
+  if (GameObject* arrow1 = w.objects().find("Arrow1")) arrow1->setAlpha(0);
   if (tool)
     if (engine::Behaviour* drag = tool->behaviour(s.drag)) w.removeBehaviour(*drag);
-  if (!s.particle.empty()) w.stopParticles(s.particle);
-  w.playSound("task");
-  w.playParticles(s.burst);
-  w.playSound(s.chime);
+  if (!s.particle.empty()) w.media().stopParticles(s.particle);
+  w.media().playSound("task");
+  w.media().playParticles(s.burst);
+  w.media().playSound(s.chime);
   script.invoke(s.next, s.delay);
 }
 

@@ -8,9 +8,6 @@
 
 namespace game::cleaning {
 
-// The scene object by name, or an error line naming the scene script when it is missing.
-engine::GameObject* named(engine::Behaviour& script, std::string_view name);
-
 // Makes a tool button tappable and wobbling.
 void wakeButton(engine::Behaviour& script, std::string_view button);
 

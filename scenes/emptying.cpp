@@ -36,7 +36,7 @@ std::span<const engine::StepEntry> Emptying::steps() const {
 }
 
 void Emptying::update() {
-  if (fridge_.forcesOrientation) world().flags().orientation = "LandscapeLeft";
+  if (fridge_.forcesOrientation) world().device().flags().orientation = "LandscapeLeft";
 }
 
 void Emptying::Start() {
@@ -52,7 +52,7 @@ void Emptying::clickFridge() {
   if (a1) {
     setButton("Fridge", false);
     setAlpha("Arrow", 0);
-    w.playSound("task");
+    w.media().playSound("task");
     setAlpha("Panel", 1);
     setAlphas("mud", MUD, 0);
     setAlphas("side", fridge_.sides, 1);
@@ -64,7 +64,7 @@ void Emptying::clickFridge() {
   } else if (a2) {
     setButton("Fridge", false);
     setAlpha("Arrow", 0);
-    w.playSound("task");
+    w.media().playSound("task");
     setFridgeFrame(false);
     setAlphas("mud", MUD, 1);
     setAlphas("side", fridge_.sides, 0);
@@ -82,7 +82,7 @@ void Emptying::AddDragItems() {
   engine::World& w = world();
   ++counter;
   if (counter >= fridge_.basketOutAt) {
-    w.log("items Removed");
+    w.log().line("items Removed");
     invoke("BasketOut", BASKET_OUT_DELAY);
     return;
   }
@@ -97,10 +97,10 @@ void Emptying::AddDragItems() {
 void Emptying::BasketOut() {
   engine::World& w = world();
   moveTo("Basket", BASKET_OUT_X, BASKET_Y, "FridgeTrue");
-  w.playSound("task");
-  w.playParticles("Particle1");
-  w.playParticles("Particle2");
-  w.playSound("task1");
+  w.media().playSound("task");
+  w.media().playParticles("Particle1");
+  w.media().playParticles("Particle2");
+  w.media().playSound("task1");
 }
 
 void Emptying::FridgeTrue() {
@@ -118,7 +118,7 @@ void Emptying::NextCome() {
 
 void Emptying::clickNext() {
   GameManager::Instance(world()).SelectionJ = EXTERIOR_CLEANING;
-  world().loadScene(LOADING_SCENE);
+  world().scenes().load(LOADING_SCENE);
 }
 
 void Emptying::downArrow(float pX, float pY) {
@@ -133,17 +133,9 @@ void Emptying::setFridgeFrame(bool open) {
   f->sprite->frame = std::string(open ? fridge_.openFrame : fridge_.closedFrame);
   if (wasOpen == open) return;
   float dx = open ? OPEN_FRAME_SHIFT : -OPEN_FRAME_SHIFT;
-  engine::Vec3 p = w.position(*f);
-  w.setPosition(*f, {p.x + dx, p.y, p.z});
+  engine::Vec3 p = w.hierarchy().position(*f);
+  w.hierarchy().setPosition(*f, {p.x + dx, p.y, p.z});
   if (f->collider) f->collider->offset.x -= dx;
-}
-
-engine::GameObject* Emptying::named(std::string_view name) {
-  engine::GameObject* o = world().find(name);
-  if (!o)
-    world().error(std::string(typeName()) + ": the scene has no active object named \"" + std::string(name) +
-                  "\"");
-  return o;
 }
 
 void Emptying::setAlpha(std::string_view name, float a) {
@@ -171,7 +163,7 @@ void Emptying::moveTo(std::string_view name, float x, float y, std::string_view 
     d.completeTarget = objectId();
     d.completeStep = std::string(completeStep);
   }
-  world().tween(*o, std::move(d));
+  world().tweens().add(*o, std::move(d));
 }
 
 void registerEmptying(engine::Registry& r) {

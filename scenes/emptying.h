@@ -50,7 +50,6 @@ class Emptying : public engine::Behaviour {
   bool a2 = false;  // the next fridge tap closes it; set once the basket has left
 
  private:
-  engine::GameObject* named(std::string_view name);  // logs a missing object
   void setFridgeFrame(bool open);
   void setAlpha(std::string_view name, float a);
   void setAlphas(std::string_view prefix, int count, float a);

@@ -44,14 +44,8 @@ const ExteriorCleaning::Stage STAGES[] = {
 constexpr float NO_ALPHA = std::numeric_limits<float>::quiet_NaN();  // passes no threshold
 
 float alphaOf(engine::World& w, const char* name) {
-  GameObject* o = w.find(name);
+  GameObject* o = w.objects().find(name);
   return o && o->sprite ? o->alpha() : NO_ALPHA;
-}
-
-GameObject* named(engine::World& w, const char* name) {
-  GameObject* o = w.find(name);
-  if (!o) w.error(std::string("ExteriorCleaning: the scene has no active object named \"") + name + "\"");
-  return o;
 }
 
 }  // namespace
@@ -78,11 +72,11 @@ std::span<const engine::StepEntry> ExteriorCleaning::steps() const {
 void ExteriorCleaning::start() {
   engine::World& w = world();
   check1 = check2 = check3 = check4 = false;
-  Analytics::LogGamePlay(w, w.sceneName());
+  Analytics::LogGamePlay(w, w.scenes().name());
   GameManager& gm = GameManager::Instance(w);
-  GameObject* fridge = named(w, "Fridge");
+  GameObject* fridge = w.named("Fridge", "ExteriorCleaning");
   // The film is drawn to each fridge's outline, so it follows the fridge's frame.
-  GameObject* film = w.find("obj");
+  GameObject* film = w.objects().find("obj");
   auto show = [&](const char* frame, const char* veil) {
     if (fridge && fridge->sprite) fridge->sprite->frame = frame;
     if (film && film->sprite) film->sprite->frame = veil;
@@ -95,7 +89,7 @@ void ExteriorCleaning::start() {
 
 void ExteriorCleaning::update() {
   engine::World& w = world();
-  w.flags().orientation = "LandscapeLeft";
+  w.device().flags().orientation = "LandscapeLeft";
   if (alphaOf(w, "Drop") >= 1 && !check1) complete(STAGES[0]);
   if (alphaOf(w, "Bubble") >= 1 && !check2) complete(STAGES[1]);
   if (alphaOf(w, "WaterDrop") >= 1 && !check3) complete(STAGES[2]);
@@ -137,14 +131,14 @@ void ExteriorCleaning::clickCloth() {
 void ExteriorCleaning::AddDragCloth() {
   addDrag("Cloth", "ClothDrag");
   // A spent spray contact may have switched the rinse water off; the cloth must still meet it.
-  if (GameObject* water = named(world(), "WaterDrop")) water->setCollider(true);
+  if (GameObject* water = world().named("WaterDrop", "ExteriorCleaning")) water->setCollider(true);
 }
 
 void ExteriorCleaning::NextCome() {
   engine::World& w = world();
-  GameObject* next = named(w, "Next");
+  GameObject* next = w.named("Next", "ExteriorCleaning");
   if (!next) return;
-  w.tween(*next, engine::moveXY(3.42f, -2.14f));
+  w.tweens().add(*next, engine::moveXY(3.42f, -2.14f));
   wakeButton("Next");
 }
 
@@ -154,7 +148,7 @@ void ExteriorCleaning::clickNext() {
   for (auto [set, index] : {std::pair{gm.Fridge1, 8}, std::pair{gm.Fridge2, 9}, std::pair{gm.Fridge3, 10}}) {
     if (!set) continue;
     gm.SelectionJ = index;
-    w.loadScene(2);
+    w.scenes().load(2);
   }
 }
 

@@ -28,18 +28,12 @@ constexpr int DUST = 8;
 constexpr float NO_ALPHA = std::numeric_limits<float>::quiet_NaN();
 
 float alphaOf(engine::World& w, std::string_view name) {
-  GameObject* o = w.find(name);
+  GameObject* o = w.objects().find(name);
   return o && o->sprite ? o->alpha() : NO_ALPHA;
 }
 
-GameObject* named(engine::World& w, std::string_view name) {
-  GameObject* o = w.find(name);
-  if (!o) w.error("InteriorCleaning: the scene has no active object named \"" + std::string(name) + "\"");
-  return o;
-}
-
 void setAlpha(engine::World& w, std::string_view name, float a) {
-  if (GameObject* o = named(w, name)) o->setAlpha(a);
+  if (GameObject* o = w.named(name, "InteriorCleaning")) o->setAlpha(a);
 }
 
 }  // namespace
@@ -89,13 +83,13 @@ void InteriorCleaning::start() {
   engine::World& w = world();
   check1 = check2 = false;
   downArrow(0.04f, 1.36f);
-  if (GameObject* fridge = named(w, "Fridge")) fridge->setButton(true);
-  if (f_.reportsGamePlay) Analytics::LogGamePlay(w, w.sceneName());
+  if (GameObject* fridge = w.named("Fridge", "InteriorCleaning")) fridge->setButton(true);
+  if (f_.reportsGamePlay) Analytics::LogGamePlay(w, w.scenes().name());
 }
 
 void InteriorCleaning::update() {
   engine::World& w = world();
-  w.flags().orientation = "LandscapeLeft";
+  w.device().flags().orientation = "LandscapeLeft";
   if (alphaOf(w, "Drop") >= 1 && !check1) complete(stage(0, f_));
   if (alphaOf(w, "Bubble") >= 1 && !check2) complete(stage(1, f_));
   if (alphaOf(w, "Bubble") <= 0 && alphaOf(w, "obj") <= 0 && !check3) complete(stage(2, f_));
@@ -103,8 +97,8 @@ void InteriorCleaning::update() {
 
 void InteriorCleaning::clickFridge() {
   engine::World& w = world();
-  w.playSound("task");
-  GameObject* fridge = named(w, "Fridge");
+  w.media().playSound("task");
+  GameObject* fridge = w.named("Fridge", "InteriorCleaning");
   if (fridge) fridge->setButton(false);
   setAlpha(w, "Arrow", 0);
   if (fridge && fridge->sprite) fridge->sprite->frame = std::string(f_.openFrame);
@@ -112,7 +106,7 @@ void InteriorCleaning::clickFridge() {
   for (int i = 1; i <= f_.sides; ++i) setAlpha(w, "side" + std::to_string(i), 1);
   for (int i = 1; i <= DUST; ++i) setAlpha(w, "dust" + std::to_string(i), 1);
   // The film and the spots wait inactive behind the closed door, where they would veil it and catch its tap.
-  if (GameObject* inside = w.findAny("Inside")) w.setActive(*inside, true);
+  if (GameObject* inside = w.objects().findAny("Inside")) w.setActive(*inside, true);
   invoke("LiquidTrue", 1.8f);
 }
 
@@ -146,14 +140,15 @@ void InteriorCleaning::AddDragCloth() {
 
 void InteriorCleaning::NextCome() {
   engine::World& w = world();
-  if (GameObject* next = named(w, "Next")) w.tween(*next, engine::moveXY(3.42f, -2.14f));
+  if (GameObject* next = w.named("Next", "InteriorCleaning"))
+    w.tweens().add(*next, engine::moveXY(3.42f, -2.14f));
   wakeButton("Next");
 }
 
 void InteriorCleaning::clickNext() {
   engine::World& w = world();
   GameManager::Instance(w).SelectionJ = 11;
-  w.loadScene(2);
+  w.scenes().load(2);
 }
 
 void InteriorCleaning::downArrow(float pX, float pY) {

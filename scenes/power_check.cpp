@@ -13,23 +13,16 @@ using engine::GameObject;
 
 namespace {
 
-// Objects are looked up by name at every use; a missing one is a content error, logged once per use.
-GameObject* named(engine::World& w, std::string_view name) {
-  GameObject* o = w.find(name);
-  if (!o) w.error("Fridge1: the scene has no active object named \"" + std::string(name) + "\"");
-  return o;
-}
-
 void setButton(engine::World& w, std::string_view name, bool on) {
-  if (GameObject* o = named(w, name)) o->setButton(on);
+  if (GameObject* o = w.named(name, "Fridge1")) o->setButton(on);
 }
 
 void setAlpha(engine::World& w, std::string_view name, float a) {
-  if (GameObject* o = named(w, name)) o->setAlpha(a);
+  if (GameObject* o = w.named(name, "Fridge1")) o->setAlpha(a);
 }
 
 void setFrame(engine::World& w, std::string_view name, std::string_view frame) {
-  if (GameObject* o = named(w, name); o && o->sprite) o->sprite->frame = frame;
+  if (GameObject* o = w.named(name, "Fridge1"); o && o->sprite) o->sprite->frame = frame;
 }
 
 }  // namespace
@@ -58,7 +51,7 @@ void Fridge1::start() {
 }
 
 void Fridge1::update() {
-  world().flags().orientation = "LandscapeLeft";
+  world().device().flags().orientation = "LandscapeLeft";
 }
 
 void Fridge1::clickWire() {
@@ -83,16 +76,16 @@ void Fridge1::clickOn() {
   setAlpha(w, "Arrow", 0);
   if (a1) {
     setFrame(w, "On", "Onbtn");
-    w.playParticles("Flare");
-    w.playSound("ShortSound");
+    w.media().playParticles("Flare");
+    w.media().playSound("ShortSound");
     invoke("BtnTrue2", 2);
     a1 = false;
   }
   if (a2) {
     setFrame(w, "On", "offbtn");
-    w.stopParticles("Flare");
+    w.media().stopParticles("Flare");
     invoke("PlugOut", 1);
-    w.stopSound("ShortSound");
+    w.media().stopSound("ShortSound");
     a2 = false;
   }
 }
@@ -121,8 +114,8 @@ void Fridge1::clickWire2() {
 void Fridge1::CameraView() {
   engine::World& w = world();
   startSequence(CameraZoom());
-  if (GameObject* cam = named(w, "Camera")) {
-    w.tween(*cam, engine::moveXY(0, 0));
+  if (GameObject* cam = w.named("Camera", "Fridge1")) {
+    w.tweens().add(*cam, engine::moveXY(0, 0));
   }
 }
 
@@ -130,7 +123,7 @@ void Fridge1::CameraView() {
 engine::Sequence Fridge1::CameraZoom() {
   co_await engine::wait(0.005);
   engine::World& w = world();
-  GameObject* cam = named(w, "Camera");
+  GameObject* cam = w.named("Camera", "Fridge1");
   if (!cam || !cam->camera) co_return;
   cam->camera->zoom += 0.005f;
   if (cam->camera->zoom < 1.1f)
@@ -141,9 +134,9 @@ engine::Sequence Fridge1::CameraZoom() {
 
 void Fridge1::NextCome() {
   engine::World& w = world();
-  GameObject* next = named(w, "Next");
+  GameObject* next = w.named("Next", "Fridge1");
   if (!next) return;
-  w.tween(*next, engine::moveXY(3.42f, -2.14f));
+  w.tweens().add(*next, engine::moveXY(3.42f, -2.14f));
   next->setButton(true);
   if (auto* fx = w.add<ButtonEffect>(*next)) fx->setEnabled(true);
 }
@@ -153,15 +146,15 @@ void Fridge1::clickNext() {
   GameManager& gm = GameManager::Instance(w);
   if (gm.Fridge1) {
     gm.SelectionJ = 4;
-    w.loadScene(2);
+    w.scenes().load(2);
   }
   if (gm.Fridge2) {
     gm.SelectionJ = 5;
-    w.loadScene(2);
+    w.scenes().load(2);
   }
   if (gm.Fridge3) {
     gm.SelectionJ = 6;
-    w.loadScene(2);
+    w.scenes().load(2);
   }
 }
 

@@ -157,18 +157,18 @@ void Driver::step(int frames) {
 }
 
 bool Driver::pointAt(const std::string& name, engine::Vec2& screen, std::string& message) {
-  engine::GameObject* o = w_.find(name);
+  engine::GameObject* o = w_.objects().find(name);
   if (!o) {
     message = "no active object named \"" + name + "\"";
     return false;
   }
-  engine::Vec3 p = w_.position(*o);
+  engine::Vec3 p = w_.hierarchy().position(*o);
   if (o->collider && !o->uiButton) {
-    engine::Vec3 s = w_.lossyScale(*o);
+    engine::Vec3 s = w_.hierarchy().lossyScale(*o);
     p.x += o->collider->offset.x * s.x;
     p.y += o->collider->offset.y * s.y;
   }
-  screen = w_.worldToScreen(p);
+  screen = w_.viewport().worldToScreen(p);
   return true;
 }
 
@@ -188,7 +188,7 @@ int Driver::run(const Command& c, std::string& message) {
   } else if (v == "tap" || v == "press" || v == "drag") {
     engine::Vec2 p;
     if (a.size() == 2 && v == "press") {
-      p = w_.worldToScreen({num(a[0]), num(a[1]), 0});
+      p = w_.viewport().worldToScreen({num(a[0]), num(a[1]), 0});
     } else if (!pointAt(a[0], p, message)) {
       return fail(message);
     }
@@ -198,7 +198,7 @@ int Driver::run(const Command& c, std::string& message) {
     step();
     if (v == "drag") {
       float secs = a.size() == 4 ? num(a[3]) : 0.5f;
-      engine::Vec2 from = in.pointer, to = w_.worldToScreen({num(a[1]), num(a[2]), 0});
+      engine::Vec2 from = in.pointer, to = w_.viewport().worldToScreen({num(a[1]), num(a[2]), 0});
       int n = std::max(1, framesFor(secs));
       for (int i = 1; i <= n; ++i) {
         float t = static_cast<float>(i) / n;
@@ -212,7 +212,7 @@ int Driver::run(const Command& c, std::string& message) {
       step();
     }
   } else if (v == "move") {
-    engine::Vec2 from = in.pointer, to = w_.worldToScreen({num(a[0]), num(a[1]), 0});
+    engine::Vec2 from = in.pointer, to = w_.viewport().worldToScreen({num(a[0]), num(a[1]), 0});
     int n = a.size() == 3 ? std::max(1, framesFor(num(a[2]))) : 1;
     for (int i = 1; i <= n; ++i) {
       float t = static_cast<float>(i) / n;
@@ -230,14 +230,14 @@ int Driver::run(const Command& c, std::string& message) {
   } else if (v == "pause" || v == "resume") {
     w_.setPaused(v == "pause");
   } else if (v == "net") {
-    w_.flags().reachability = a[0] == "on" ? engine::Reachability::Wifi : engine::Reachability::None;
+    w_.device().flags().reachability = a[0] == "on" ? engine::Reachability::Wifi : engine::Reachability::None;
   } else if (v == "pref") {
     if (a[1].front() == '"')
-      w_.setString(a[0], a[1].substr(1, a[1].size() - 2));
+      w_.device().setString(a[0], a[1].substr(1, a[1].size() - 2));
     else
-      w_.setInt(a[0], static_cast<int>(std::strtol(a[1].c_str(), nullptr, 10)));
+      w_.device().setInt(a[0], static_cast<int>(std::strtol(a[1].c_str(), nullptr, 10)));
   } else if (v == "print") {
-    engine::GameObject* o = w_.findAny(a[0]);
+    engine::GameObject* o = w_.objects().findAny(a[0]);
     if (!o) return fail("no object named \"" + a[0] + "\"");
     printObject(*o);
   } else if (v == "screenshot") {
@@ -245,14 +245,13 @@ int Driver::run(const Command& c, std::string& message) {
   } else if (v == "expect") {
     return expect(c, message);
   }
-  if (w_.flags().quitRequested) return EXIT_DONE;
   return EXIT_DONE;
 }
 
 void Driver::printObject(const engine::GameObject& o) {
   auto line = w_.trace().line("object");
-  line.str("name", o.name).boolean("active", w_.activeInHierarchy(o));
-  line.raw("pos", vec(w_.position(o))).raw("local", vec(o.localPos)).num("rot", o.localRot);
+  line.str("name", o.name).boolean("active", w_.objects().activeInHierarchy(o));
+  line.raw("pos", vec(w_.hierarchy().position(o))).raw("local", vec(o.localPos)).num("rot", o.localRot);
   line.raw("scale", vec(o.localScale));
   if (o.sprite) {
     const auto& t = o.sprite->tint;
@@ -296,9 +295,10 @@ int Driver::expect(const Command& c, std::string& message) {
   if (a[0] == "scene") {
     long idx;
     bool isIndex = toInt(a[1], idx);
-    bool ok = isIndex ? w_.sceneIndex() == idx : w_.sceneName() == unquote(a[1]);
+    bool ok = isIndex ? w_.scenes().index() == idx : w_.scenes().name() == unquote(a[1]);
     if (!ok)
-      return failed("scene " + a[1], "scene " + std::to_string(w_.sceneIndex()) + " \"" + w_.sceneName() + "\"");
+      return failed("scene " + a[1],
+                    "scene " + std::to_string(w_.scenes().index()) + " \"" + w_.scenes().name() + "\"");
     return EXIT_DONE;
   }
   if (a[0] == "event" || a[0] == "no-event") {
@@ -309,22 +309,22 @@ int Driver::expect(const Command& c, std::string& message) {
   }
   if (a[0] == "pref") {
     if (a[2].front() == '"') {
-      std::string got = w_.getString(a[1]);
+      std::string got = w_.device().getString(a[1]);
       if (got != unquote(a[2])) return failed("pref " + a[1] + " = " + a[2], "\"" + got + "\"");
     } else {
-      int got = w_.getInt(a[1]);
+      int got = w_.device().getInt(a[1]);
       if (std::to_string(got) != a[2]) return failed("pref " + a[1] + " = " + a[2], std::to_string(got));
     }
     return EXIT_DONE;
   }
-  engine::GameObject* o = w_.findAny(a[0]);
+  engine::GameObject* o = w_.objects().findAny(a[0]);
   const std::string& field = a[1];
   const std::string want = unquote(a[2]);
   std::string what = a[0] + " " + field + " " + a[2];
   if (!o) return failed(what, "no object named \"" + a[0] + "\"");
   std::optional<float> number;
   std::string text;
-  engine::Vec3 p = w_.position(*o);
+  engine::Vec3 p = w_.hierarchy().position(*o);
   auto tri = [](bool has, bool v) { return has ? (v ? "true" : "false") : "null"; };
   if (field == "x") number = p.x;
   else if (field == "y") number = p.y;
@@ -337,7 +337,8 @@ int Driver::expect(const Command& c, std::string& message) {
   } else if (field == "fill") {
     if (o->uiImage) number = o->uiImage->fill; else text = "null";
   } else if (field == "sprite") text = o->sprite ? o->sprite->frame : "null";
-  else if (field == "active") text = w_.activeInHierarchy(*o) ? "true" : "false";
+  else if (field == "active")
+    text = w_.objects().activeInHierarchy(*o) ? "true" : "false";
   else if (field == "button")
     text = o->button ? tri(true, o->button->enabled) : tri(o->uiButton.has_value(), o->uiButton && o->uiButton->interactable);
   else if (field == "collider") text = tri(o->collider.has_value(), o->collider && o->collider->enabled);

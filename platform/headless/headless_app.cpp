@@ -63,14 +63,15 @@ int runScript(const platform::Options& o, std::istream& in, bool live, std::ostr
   bool shotThisScene = false;
   auto shoot = [&](engine::World& w) {
     char name[256];
-    std::snprintf(name, sizeof name, "%s/%s-%02d-%02d-%s.png", shots.c_str(), label.c_str(), ++shotNo, w.sceneIndex(),
-                  w.sceneName().c_str());
+    std::snprintf(name, sizeof name, "%s/%s-%02d-%02d-%s.png", shots.c_str(), label.c_str(), ++shotNo,
+                  w.scenes().index(), w.scenes().name().c_str());
     shooter(o.contentDir)(w, name);
     shotThisScene = true;
   };
   if (!shots.empty()) {
     d.afterFrame = [&](engine::World& w) {
-      if (w.sceneIndex() != lastScene) lastScene = w.sceneIndex(), sceneFrames = 0, shotThisScene = false;
+      if (w.scenes().index() != lastScene)
+        lastScene = w.scenes().index(), sceneFrames = 0, shotThisScene = false;
       // A second into each scene, once its opening tweens have settled.
       if (++sceneFrames == 75 && !shotThisScene) shoot(w);
     };
@@ -99,13 +100,13 @@ int runScript(const platform::Options& o, std::istream& in, bool live, std::ostr
         continue;
       }
       if (int rc = execute(*c)) return rc;
-      if (run->world->flags().quitRequested) break;
+      if (run->world->device().flags().quitRequested) break;
     }
     return EXIT_DONE;
   }
   for (const auto& c : commands) {
     if (int rc = execute(c)) return rc;
-    if (run->world->flags().quitRequested) break;
+    if (run->world->device().flags().quitRequested) break;
   }
   return EXIT_DONE;
 }

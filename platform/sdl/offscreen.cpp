@@ -21,11 +21,11 @@ bool renderToPng(engine::World& w, const std::string& contentDir, const std::str
     Renderer renderer(r, contentDir);
     SDL_SetRenderDrawColor(r, 0x2B, 0x2D, 0x42, 255);
     SDL_RenderClear(r);
-    float oldW = w.screenW(), oldH = w.screenH();
-    w.setScreenSize(static_cast<float>(width), static_cast<float>(height));
+    float oldW = w.viewport().screenW(), oldH = w.viewport().screenH();
+    w.viewport().setScreenSize(static_cast<float>(width), static_cast<float>(height));
     SDL_Rect vp{0, 0, width, height};
     renderer.draw(w, vp);
-    w.setScreenSize(oldW, oldH);
+    w.viewport().setScreenSize(oldW, oldH);
     SDL_RenderPresent(r);
     ok = IMG_SavePNG(surface, file.c_str()) == 0;
   }

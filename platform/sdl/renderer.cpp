@@ -169,9 +169,9 @@ bool Renderer::ItemSig::operator==(const ItemSig& o) const {
 
 void Renderer::signature(engine::World& w, const Item& it, ItemSig& out) {
   const engine::GameObject& o = *it.obj;
-  engine::Vec3 p = w.position(o), sc = w.lossyScale(o);
+  engine::Vec3 p = w.hierarchy().position(o), sc = w.hierarchy().lossyScale(o);
   out.obj = it.obj, out.sub = it.sub;
-  out.x = p.x, out.y = p.y, out.rot = w.rotation(o), out.sx = sc.x, out.sy = sc.y;
+  out.x = p.x, out.y = p.y, out.rot = w.hierarchy().rotation(o), out.sx = sc.x, out.sy = sc.y;
   engine::Color c = it.sub == 1 ? o.text->color : it.layer == 0 ? o.sprite->tint : o.uiImage->color;
   out.r = c.r, out.g = c.g, out.b = c.b, out.a = c.a;
   out.fill = it.layer == 1 && o.uiImage ? o.uiImage->fill : 1;
@@ -203,10 +203,10 @@ bool Renderer::buildLayer(const SDL_Rect& vp) {
 
 void Renderer::collect(engine::World& w) {
   items_.clear();
-  w.forEachObject([&](engine::GameObject& o) {
+  w.objects().forEach([&](engine::GameObject& o) {
     bool any = o.sprite || o.uiImage || o.text || o.particles;
-    if (!any || !w.activeInHierarchy(o)) return;
-    float negZ = -w.position(o).z;
+    if (!any || !w.objects().activeInHierarchy(o)) return;
+    float negZ = -w.hierarchy().position(o).z;
     bool ui = o.uiImage || o.uiButton;
     if (o.sprite && !o.sprite->frame.empty()) items_.push_back({0, o.sprite->sorting, negZ, o.order, 0, &o});
     if (o.uiImage && o.uiImage->enabled && !o.uiImage->image.empty())
@@ -215,7 +215,8 @@ void Renderer::collect(engine::World& w) {
       int sorting = o.text->sorting ? o.text->sorting : o.sprite ? o.sprite->sorting : o.uiImage ? o.uiImage->sorting : 0;
       items_.push_back({ui ? 1 : 0, sorting, negZ, o.order, 1, &o});
     }
-    if (o.particles && o.particles->alive > 0) items_.push_back({0, o.particles->def.sorting, negZ, o.order, 2, &o});
+    if (o.particles && o.particles->alive > 0)
+      items_.push_back({0, o.particles->def.sorting, negZ, o.order, 2, &o});
   });
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     return std::tie(a.layer, a.sorting, a.negZ, a.order, a.sub) < std::tie(b.layer, b.sorting, b.negZ, b.order, b.sub);
@@ -224,7 +225,7 @@ void Renderer::collect(engine::World& w) {
 
 bool Renderer::changedSince(engine::World& w, const SDL_Rect& vp) {
   engine::Vec2 centre, half;
-  w.cameraView(centre, half);
+  w.viewport().view(centre, half);
   if (!sameView(centre, half, vp)) return true;
   collect(w);
   if (items_.size() != prevSigs_.size()) return true;
@@ -240,12 +241,12 @@ bool Renderer::changedSince(engine::World& w, const SDL_Rect& vp) {
 void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   ++frame_;
   // A new scene: the old one's art goes before the new one is rasterised, so one scene's art is held at a time.
-  if (w.sceneIndex() != lastScene_ || w.sceneName() != lastSceneName_) {
-    lastScene_ = w.sceneIndex(), lastSceneName_ = w.sceneName();
+  if (w.scenes().index() != lastScene_ || w.scenes().name() != lastSceneName_) {
+    lastScene_ = w.scenes().index(), lastSceneName_ = w.scenes().name();
     evictUnused(frame_ + 1);
   }
   engine::Vec2 centre, half;
-  w.cameraView(centre, half);
+  w.viewport().view(centre, half);
   const float sx = static_cast<float>(vp.w) / (2 * half.x), sy = static_cast<float>(vp.h) / (2 * half.y);
   const float artScale = static_cast<float>(vp.h) / 720.0f;  // output pixels per authored pixel at zoom 1
   auto toScreen = [&](engine::Vec3 p) {
@@ -270,9 +271,9 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       const Item& it = items_[k];
 
       engine::GameObject& o = *it.obj;
-      engine::Vec3 pos = w.position(o);
-      engine::Vec3 scale = w.lossyScale(o);
-      float rot = w.rotation(o);
+      engine::Vec3 pos = w.hierarchy().position(o);
+      engine::Vec3 scale = w.hierarchy().lossyScale(o);
+      float rot = w.hierarchy().rotation(o);
       SDL_FPoint c = toScreen(pos);
       if (it.sub == 2) {
         const auto& p = *o.particles;

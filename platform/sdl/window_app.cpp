@@ -119,7 +119,7 @@ double cpuMs() {
 
 void WindowApp::printStats() {
   if (run_) {
-    double frames = double(std::max<uint64_t>(1, run_->world->frameCount() - statSceneFrame_));
+    double frames = double(std::max<uint64_t>(1, run_->world->clock().frame - statSceneFrame_));
     std::fprintf(stderr, "stats: in %s (the last scene): %.0f frames, %.3f ms CPU a frame\n", statSceneName_.c_str(), frames,
                  (cpuMs() - statSceneCpuMs_) / frames);
   }
@@ -127,7 +127,7 @@ void WindowApp::printStats() {
   getrusage(RUSAGE_SELF, &u);
   double cpuMs = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
                  double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-  double frames = double(std::max<uint64_t>(1, run_ ? run_->world->frameCount() : 1));
+  double frames = double(std::max<uint64_t>(1, run_ ? run_->world->clock().frame : 1));
   std::fprintf(stderr, "stats: first frame %.1f ms after start; %.0f frames, %.3f ms CPU a frame (after the first); peak %.1f MiB\n",
                firstFrameMs_, frames, (cpuMs - cpuAtFirstFrameMs_) / frames, double(u.ru_maxrss) / 1024.0);
 }
@@ -189,7 +189,7 @@ bool WindowApp::open() {
   }
   run_ = platform::startRun(o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H);
   if (!run_) return false;
-  run_->world->setUrlHook([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
+  run_->world->device().setUrlHook([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
   return true;
 }
 
@@ -291,9 +291,9 @@ void WindowApp::simulate() {
 
 void WindowApp::present() {
   engine::World& w = *run_->world;
-  if (w.sceneIndex() != statScene_) {
-    statScene_ = w.sceneIndex(), statSceneName_ = w.sceneName();
-    statSceneFrame_ = w.frameCount(), statSceneCpuMs_ = cpuMs();
+  if (w.scenes().index() != statScene_) {
+    statScene_ = w.scenes().index(), statSceneName_ = w.scenes().name();
+    statSceneFrame_ = w.clock().frame, statSceneCpuMs_ = cpuMs();
   }
   if (!firstFrameMs_) {
     firstFrameMs_ = processMs();
@@ -302,7 +302,7 @@ void WindowApp::present() {
     cpuAtFirstFrameMs_ = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
                          double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
   }
-  bool wantCursor = w.flags().cursorVisible;
+  bool wantCursor = w.device().flags().cursorVisible;
   if (wantCursor != cursorShown_) SDL_ShowCursor(wantCursor ? SDL_ENABLE : SDL_DISABLE), cursorShown_ = wantCursor;
   SDL_Rect vp = viewport();
   // An unchanged frame stays on screen as it is: nothing to draw or send to the display.
@@ -312,7 +312,7 @@ void WindowApp::present() {
   SDL_RenderClear(sdl_);
   renderer_->draw(w, vp);
   SDL_RenderPresent(sdl_);
-  if (w.frameCount() % 120 == 0) renderer_->trim();
+  if (w.clock().frame % 120 == 0) renderer_->trim();
 }
 
 bool WindowApp::screenshot(const std::string& file) {
@@ -358,7 +358,7 @@ int WindowApp::runScript() {
       std::cerr << msg << '\n';
       return rc;
     }
-    if (run_->world->flags().quitRequested) break;
+    if (run_->world->device().flags().quitRequested) break;
   }
   return headless::EXIT_DONE;
 }
@@ -370,7 +370,7 @@ int WindowApp::run() {
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = double(SDL_GetPerformanceFrequency());
   double acc = 0;
-  while (!closed_ && !run_->world->flags().quitRequested) {
+  while (!closed_ && !run_->world->device().flags().quitRequested) {
     pumpEvents();
     Uint64 now = SDL_GetPerformanceCounter();
     acc += double(now - last) / freq;

@@ -55,9 +55,9 @@ TEST(SceneDefTest, ReferencesResolveToObjectsBuiltLaterOrInactive) {
   ASSERT_TRUE(tw.loadJson(R"({"name":"S","objects":[
       {"name":"Btn","collider":{"box":[1,1]},"button":{"target":"later","step":"go"}},
       {"name":"Later","id":"later","active":false}]})", &err)) << err;
-  engine::GameObject* btn = tw->find("Btn");
+  engine::GameObject* btn = tw->objects().find("Btn");
   ASSERT_NE(btn, nullptr);
-  EXPECT_EQ(btn->button->target, tw->findAny("Later")->id);
+  EXPECT_EQ(btn->button->target, tw->objects().findAny("Later")->id);
 }
 
 TEST(StoreInWorldTest, WritesAreDurableAtTheEndOfTheirFrame) {
@@ -68,7 +68,7 @@ TEST(StoreInWorldTest, WritesAreDurableAtTheEndOfTheirFrame) {
   engine::WorldConfig cfg;
   cfg.contentDir = COOLFIX_TEST_CONTENT;
   engine::World w(cfg, reg, std::make_unique<engine::PersistentStore>(dir / "prefs.json"), nullptr);
-  w.setInt("Level2Lock", 1);
+  w.device().setInt("Level2Lock", 1);
   EXPECT_EQ(engine::PersistentStore(dir / "prefs.json").getInt("Level2Lock"), 0);  // not before the frame ends
   w.frame(1.0f / 60.0f);
   EXPECT_EQ(engine::PersistentStore(dir / "prefs.json").getInt("Level2Lock"), 1);

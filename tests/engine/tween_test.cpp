@@ -40,7 +40,7 @@ class TweenTest : public ::testing::Test {
                             &err))
         << err;
   }
-  engine::GameObject& o() { return *tw->find("O"); }
+  engine::GameObject& o() { return *tw->objects().find("O"); }
   TweenDef move(float x, float time) {
     TweenDef d;
     d.kind = TweenKind::Move;
@@ -54,7 +54,7 @@ class TweenTest : public ::testing::Test {
 };
 
 TEST_F(TweenTest, LinearMoveReachesTargetOnTimeAndCallsItsStepOnce) {
-  tw->tween(o(), move(6, 1));
+  tw->tweens().add(o(), move(6, 1));
   tw.frames(30);
   EXPECT_NEAR(o().localPos.x, 3, 1e-3);
   EXPECT_EQ(g_done, 0);
@@ -68,7 +68,7 @@ TEST_F(TweenTest, LinearMoveReachesTargetOnTimeAndCallsItsStepOnce) {
 TEST_F(TweenTest, StartIsCapturedAfterTheDelay) {
   TweenDef d = move(2, 0.5f);
   d.delay = 0.5f;
-  tw->tween(o(), d);
+  tw->tweens().add(o(), d);
   tw.frames(15);
   o().localPos.x = 1;  // moved during the delay: the tween starts from here
   tw.frames(15 + 15);
@@ -78,7 +78,7 @@ TEST_F(TweenTest, StartIsCapturedAfterTheDelay) {
 TEST_F(TweenTest, SpeedBecomesATimeFromTheDistanceAtStart) {
   TweenDef d = move(3, 0);
   d.speed = 2;  // 3 units at 2 per second: 1.5 s
-  tw->tween(o(), d);
+  tw->tweens().add(o(), d);
   tw.frames(89);
   EXPECT_EQ(g_done, 0);
   tw.frames(1);
@@ -97,7 +97,7 @@ TEST_F(TweenTest, LoopRestartsFromStartAndPingPongMirrors) {
     SetUp();
     TweenDef d = move(2, 1);
     d.loop = k.loop;
-    tw->tween(o(), d);
+    tw->tweens().add(o(), d);
     tw.frames(k.frames);
     EXPECT_NEAR(o().localPos.x, k.x, 2e-3) << int(k.loop) << " after " << k.frames;
     EXPECT_EQ(g_done, 0);
@@ -105,14 +105,14 @@ TEST_F(TweenTest, LoopRestartsFromStartAndPingPongMirrors) {
 }
 
 TEST_F(TweenTest, SameKindReplacesWithoutCompletionOtherKindsRunTogether) {
-  tw->tween(o(), move(4, 1));
+  tw->tweens().add(o(), move(4, 1));
   tw.frames(30);
   TweenDef scale;
   scale.kind = TweenKind::Scale;
   scale.to = {2, 2, 1};
   scale.time = 1;
-  tw->tween(o(), scale);
-  tw->tween(o(), move(-2, 1));  // replaces the first move from where it stands (x 2)
+  tw->tweens().add(o(), scale);
+  tw->tweens().add(o(), move(-2, 1));  // replaces the first move from where it stands (x 2)
   tw.frames(30);
   EXPECT_NEAR(o().localPos.x, 0, 2e-3);
   EXPECT_NEAR(o().localScale.x, 1.5, 2e-3);
@@ -121,9 +121,9 @@ TEST_F(TweenTest, SameKindReplacesWithoutCompletionOtherKindsRunTogether) {
 }
 
 TEST_F(TweenTest, StopAllEndsWithoutCompletionAndPauseKeepsProgressAndDelay) {
-  tw->tween(o(), move(6, 1));
+  tw->tweens().add(o(), move(6, 1));
   tw.frames(30);
-  tw->stopTweens(o());
+  tw->tweens().stopAll(o().id);
   tw.frames(60);
   EXPECT_NEAR(o().localPos.x, 3, 1e-3);
   EXPECT_EQ(g_done, 0);
@@ -131,24 +131,24 @@ TEST_F(TweenTest, StopAllEndsWithoutCompletionAndPauseKeepsProgressAndDelay) {
   o().localPos.x = 0;
   TweenDef d = move(6, 1);
   d.delay = 0.5f;
-  tw->tween(o(), d);
+  tw->tweens().add(o(), d);
   tw.frames(15);  // half the delay
-  tw->pauseTweens(o());
+  tw->tweens().pauseAll(o().id, true);
   tw.frames(120);
   EXPECT_NEAR(o().localPos.x, 0, 1e-4);
-  tw->resumeTweens(o());
+  tw->tweens().pauseAll(o().id, false);
   tw.frames(15 + 30);  // the rest of the delay, then half the run
   EXPECT_NEAR(o().localPos.x, 3, 1e-3);
 }
 
 TEST_F(TweenTest, FillAndValueTweens) {
-  engine::GameObject& bar = *tw->find("Bar");
+  engine::GameObject& bar = *tw->objects().find("Bar");
   bar.uiImage->fill = 0;
   TweenDef f;
   f.kind = TweenKind::Fill;
   f.to = {0.95f, 0, 0};
   f.time = 3.9f;
-  tw->tween(bar, f);
+  tw->tweens().add(bar, f);
   tw.frames(117);
   EXPECT_NEAR(bar.uiImage->fill, 0.475, 2e-3);
   tw.frames(117);
@@ -160,7 +160,7 @@ TEST_F(TweenTest, FillAndValueTweens) {
   v.to = {20, 0, 0};
   v.time = 1;
   v.onValue = [&](float x) { seen = x; };
-  tw->tween(o(), v);
+  tw->tweens().add(o(), v);
   tw.frames(60);
   EXPECT_NEAR(seen, 20, 1e-4);
 }

@@ -1,4 +1,6 @@
 // The frame's rules as scripts rely on them: order of callbacks, lookups, removal, timers and scene loads.
+#include "engine/world.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
-#include "engine/world.h"
+#include "engine/field_reader.h"
 #include "support/test_world.h"
 
 namespace {
@@ -49,11 +51,11 @@ class Sequencer : public engine::Behaviour {
   void load(engine::FieldReader& f) override { real = f.boolean("real", false); }
   void start() override { startSequence(run()); }
   engine::Sequence run() {
-    g_log.push_back("seq:a@" + std::to_string(world().frameCount()));
+    g_log.push_back("seq:a@" + std::to_string(world().clock().frame));
     co_await (real ? engine::waitReal(0.5) : engine::wait(0.5));
-    g_log.push_back("seq:b@" + std::to_string(world().frameCount()));
+    g_log.push_back("seq:b@" + std::to_string(world().clock().frame));
     co_await engine::wait(0.25);
-    g_log.push_back("seq:c@" + std::to_string(world().frameCount()));
+    g_log.push_back("seq:c@" + std::to_string(world().clock().frame));
   }
 };
 
@@ -92,58 +94,58 @@ TEST_F(WorldTest, AwakeAtBuildStartNextFrameThenUpdateEveryFrame) {
 TEST_F(WorldTest, LookupByNameSeesActiveObjectsFirstInSceneOrder) {
   load(R"({"name":"X","id":"x1","pos":[1,0,0],"active":false},{"name":"X","id":"x2","pos":[2,0,0]},
           {"name":"X","id":"x3","pos":[3,0,0]})");
-  ASSERT_NE(tw->find("X"), nullptr);
-  EXPECT_FLOAT_EQ(tw->find("X")->localPos.x, 2);
-  tw->setActive(*tw->find("X"), false);
-  EXPECT_FLOAT_EQ(tw->find("X")->localPos.x, 3);
-  tw->setActive(*tw->findAny("X"), true);  // findAny: the first inactive one when none is active
-  EXPECT_EQ(tw->find("Nope"), nullptr);
-  EXPECT_EQ(tw->findAny("Nope"), nullptr);
+  ASSERT_NE(tw->objects().find("X"), nullptr);
+  EXPECT_FLOAT_EQ(tw->objects().find("X")->localPos.x, 2);
+  tw->setActive(*tw->objects().find("X"), false);
+  EXPECT_FLOAT_EQ(tw->objects().find("X")->localPos.x, 3);
+  tw->setActive(*tw->objects().findAny("X"), true);  // findAny: the first inactive one when none is active
+  EXPECT_EQ(tw->objects().find("Nope"), nullptr);
+  EXPECT_EQ(tw->objects().findAny("Nope"), nullptr);
 }
 
 TEST_F(WorldTest, ChildTransformFollowsParentPositionRotationAndScale) {
   load(R"({"name":"P","pos":[2,1,0],"rot":90,"scale":[2,2,1],"children":[{"name":"C","pos":[0.5,0,0]}]})");
-  engine::Vec3 p = tw->position(*tw->find("C"));
+  engine::Vec3 p = tw->hierarchy().position(*tw->objects().find("C"));
   EXPECT_NEAR(p.x, 2, 1e-5);
   EXPECT_NEAR(p.y, 2, 1e-5);
-  EXPECT_NEAR(tw->rotation(*tw->find("C")), 90, 1e-4);
-  EXPECT_NEAR(tw->lossyScale(*tw->find("C")).x, 2, 1e-5);
-  tw->setPosition(*tw->find("C"), {0, 0, 0});
-  EXPECT_NEAR(tw->find("C")->localPos.x, -0.5, 1e-5);  // (2,1) back through rotation 90 and scale 2
-  EXPECT_NEAR(tw->find("C")->localPos.y, 1, 1e-5);
+  EXPECT_NEAR(tw->hierarchy().rotation(*tw->objects().find("C")), 90, 1e-4);
+  EXPECT_NEAR(tw->hierarchy().lossyScale(*tw->objects().find("C")).x, 2, 1e-5);
+  tw->hierarchy().setPosition(*tw->objects().find("C"), {0, 0, 0});
+  EXPECT_NEAR(tw->objects().find("C")->localPos.x, -0.5, 1e-5);  // (2,1) back through rotation 90 and scale 2
+  EXPECT_NEAR(tw->objects().find("C")->localPos.y, 1, 1e-5);
 }
 
 TEST_F(WorldTest, RemovalTakesEffectAtEndOfFrameWithNoLaterCallback) {
   load(R"({"name":"A","scripts":["Probe"]})");
   tw.frames(1);
-  auto* b = tw->find("A")->behaviour("Probe");
+  auto* b = tw->objects().find("A")->behaviour("Probe");
   b->invoke("ping", 0.1f);
   tw->removeBehaviour(*b);
-  EXPECT_TRUE(tw->find("A")->behaviour("Probe") == nullptr || b->removed());
+  EXPECT_TRUE(tw->objects().find("A")->behaviour("Probe") == nullptr || b->removed());
   g_log.clear();
   tw.frames(12);
   EXPECT_TRUE(g_log.empty()) << g_log.front();
-  EXPECT_EQ(tw->find("A")->behaviours.size(), 0u);
+  EXPECT_EQ(tw->objects().find("A")->behaviours.size(), 0u);
 }
 
 TEST_F(WorldTest, BehaviourAttachedAtRunTimeStartsNextFrame) {
   load(R"({"name":"A"})");
   tw.frames(1);
-  tw->addBehaviour(*tw->find("A"), "Probe");
+  tw->addBehaviour(*tw->objects().find("A"), "Probe");
   EXPECT_EQ(g_log, (std::vector<std::string>{"A.awake", "A.enable"}));
   tw.frames(1);
   EXPECT_EQ(g_log, (std::vector<std::string>{"A.awake", "A.enable", "A.start", "A.update"}));
-  EXPECT_EQ(tw->addBehaviour(*tw->find("A"), "NoSuchType"), nullptr);
+  EXPECT_EQ(tw->addBehaviour(*tw->objects().find("A"), "NoSuchType"), nullptr);
   EXPECT_TRUE(tw.sink.has({"error", "NoSuchType"}));
 }
 
 TEST_F(WorldTest, InvokeRunsInGameTimeAndSurvivesDeactivationButNotDestruction) {
   load(R"({"name":"A","scripts":["Probe"]},{"name":"B","scripts":["Probe"]})");
   tw.frames(1);
-  tw->find("A")->behaviour("Probe")->invoke("ping", 0.5f);
-  tw->find("B")->behaviour("Probe")->invoke("ping", 0.5f);
-  tw->setActive(*tw->find("A"), false);
-  tw->destroy(tw->find("B")->id);
+  tw->objects().find("A")->behaviour("Probe")->invoke("ping", 0.5f);
+  tw->objects().find("B")->behaviour("Probe")->invoke("ping", 0.5f);
+  tw->setActive(*tw->objects().find("A"), false);
+  tw->destroy(tw->objects().find("B")->id);
   tw.frames(29);
   EXPECT_TRUE(only("A.ping").empty());
   tw.frames(1);
@@ -168,7 +170,7 @@ TEST_F(WorldTest, TimeScaleSlowsGameTimeNotRealTimeWaits) {
                                (k.real ? "true" : "false") + "}}]}]}",
                            &err))
         << err;
-    w->timeScale = k.scale;
+    w->setTimeScale(k.scale);
     w.frames(100);
     EXPECT_EQ(only("seq:"), (std::vector<std::string>{"seq:a@1", k.b, k.c})) << "real " << k.real << " scale " << k.scale;
   }
@@ -177,9 +179,9 @@ TEST_F(WorldTest, TimeScaleSlowsGameTimeNotRealTimeWaits) {
 TEST_F(WorldTest, SequenceStopsWhenItsObjectIsDeactivated) {
   load(R"({"name":"S","scripts":["Sequencer"]})");
   tw.frames(2);
-  tw->setActive(*tw->find("S"), false);
+  tw->setActive(*tw->objects().find("S"), false);
   tw.frames(60);
-  tw->setActive(*tw->findAny("S"), true);
+  tw->setActive(*tw->objects().findAny("S"), true);
   tw.frames(60);
   EXPECT_EQ(only("seq:"), (std::vector<std::string>{"seq:a@1"}));
 }
@@ -187,12 +189,12 @@ TEST_F(WorldTest, SequenceStopsWhenItsObjectIsDeactivated) {
 TEST_F(WorldTest, UnknownStepIsAnErrorLineNamingScriptAndStep) {
   load(R"({"name":"A","scripts":["Probe"]})");
   tw.frames(1);
-  tw->find("A")->behaviour("Probe")->invoke("pnig", 0);
-  tw->sendStep(tw->find("A")->id, "missing");
+  tw->objects().find("A")->behaviour("Probe")->invoke("pnig", 0);
+  tw->sendStep(tw->objects().find("A")->id, "missing");
   tw.frames(1);
   EXPECT_TRUE(tw.sink.has({"\"level\":\"error\"", "Probe", "pnig"}));
   EXPECT_TRUE(tw.sink.has({"\"level\":\"error\"", "missing", "Probe"}));
-  tw->sendStep(tw->find("A")->id, "take", 7);
+  tw->sendStep(tw->objects().find("A")->id, "take", 7);
   EXPECT_EQ(only("A.take"), (std::vector<std::string>{"A.take7"}));
 }
 
@@ -205,7 +207,7 @@ TEST_F(WorldTest, PointerGoesToTheTopmostColliderAndButtonsFireOnlyOverThemselve
           {"name":"Right","pos":[3,0,0],"collider":{"box":[1,1]},"scripts":["Probe"]})");
   tw.frames(1);
   auto& in = tw->input();
-  auto at = [&](float x, float y) { return tw->worldToScreen({x, y, 0}); };
+  auto at = [&](float x, float y) { return tw->viewport().worldToScreen({x, y, 0}); };
   g_log.clear();
   in.pointer = at(0.2f, 0), in.pointerDown = in.pressed = true;
   tw.frames(1);
@@ -226,7 +228,7 @@ TEST_F(WorldTest, PointerGoesToTheTopmostColliderAndButtonsFireOnlyOverThemselve
   EXPECT_TRUE(only("Right.ping").empty());
   EXPECT_TRUE(only("Right.down").empty());
   // A disabled collider takes no press; the one beneath it does.
-  tw->find("High")->setCollider(false);
+  tw->objects().find("High")->setCollider(false);
   g_log.clear();
   in.pointer = at(0.2f, 0), in.pointerDown = in.pressed = true;
   tw.frames(1);
@@ -237,22 +239,22 @@ TEST_F(WorldTest, TriggerContactsBeginAndEndOnceAndDisablingEndsThem) {
   load(R"({"name":"Spot","pos":[0,0,0],"collider":{"circle":0.5,"trigger":true,"body":"static"},"scripts":["Probe"]},
           {"name":"Tip","pos":[5,0,0],"collider":{"circle":0.2,"trigger":true,"body":"dynamic"},"scripts":["Probe"]})");
   tw.frames(2);
-  engine::GameObject& tip = *tw->find("Tip");
-  tw->setPosition(tip, {0.3f, 0, 0});
+  engine::GameObject& tip = *tw->objects().find("Tip");
+  tw->hierarchy().setPosition(tip, {0.3f, 0, 0});
   tw.frames(3);
   EXPECT_EQ(only("Spot.enter:Tip").size(), 1u);
   EXPECT_EQ(only("Tip.enter:Spot").size(), 1u);
-  tw->setPosition(tip, {0.1f, 0, 0});  // moving within the spot is the same contact
+  tw->hierarchy().setPosition(tip, {0.1f, 0, 0});  // moving within the spot is the same contact
   tw.frames(3);
   EXPECT_EQ(only("Spot.enter:Tip").size(), 1u);
-  tw->find("Spot")->setCollider(false);
+  tw->objects().find("Spot")->setCollider(false);
   tw.frames(3);
   EXPECT_EQ(only("Spot.exit:Tip").size(), 1u);
   EXPECT_EQ(only("Tip.exit:Spot").size(), 1u);
-  tw->find("Spot")->setCollider(true);
+  tw->objects().find("Spot")->setCollider(true);
   tw.frames(3);
   EXPECT_EQ(only("Spot.enter:Tip").size(), 2u);
-  tw->setPosition(tip, {4, 0, 0});
+  tw->hierarchy().setPosition(tip, {4, 0, 0});
   tw.frames(3);
   EXPECT_EQ(only("Spot.exit:Tip").size(), 2u);
 }
@@ -280,10 +282,10 @@ TEST(CameraTest, ScreenToWorldAndBackWithAspectAndZoom) {
     std::string cam = R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3,"aspect":)" +
                       std::to_string(k.aspect) + R"(,"zoom":)" + std::to_string(k.zoom) + "}}]}";
     ASSERT_TRUE(w.loadJson(cam, &err)) << err;
-    engine::Vec3 p = w->screenToWorld(k.screen);
+    engine::Vec3 p = w->viewport().screenToWorld(k.screen);
     EXPECT_NEAR(p.x, k.wx, 1e-4) << k.aspect << " " << k.zoom;
     EXPECT_NEAR(p.y, k.wy, 1e-4);
-    engine::Vec2 s = w->worldToScreen(p);
+    engine::Vec2 s = w->viewport().worldToScreen(p);
     EXPECT_NEAR(s.x, k.screen.x, 1e-2);
     EXPECT_NEAR(s.y, k.screen.y, 1e-2);
   }
@@ -292,19 +294,19 @@ TEST(CameraTest, ScreenToWorldAndBackWithAspectAndZoom) {
 TEST(SceneLoadTest, LoadsAtEndOfFrameKeepingPersistentObjects) {
   g_log.clear();
   TestWorld w(types);
-  ASSERT_TRUE(w->loadSceneTable());
+  ASSERT_TRUE(w->scenes().loadTable());
   ASSERT_TRUE(w->loadSceneNow(0));
   EXPECT_TRUE(w.sink.has({"\"type\":\"scene\"", "\"index\":0", "Start"}));
-  w->loadScene(1);
-  EXPECT_NE(w->find("Box"), nullptr);  // not before the end of the frame
+  w->scenes().load(1);
+  EXPECT_NE(w->objects().find("Box"), nullptr);  // not before the end of the frame
   w.frames(1);
-  EXPECT_EQ(w->sceneIndex(), 1);
-  EXPECT_EQ(w->find("Box"), nullptr);
-  EXPECT_NE(w->find("Keeper"), nullptr);
-  EXPECT_NE(w->find("Spot"), nullptr);
-  w->loadScene("Start");
+  EXPECT_EQ(w->scenes().index(), 1);
+  EXPECT_EQ(w->objects().find("Box"), nullptr);
+  EXPECT_NE(w->objects().find("Keeper"), nullptr);
+  EXPECT_NE(w->objects().find("Spot"), nullptr);
+  w->scenes().load("Start");
   w.frames(1);
-  EXPECT_EQ(w->sceneName(), "Start");
+  EXPECT_EQ(w->scenes().name(), "Start");
 }
 
 TEST(SceneLoadTest, AParentGoesWithAllItsChildrenAndTheirsWhenDestroyedOrReplaced) {
@@ -319,11 +321,11 @@ TEST(SceneLoadTest, AParentGoesWithAllItsChildrenAndTheirsWhenDestroyedOrReplace
     if (byLoad) {
       ASSERT_TRUE(w.loadJson(R"({"name": "Next", "objects": [{"name": "Other"}]})"));
     } else {
-      w->destroy(w->find("Rack")->id);
+      w->destroy(w->objects().find("Rack")->id);
       w.frames(1);
     }
     for (const char* n : names)
-      EXPECT_EQ(w->findAny(n), nullptr) << n << (byLoad ? " after a scene load" : "");
+      EXPECT_EQ(w->objects().findAny(n), nullptr) << n << (byLoad ? " after a scene load" : "");
   }
 }
 
@@ -336,12 +338,12 @@ TEST(SceneLoadTest, MissingOrBadSceneFileIsLoggedAndTheSceneStays) {
                         Case{3, {"content error", "broken.json", "/objects/0/pos/1", "expected"}},
                         Case{9, {"content error", "scene index 9 is not in the scene table"}}}) {
     TestWorld w(types);
-    ASSERT_TRUE(w->loadSceneTable());
+    ASSERT_TRUE(w->scenes().loadTable());
     ASSERT_TRUE(w->loadSceneNow(0));
-    w->loadScene(k.index);
+    w->scenes().load(k.index);
     w.frames(1);
-    EXPECT_EQ(w->sceneIndex(), 0);
-    EXPECT_NE(w->find("Box"), nullptr);
+    EXPECT_EQ(w->scenes().index(), 0);
+    EXPECT_NE(w->objects().find("Box"), nullptr);
     int hits = 0;
     for (const auto& l : w.sink.lines) {
       bool all = l.find("\"error\"") != std::string::npos;
@@ -368,32 +370,32 @@ class FixedClips : public engine::AudioDevice {
 TEST(SoundsAndParticlesTest, PlayedByNameOneShotsEndWithTheirClipLoopsDoNot) {
   TestWorld tw;
   FixedClips audio;
-  tw->setAudio(&audio);
+  tw->media().setAudio(&audio);
   std::string err;
   ASSERT_TRUE(tw.loadJson(R"({"name":"T","objects":[{"name":"Beep","sound":{"clip":"beep"}},
       {"name":"Hum","sound":{"clip":"beep","loop":true}},
       {"name":"Sparks","particles":{"rate":30,"lifetime":0.5,"loop":true}}]})", &err)) << err;
-  tw->playSound("Beep");
-  tw->playSound("Hum");
-  EXPECT_TRUE(tw->isPlaying("Beep"));
+  tw->media().playSound("Beep");
+  tw->media().playSound("Hum");
+  EXPECT_TRUE(tw->media().isPlaying("Beep"));
   tw.frames(29);
-  EXPECT_TRUE(tw->isPlaying("Beep"));
+  EXPECT_TRUE(tw->media().isPlaying("Beep"));
   tw.frames(1);
-  EXPECT_FALSE(tw->isPlaying("Beep"));
+  EXPECT_FALSE(tw->media().isPlaying("Beep"));
   tw.frames(120);
-  EXPECT_TRUE(tw->isPlaying("Hum"));
-  tw->stopSound("Hum");
-  EXPECT_FALSE(tw->isPlaying("Hum"));
+  EXPECT_TRUE(tw->media().isPlaying("Hum"));
+  tw->media().stopSound("Hum");
+  EXPECT_FALSE(tw->media().isPlaying("Hum"));
   EXPECT_EQ(audio.plays, 2);
   EXPECT_EQ(audio.stops, 1);
   EXPECT_TRUE(tw.sink.has({"\"type\":\"sound\"", "\"name\":\"Beep\"", "\"action\":\"play\""}));
   EXPECT_TRUE(tw.sink.has({"\"type\":\"sound\"", "\"name\":\"Hum\"", "\"action\":\"stop\""}));
-  tw->playParticles("Sparks");
+  tw->media().playParticles("Sparks");
   tw.frames(10);
-  EXPECT_GT(tw->find("Sparks")->particles->alive, 0);
-  tw->stopParticles("Sparks");
+  EXPECT_GT(tw->objects().find("Sparks")->particles->alive, 0);
+  tw->media().stopParticles("Sparks");
   EXPECT_TRUE(tw.sink.has({"\"type\":\"particles\"", "Sparks", "\"action\":\"stop\""}));
-  tw->playSound("Nothing");
+  tw->media().playSound("Nothing");
   EXPECT_TRUE(tw.sink.has({"\"level\":\"error\"", "Nothing"}));
 }
 

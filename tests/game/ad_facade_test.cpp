@@ -85,10 +85,10 @@ TEST(AdFacade, InitActsOncePerRun) {
   for (const auto& c : cases) {
     TestWorld t(fakes);
     ASSERT_TRUE(t.loadJson(SCENE_WITH_MANAGER));
-    t->setInt("RemoveAds", c.removeAdsAtFirst);
+    t->device().setInt("RemoveAds", c.removeAdsAtFirst);
     game::OrvAdHandler::init(*t, false);
     EXPECT_TRUE(game::GameConstants::Instance(*t).firstTimeCheck) << c.name;
-    t->setInt("RemoveAds", c.removeAdsAtSecond);
+    t->device().setInt("RemoveAds", c.removeAdsAtSecond);
     game::OrvAdHandler::init(*t, true);
     EXPECT_EQ(calls(t), c.expected) << c.name;
   }
@@ -115,16 +115,16 @@ TEST(AdFacade, TheManagerFoundInTheSceneIsRegisteredAndOutlivesSceneLoads) {
     {"name": "Newcomer", "scripts": [{"type": "FakeAdsManager"}]}]})"));
   game::OrvAdHandler::showBanner(*t);
   EXPECT_EQ(calls(t), (std::vector<std::string>{"First.ShowBanner", "First.ShowBanner"}));
-  ASSERT_NE(t->find("First"), nullptr);
-  EXPECT_TRUE(t->find("First")->persistent);
-  EXPECT_EQ(t->findAny("Second"), nullptr);
+  ASSERT_NE(t->objects().find("First"), nullptr);
+  EXPECT_TRUE(t->objects().find("First")->persistent);
+  EXPECT_EQ(t->objects().findAny("Second"), nullptr);
 }
 
 TEST(AdFacade, ARegisteredManagerThatIsGoneGivesWayToTheScenesOne) {
   TestWorld t(fakes);
   ASSERT_TRUE(t.loadJson(SCENE_WITH_MANAGER));
   game::OrvAdHandler::showBanner(*t);
-  t->destroy(t->find("AdsManager")->id);
+  t->destroy(t->objects().find("AdsManager")->id);
   t.frames(1);
   game::OrvAdHandler::showBanner(*t);
   ASSERT_TRUE(t.loadJson(R"({"name": "Later", "objects": [
@@ -142,8 +142,8 @@ TEST(AdFacade, ShowOpenAdGoesToTheLastRegisteredAppOpenManagerOnly) {
   // Present in the scene but not yet woken: nothing to show with.
   game::OrvAdHandler::ShowOpenAd(*t);
   EXPECT_TRUE(calls(t).empty());
-  game::AdsRegistry::registerAppOpenManager(*t, *t->find("OpenAdA")->get<FakeAppOpen>());
-  game::AdsRegistry::registerAppOpenManager(*t, *t->find("OpenAdB")->get<FakeAppOpen>());
+  game::AdsRegistry::registerAppOpenManager(*t, *t->objects().find("OpenAdA")->get<FakeAppOpen>());
+  game::AdsRegistry::registerAppOpenManager(*t, *t->objects().find("OpenAdB")->get<FakeAppOpen>());
   game::OrvAdHandler::ShowOpenAd(*t);
   EXPECT_EQ(calls(t), (std::vector<std::string>{"OpenAdB.ShowAppOpenAd"}));
 }
@@ -151,7 +151,7 @@ TEST(AdFacade, ShowOpenAdGoesToTheLastRegisteredAppOpenManagerOnly) {
 TEST(AdHandler, RewardedFormatsAlternateAndPayOutThroughGiveReward) {
   TestWorld t(fakes);
   ASSERT_TRUE(t.loadJson(SCENE_WITH_MANAGER));
-  auto* m = t->find("AdsManager")->get<FakeAdsManager>();
+  auto* m = t->objects().find("AdsManager")->get<FakeAdsManager>();
   int paid = 0;
   for (int i = 0; i < 3; ++i) m->ShowRewardedAdsBoth([&] { ++paid; });
   EXPECT_EQ(calls(t),

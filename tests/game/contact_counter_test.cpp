@@ -54,10 +54,10 @@ class ContactCounterTest : public ::testing::Test {
     box->frames(2);
   }
   engine::World& w() { return **box; }
-  engine::GameObject& obj(const std::string& name) { return *w().findAny(name); }
+  engine::GameObject& obj(const std::string& name) { return *w().objects().findAny(name); }
   float alpha(const std::string& name) { return obj(name).alpha(); }
   void moveTip(const std::string& name, float x, float y) {
-    w().setPosition(obj(name), {x, y, 0});
+    w().hierarchy().setPosition(obj(name), {x, y, 0});
     box->frames(1);
   }
   // One rub: onto the spot at x and off it again.
@@ -111,7 +111,7 @@ TEST_F(ContactCounterTest, EachMemberHasItsGatesStepsSoundAndEffect) {
     moveTip(k.tip, 0, 0);
     EXPECT_FLOAT_EQ(alpha(k.spot), k.to);
     EXPECT_EQ(lines({k.text}), 1);
-    EXPECT_TRUE(w().isPlaying(k.sound));
+    EXPECT_TRUE(w().media().isPlaying(k.sound));
     for (const char* o : {"Drop", "Bubble", "WaterDrop", "obj"}) {
       if (std::string(o) != k.spot) {
         EXPECT_FLOAT_EQ(alpha(o), k.lowers && std::string(o) == k.lowers ? 0.5f : 1) << o;
@@ -126,7 +126,7 @@ TEST_F(ContactCounterTest, EachMemberHasItsGatesStepsSoundAndEffect) {
 
     // Parting stops the tool's sound and its particles.
     moveTip(k.tip, 0, PARK);
-    EXPECT_FALSE(w().isPlaying(k.sound));
+    EXPECT_FALSE(w().media().isPlaying(k.sound));
     EXPECT_EQ(lines({R"("particles")", R"("stop")"}), k.particle ? 1 : 0);
     if (k.particle) {
       EXPECT_EQ(lines({R"("particles")", k.particle, R"("stop")"}), 1);
@@ -145,7 +145,7 @@ TEST_F(ContactCounterTest, RestingOnASpotCountsOnceAndTheSoundStartsOnce) {
   EXPECT_EQ(lines({"Collide With Brush"}), 1);
   // Rubbing is leaving and coming back; a sound still going is not restarted.
   moveTip("BrushCollider", 0, PARK);
-  w().playSound("ScrubSound");
+  w().media().playSound("ScrubSound");
   box->sink.lines.clear();
   moveTip("BrushCollider", 0, 0);
   EXPECT_FLOAT_EQ(alpha("Bubble"), 1);
@@ -178,10 +178,10 @@ TEST_F(ContactCounterTest, LeavingOneSpotStopsTheSoundWhileStillOnAnother) {
   load(common() + "," + tip("ClothCollider", "ClothCollider1", 0) + "," + spot("Bubble", 0, 1) + "," +
        spot("Bubble", 0.6f, 1) + "," + overlay("obj", 1));
   moveTip("ClothCollider", 0.3f, 0);
-  EXPECT_TRUE(w().isPlaying("ClothSound"));
+  EXPECT_TRUE(w().media().isPlaying("ClothSound"));
   EXPECT_FLOAT_EQ(alpha("obj"), 0);
   moveTip("ClothCollider", 0.9f, 0);
-  EXPECT_FALSE(w().isPlaying("ClothSound"));
+  EXPECT_FALSE(w().media().isPlaying("ClothSound"));
 }
 
 TEST_F(ContactCounterTest, APlayThroughLeavesTheAlphasOfTheTable) {

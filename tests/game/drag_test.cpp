@@ -42,9 +42,9 @@ class DragTest : public ::testing::Test {
         << err;
     box->frames(1);
   }
-  engine::GameObject& obj(const std::string& name) { return *w().findAny(name); }
-  engine::Vec3 pos(const std::string& name) { return w().position(obj(name)); }
-  void pointerAt(float x, float y) { w().input().pointer = w().worldToScreen({x, y, 0}); }
+  engine::GameObject& obj(const std::string& name) { return *w().objects().findAny(name); }
+  engine::Vec3 pos(const std::string& name) { return w().hierarchy().position(obj(name)); }
+  void pointerAt(float x, float y) { w().input().pointer = w().viewport().worldToScreen({x, y, 0}); }
   void press(float x, float y) {
     pointerAt(x, y);
     w().input().pointerDown = w().input().pressed = true;
@@ -118,7 +118,7 @@ TEST_F(DragTest, ToolMembersDifferOnlyInGateSpotAndPickUpTest) {
     drag->ActionDownEvent.push_back([&] { ++downs; });
     drag->ActionUpEvent.push_back([&] { ++ups; });
     box->frames(10);
-    engine::Vec3 pulsed = w().lossyScale(obj(k.tool));
+    engine::Vec3 pulsed = w().hierarchy().lossyScale(obj(k.tool));
 
     // Picked up off centre: the tool stays put in the press frame, drawn on top, its pulse frozen.
     press(3.3f, 0.3f);
@@ -138,10 +138,10 @@ TEST_F(DragTest, ToolMembersDifferOnlyInGateSpotAndPickUpTest) {
     EXPECT_NEAR(pos(k.tool).y, -2.6, 1e-4);
     EXPECT_NEAR(pos(k.tool).z, 0, 1e-6);
     EXPECT_EQ(moves, 2);
-    EXPECT_NEAR(w().lossyScale(obj(k.tool)).x, pulsed.x, 1e-6);
+    EXPECT_NEAR(w().hierarchy().lossyScale(obj(k.tool)).x, pulsed.x, 1e-6);
 
     // Let go far from home: back to rest, depth and sorting in the same frame; the pulse goes on.
-    w().flags().cursorVisible = false;
+    w().device().flags().cursorVisible = false;
     release();
     EXPECT_NEAR(pos(k.tool).x, 3, 1e-4);
     EXPECT_NEAR(pos(k.tool).y, 0.5, 1e-4);
@@ -150,9 +150,9 @@ TEST_F(DragTest, ToolMembersDifferOnlyInGateSpotAndPickUpTest) {
     EXPECT_FLOAT_EQ(obj("Arrow1").alpha(), 0);
     EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 0);
     EXPECT_EQ(ups, 1);
-    EXPECT_TRUE(w().flags().cursorVisible);
+    EXPECT_TRUE(w().device().flags().cursorVisible);
     box->frames(3);
-    EXPECT_NE(w().lossyScale(obj(k.tool)).x, pulsed.x);
+    EXPECT_NE(w().hierarchy().lossyScale(obj(k.tool)).x, pulsed.x);
   }
 }
 
@@ -161,7 +161,7 @@ TEST_F(DragTest, ToolWorksFromTheWorkingPlaceItWasGivenNotTheSceneStart) {
   // The scene slides the tool in and only then attaches; the rest is where the slide ended.
   w().remove<game::SprayDrag>(obj("Spray"));
   box->frames(1);
-  w().setPosition(obj("Spray"), {3.07f, 0.06f, 0});
+  w().hierarchy().setPosition(obj("Spray"), {3.07f, 0.06f, 0});
   w().add<game::SprayDrag>(obj("Spray"));
   box->frames(1);
   press(3.07f, 0.06f);
@@ -291,7 +291,7 @@ TEST_F(DragTest, ItemReachingTheBasketIsTakenWhileHeld) {
     release();
     box->seconds(0.5f);
     EXPECT_NEAR(pos(item).x, taken.x, 1e-5);
-    EXPECT_NEAR(w().lossyScale(obj(item)).x, 1, 1e-4);
+    EXPECT_NEAR(w().hierarchy().lossyScale(obj(item)).x, 1, 1e-4);
     EXPECT_EQ(obj(k.script).get<StubIndoor>()->calls, 1);
   }
 }
@@ -311,9 +311,9 @@ TEST_F(DragTest, ItemLetGoShortGoesHomeWithItsSortingAndPulse) {
   box->frames(10);
   press(0, 1);
   moveTo(-2, -1);
-  engine::Vec3 frozen = w().lossyScale(obj("item3"));
+  engine::Vec3 frozen = w().hierarchy().lossyScale(obj("item3"));
   box->frames(2);
-  EXPECT_NEAR(w().lossyScale(obj("item3")).x, frozen.x, 1e-6);
+  EXPECT_NEAR(w().hierarchy().lossyScale(obj("item3")).x, frozen.x, 1e-6);
   release();
   EXPECT_NEAR(pos("item3").x, 0, 1e-4);
   EXPECT_NEAR(pos("item3").y, 1, 1e-4);
@@ -322,7 +322,7 @@ TEST_F(DragTest, ItemLetGoShortGoesHomeWithItsSortingAndPulse) {
   EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 0);
   EXPECT_NE(obj("item3").get<game::IndoorDrag3>(), nullptr);
   box->frames(2);
-  EXPECT_NE(w().lossyScale(obj("item3")).x, frozen.x);
+  EXPECT_NE(w().hierarchy().lossyScale(obj("item3")).x, frozen.x);
   EXPECT_EQ(obj("Indoor3").get<StubIndoor>()->calls, 0);
 }
 

@@ -18,7 +18,7 @@ class EffectsTest : public ::testing::Test {
     std::string err;
     ASSERT_TRUE(tw.loadJson(R"({"name":"T","objects":[)" + objects + "]}", &err)) << err;
   }
-  engine::GameObject& obj(const char* name) { return *tw->findAny(name); }
+  engine::GameObject& obj(const char* name) { return *tw->objects().findAny(name); }
   TestWorld tw{game::registerTypes, COOLFIX_CONTENT};
 };
 
@@ -39,10 +39,10 @@ TEST_F(EffectsTest, DownArrowTwiceLeavesOneBobAroundTheSecondPlace) {
   EXPECT_EQ(tw->tweens().count(a.id), 1u);
   // Half a second down, half a second back up, around (2.5, -1) only.
   tw.frames(29);
-  EXPECT_NEAR(tw->position(a).x, 2.5, 1e-4);
-  EXPECT_NEAR(tw->position(a).y, -1.2, 1e-3);
+  EXPECT_NEAR(tw->hierarchy().position(a).x, 2.5, 1e-4);
+  EXPECT_NEAR(tw->hierarchy().position(a).y, -1.2, 1e-3);
   tw.frames(30);
-  EXPECT_NEAR(tw->position(a).y, -1.0, 1e-3);
+  EXPECT_NEAR(tw->hierarchy().position(a).y, -1.0, 1e-3);
 }
 
 TEST_F(EffectsTest, DownArrowShowsAHiddenArrowAndAHiddenBobKeepsRunning) {
@@ -51,10 +51,10 @@ TEST_F(EffectsTest, DownArrowShowsAHiddenArrowAndAHiddenBobKeepsRunning) {
   tw.frames(1);
   obj("Arrow").setAlpha(0);
   tw.frames(15);
-  EXPECT_LT(tw->position(obj("Arrow")).y, -0.05f);
+  EXPECT_LT(tw->hierarchy().position(obj("Arrow")).y, -0.05f);
   game::downArrow(*tw, 1, 0);
   EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 1);
-  EXPECT_NEAR(tw->position(obj("Arrow")).y, 0, 1e-6);
+  EXPECT_NEAR(tw->hierarchy().position(obj("Arrow")).y, 0, 1e-6);
 }
 
 TEST_F(EffectsTest, EachEffectStartsItsOwnMotion) {
@@ -76,9 +76,9 @@ TEST_F(EffectsTest, EachEffectStartsItsOwnMotion) {
                            &err))
         << err;
     w.frames(k.frames);
-    engine::GameObject& o = *w->find("O");
-    EXPECT_NEAR(w->position(o).x, k.x, 2e-3) << k.type;
-    EXPECT_NEAR(w->position(o).y, k.y, 2e-3) << k.type;
+    engine::GameObject& o = *w->objects().find("O");
+    EXPECT_NEAR(w->hierarchy().position(o).x, k.x, 2e-3) << k.type;
+    EXPECT_NEAR(w->hierarchy().position(o).y, k.y, 2e-3) << k.type;
     EXPECT_NEAR(o.localRot, k.rot, 0.5) << k.type << " after " << k.frames;
     EXPECT_NEAR(o.localScale.x, k.sx, 2e-3) << k.type;
     EXPECT_NEAR(o.localScale.y, k.sy, 2e-3) << k.type;

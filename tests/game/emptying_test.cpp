@@ -41,7 +41,7 @@ class Emptying : public ::testing::TestWithParam<Fridge> {
     gm.Fridge1 = fridge().scene == 4;
     gm.Fridge2 = fridge().scene == 5;
     gm.Fridge3 = fridge().scene == 6;
-    ASSERT_TRUE(t->loadSceneTable());
+    ASSERT_TRUE(t->scenes().loadTable());
     ASSERT_TRUE(t->loadSceneNow(fridge().scene));
     t.frames(1);
   }
@@ -52,13 +52,13 @@ class Emptying : public ::testing::TestWithParam<Fridge> {
 
   const Fridge& fridge() const { return GetParam(); }
   engine::GameObject& obj(const std::string& name) {
-    engine::GameObject* o = t->findAny(name);
+    engine::GameObject* o = t->objects().findAny(name);
     if (!o) ADD_FAILURE() << "no object named " << name;
-    return o ? *o : *t->findAny(fridge().script);
+    return o ? *o : *t->objects().findAny(fridge().script);
   }
   game::Emptying& script() { return *obj(fridge().script).get<game::Emptying>(); }
   float alpha(const std::string& name) { return obj(name).alpha(); }
-  engine::Vec3 pos(const std::string& name) { return t->position(obj(name)); }
+  engine::Vec3 pos(const std::string& name) { return t->hierarchy().position(obj(name)); }
   bool has(const std::string& name, const char* type) { return obj(name).behaviour(type) != nullptr; }
   std::string item(int n) { return "item" + std::to_string(n); }
   int played(const char* kind, const char* name) {
@@ -121,7 +121,7 @@ TEST_P(Emptying, StartsClosedAndMuddyWithTheArrowOnTheFridge) {
     EXPECT_FLOAT_EQ(alpha(item(n) + "a"), 0) << item(n);
     EXPECT_EQ(obj(item(n)).tag, "Items");
   }
-  EXPECT_EQ(t->findAny(item(fridge().items + 1)), nullptr);
+  EXPECT_EQ(t->objects().findAny(item(fridge().items + 1)), nullptr);
 }
 
 TEST_P(Emptying, ATapOverAHiddenItemStillOpensTheFridge) {
@@ -215,7 +215,7 @@ TEST_P(Emptying, NextComesAfterClosing) {
 TEST_P(Emptying, AnItemLetGoShortGoesHomeWithItsSortingAndPulsesOn) {
   openAndBringBasket();
   engine::GameObject& it = obj("item1");
-  engine::Vec3 rest = t->position(it);
+  engine::Vec3 rest = t->hierarchy().position(it);
   int restSorting = it.sprite->sorting;
   ASSERT_NE(restSorting, 60);
   pressAt(rest);
@@ -252,9 +252,9 @@ TEST_P(Emptying, AnItemOnTheBasketsBorderIsNotTaken) {
   // Pick the pointer offset that puts the held item exactly on the border.
   auto& in = t->input();
   engine::Vec3& offset = it.get<game::Drag>()->offset;
-  in.pointer = t->worldToScreen({-2.51f, -1.4f, 0});
+  in.pointer = t->viewport().worldToScreen({-2.51f, -1.4f, 0});
   for (int i = 0; i < 64; ++i, in.pointer.x = std::nextafter(in.pointer.x, 1e9f)) {
-    float x = t->screenToWorld(in.pointer).x;
+    float x = t->viewport().screenToWorld(in.pointer).x;
     offset.x = -2.51f - x;
     if (x + offset.x == -2.51f) break;
   }
@@ -320,15 +320,15 @@ TEST_P(Emptying, NextLeavesThroughTheLoadingScreenWhateverIsLeftInTheFridge) {
   t.seconds(1.1f);
   tap("Next");
   EXPECT_EQ(game::GameManager::Instance(*t).SelectionJ, 7);
-  EXPECT_EQ(t->sceneIndex(), 2);
+  EXPECT_EQ(t->scenes().index(), 2);
   t.seconds(4.8f);
-  EXPECT_EQ(t->sceneIndex(), 7);
+  EXPECT_EQ(t->scenes().index(), 7);
 }
 
 TEST_P(Emptying, OnlyTheFirstAndThirdFridgesForceLandscape) {
-  t->flags().orientation = "Portrait";
+  t->device().flags().orientation = "Portrait";
   t.frames(1);
-  EXPECT_EQ(t->flags().orientation, fridge().scene == 5 ? "Portrait" : "LandscapeLeft");
+  EXPECT_EQ(t->device().flags().orientation, fridge().scene == 5 ? "Portrait" : "LandscapeLeft");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fridges, Emptying, ::testing::ValuesIn(FRIDGES),

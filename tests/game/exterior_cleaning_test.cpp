@@ -113,9 +113,9 @@ class ExteriorCleaningTest : public ::testing::Test {
     gm.Fridge2 = fridge == 2;
     gm.Fridge3 = fridge == 3;
     gm.d1 = d1;
-    ASSERT_TRUE(w->loadSceneTable());
+    ASSERT_TRUE(w->scenes().loadTable());
     w->loadSceneNow(7);
-    ASSERT_EQ(w->sceneIndex(), 7);
+    ASSERT_EQ(w->scenes().index(), 7);
     driver->step();
   }
 
@@ -132,7 +132,9 @@ class ExteriorCleaningTest : public ::testing::Test {
   }
 
   game::GameManager& gm() { return game::GameManager::Instance(*w); }
-  game::ExteriorCleaning& script() { return *w->findAny("ExteriorCleaning")->get<game::ExteriorCleaning>(); }
+  game::ExteriorCleaning& script() {
+    return *w->objects().findAny("ExteriorCleaning")->get<game::ExteriorCleaning>();
+  }
   int played(const char* kind, const char* name, const char* action = "play") {
     return sink.count({"\"type\":\"" + std::string(kind) + "\"", "\"name\":\"" + std::string(name) + "\"",
                        "\"action\":\"" + std::string(action) + "\""});
@@ -335,7 +337,7 @@ TEST_F(ExteriorCleaningTest, TheClothStageSwitchesTheRinseWaterBackOn) {
   open(1, true);
   play(std::string(LIQUID) + BRUSH + SPRAY);
   // As a spent spray contact leaves it.
-  w->findAny("WaterDrop")->setCollider(false);
+  w->objects().findAny("WaterDrop")->setCollider(false);
   play(std::string(CLOTH_TWICE) + "expect WaterDrop collider true\nexpect WaterDrop alpha 0\nrelease\n");
   EXPECT_TRUE(script().check4);
 }

@@ -52,8 +52,8 @@ class Interior : public ::testing::TestWithParam<Fridge> {
     gm.Fridge1 = fridge().scene == 8;
     gm.Fridge2 = fridge().scene == 9;
     gm.Fridge3 = fridge().scene == 10;
-    t->setAnalytics(&events);
-    ASSERT_TRUE(t->loadSceneTable());
+    t->device().setAnalytics(&events);
+    ASSERT_TRUE(t->scenes().loadTable());
     ASSERT_TRUE(t->loadSceneNow(fridge().scene));
     t.frames(1);
   }
@@ -65,13 +65,13 @@ class Interior : public ::testing::TestWithParam<Fridge> {
 
   const Fridge& fridge() const { return GetParam(); }
   engine::GameObject& obj(const std::string& name) {
-    engine::GameObject* o = t->findAny(name);
+    engine::GameObject* o = t->objects().findAny(name);
     if (!o) ADD_FAILURE() << "no object named " << name;
-    return o ? *o : *t->findAny("InteriorCleaning");
+    return o ? *o : *t->objects().findAny("InteriorCleaning");
   }
   game::InteriorCleaning& script() { return *obj("InteriorCleaning").get<game::InteriorCleaning>(); }
   float alpha(const std::string& name) { return obj(name).alpha(); }
-  Vec3 pos(const std::string& name) { return t->position(obj(name)); }
+  Vec3 pos(const std::string& name) { return t->hierarchy().position(obj(name)); }
   bool has(const std::string& name, const char* type) { return obj(name).behaviour(type) != nullptr; }
   bool button(const std::string& name) { return obj(name).button->enabled; }
   int played(const char* kind, const std::string& name) {
@@ -124,7 +124,7 @@ TEST_P(Interior, StartsClosedWithTheArrowOnTheFridgeAndOnlyTheFirstReports) {
   for (const char* b : {"Btn1", "Btn2", "Btn3", "Next"}) EXPECT_FALSE(button(b)) << b;
   EXPECT_FLOAT_EQ(alpha("Panel"), 0);
   EXPECT_FLOAT_EQ(alpha("side" + std::to_string(fridge().sides)), 0);
-  EXPECT_EQ(t->findAny("side" + std::to_string(fridge().sides + 1)), nullptr);
+  EXPECT_EQ(t->objects().findAny("side" + std::to_string(fridge().sides + 1)), nullptr);
   EXPECT_FLOAT_EQ(alpha("dust8"), 0);
   EXPECT_FLOAT_EQ(alpha("Drop"), 0);
   EXPECT_FLOAT_EQ(alpha("Bubble"), 0);
@@ -229,10 +229,10 @@ TEST_P(Interior, TheChainCleansTheInsideAndNextLeavesForTheRepairThroughTheLoadi
 
   tap("Next");
   EXPECT_EQ(game::GameManager::Instance(*t).SelectionJ, 11);
-  EXPECT_EQ(t->sceneIndex(), 2);
+  EXPECT_EQ(t->scenes().index(), 2);
   // The repair scene is not built yet: the loading screen says so and stays.
   t.seconds(5);
-  EXPECT_EQ(t->sceneIndex(), 2);
+  EXPECT_EQ(t->scenes().index(), 2);
   int errors = 0;
   for (const auto& l : t.sink.lines)
     if (l.find("\"level\":\"error\"") != std::string::npos) ++errors, allowedError = l;

@@ -18,7 +18,7 @@ using engine::GameObject;
 using testing_support::TestWorld;
 
 GameObject& obj(engine::World& w, const char* name) {
-  GameObject* o = w.findAny(name);
+  GameObject* o = w.objects().findAny(name);
   if (!o) ADD_FAILURE() << "no object named " << name;
   static GameObject none;
   return o ? *o : none;
@@ -32,7 +32,7 @@ bool interactable(engine::World& w, const char* name) {
 class Menus : public ::testing::Test {
  protected:
   Menus() : tw([](engine::Registry& r) { game::registerTypes(r); }, COOLFIX_CONTENT) {
-    EXPECT_TRUE(tw->loadSceneTable());
+    EXPECT_TRUE(tw->scenes().loadTable());
   }
 
   void open(int scene) {
@@ -53,7 +53,7 @@ struct SavedRun {
     cfg.contentDir = COOLFIX_CONTENT;
     world = std::make_unique<engine::World>(cfg, registry, std::make_unique<engine::PersistentStore>(save),
                                             &sink);
-    EXPECT_TRUE(world->loadSceneTable());
+    EXPECT_TRUE(world->scenes().loadTable());
   }
   engine::Registry registry;
   testing_support::LinesSink sink;
@@ -72,7 +72,7 @@ TEST(SelectionLocks, UnlocksWrittenBeforeARestartOpenTheirFridgeAfterIt) {
     EXPECT_FALSE(interactable(*first.world, "Lock1"));
     EXPECT_FALSE(interactable(*first.world, "Lock2"));
     // As the final scene does when fridge 1 has been finished.
-    first.world->setInt("Level2Lock", 1);
+    first.world->device().setInt("Level2Lock", 1);
     first.world->frame(1.0f / 60);
   }
   SavedRun second(save);
@@ -106,7 +106,7 @@ TEST_P(FridgeChoice, SetsItsFlagsAndSendsThePowerCheckThroughTheLoadingScreen) {
   EXPECT_EQ(gm.Fridge22, c.f22);
   EXPECT_EQ(gm.SelectionJ, 3);
   tw.frames(1);
-  EXPECT_TRUE(tw->sceneIndex() == 2 || tw.sink.has({"\"level\":\"error\"", "scene 2 (Loading)"}));
+  EXPECT_TRUE(tw->scenes().index() == 2 || tw.sink.has({"\"level\":\"error\"", "scene 2 (Loading)"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachButtonAndAStrayValue, FridgeChoice,
@@ -117,15 +117,15 @@ INSTANTIATE_TEST_SUITE_P(EachButtonAndAStrayValue, FridgeChoice,
 
 TEST_F(Menus, ReturningToTheMenuKeepsTheOneMusicObjectPlayingWithoutARestart) {
   open(14);
-  EXPECT_TRUE(tw->isPlaying("bgS"));
+  EXPECT_TRUE(tw->media().isPlaying("bgS"));
   for (int scene : {1, 14, 1, 14}) {
-    tw->loadScene(scene);
+    tw->scenes().load(scene);
     tw.frames(2);
   }
   int copies = 0;
-  tw->forEachObject([&](GameObject& o) { copies += o.name == "bgS"; });
+  tw->objects().forEach([&](GameObject& o) { copies += o.name == "bgS"; });
   EXPECT_EQ(copies, 1);
-  EXPECT_TRUE(tw->isPlaying("bgS"));
+  EXPECT_TRUE(tw->media().isPlaying("bgS"));
   EXPECT_EQ(tw.sink.count({"\"type\":\"sound\"", "\"name\":\"bgS\"", "\"action\":\"play\""}), 1);
 }
 
@@ -141,7 +141,7 @@ TEST_F(Menus, RateOpensTheStorePageOfThisApp) {
   EXPECT_TRUE(
       tw.sink.has({"\"type\":\"url\"",
                    "\"url\":\"https://play.google.com/store/apps/details?id=com.coolfix.fridgerepair\""}));
-  EXPECT_EQ(tw->sceneIndex(), 14);
+  EXPECT_EQ(tw->scenes().index(), 14);
 }
 
 }  // namespace

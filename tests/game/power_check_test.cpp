@@ -17,7 +17,7 @@ using testing_support::TestWorld;
 class PowerCheck : public ::testing::Test {
  protected:
   PowerCheck() : tw([](engine::Registry& r) { game::registerTypes(r); }, COOLFIX_CONTENT) {
-    EXPECT_TRUE(tw->loadSceneTable());
+    EXPECT_TRUE(tw->scenes().loadTable());
   }
 
   // Sets the fridge choice as the selection would (0: none) and opens scene 3.
@@ -31,7 +31,7 @@ class PowerCheck : public ::testing::Test {
   }
 
   GameObject& obj(const char* name) {
-    GameObject* o = tw->findAny(name);
+    GameObject* o = tw->objects().findAny(name);
     if (!o) ADD_FAILURE() << "no object named " << name;
     static GameObject none;
     return o ? *o : none;
@@ -51,8 +51,8 @@ class PowerCheck : public ::testing::Test {
 
   float zoom() { return obj("Camera").camera ? obj("Camera").camera->zoom : 0.0f; }
   bool sparking() { return obj("Flare").particles && obj("Flare").particles->playing; }
-  bool crackling() { return tw->isPlaying("ShortSound"); }
-  bool loadingScreenAsked() { return tw->sceneIndex() == 2; }
+  bool crackling() { return tw->media().isPlaying("ShortSound"); }
+  bool loadingScreenAsked() { return tw->scenes().index() == 2; }
 
   TestWorld tw;
 };
@@ -74,7 +74,7 @@ TEST_P(PowerCheckChain, PlugSwitchUnplugZoomThenNextToThatFridgesEmptying) {
   EXPECT_FLOAT_EQ(obj("wire2").alpha(), 0);
   EXPECT_FLOAT_EQ(obj("wirex").alpha(), 0);
   EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 1);
-  EXPECT_NEAR(tw->position(obj("Arrow")).x, 1.51f, 1e-4);
+  EXPECT_NEAR(tw->hierarchy().position(obj("Arrow")).x, 1.51f, 1e-4);
 
   // Taps out of turn change nothing.
   tap("On");
@@ -95,7 +95,7 @@ TEST_P(PowerCheckChain, PlugSwitchUnplugZoomThenNextToThatFridgesEmptying) {
   tw.seconds(0.2f);
   EXPECT_EQ(enabledButtons(), "On");
   EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 1);
-  EXPECT_NEAR(tw->position(obj("Arrow")).x, 3.1f, 1e-4);
+  EXPECT_NEAR(tw->hierarchy().position(obj("Arrow")).x, 3.1f, 1e-4);
 
   tap("On");
   EXPECT_EQ(obj("On").sprite->frame, "Onbtn");
@@ -116,7 +116,7 @@ TEST_P(PowerCheckChain, PlugSwitchUnplugZoomThenNextToThatFridgesEmptying) {
   EXPECT_EQ(enabledButtons(), "");
   tw.seconds(1.1f);
   EXPECT_EQ(enabledButtons(), "wire2");
-  EXPECT_NEAR(tw->position(obj("Arrow")).x, 2.02f, 1e-4);
+  EXPECT_NEAR(tw->hierarchy().position(obj("Arrow")).x, 2.02f, 1e-4);
 
   tap("wire2");
   EXPECT_EQ(enabledButtons(), "");
@@ -128,10 +128,10 @@ TEST_P(PowerCheckChain, PlugSwitchUnplugZoomThenNextToThatFridgesEmptying) {
   EXPECT_FLOAT_EQ(zoom(), 1.0f) << "the camera waits 1.5 s after the unplug";
   tw.seconds(4.0f);
   EXPECT_GE(zoom(), 1.1f);
-  EXPECT_NEAR(tw->position(obj("Camera")).x, 0, 1e-4);
-  EXPECT_NEAR(tw->position(obj("Camera")).y, 0, 1e-4);
-  EXPECT_NEAR(tw->position(obj("Next")).x, 3.42f, 1e-4);
-  EXPECT_NEAR(tw->position(obj("Next")).y, -2.14f, 1e-4);
+  EXPECT_NEAR(tw->hierarchy().position(obj("Camera")).x, 0, 1e-4);
+  EXPECT_NEAR(tw->hierarchy().position(obj("Camera")).y, 0, 1e-4);
+  EXPECT_NEAR(tw->hierarchy().position(obj("Next")).x, 3.42f, 1e-4);
+  EXPECT_NEAR(tw->hierarchy().position(obj("Next")).y, -2.14f, 1e-4);
   EXPECT_NE(obj("Next").behaviour("ButtonEffect"), nullptr);
   EXPECT_EQ(enabledButtons(), "Next");
   EXPECT_FALSE(loadingScreenAsked());
@@ -140,7 +140,7 @@ TEST_P(PowerCheckChain, PlugSwitchUnplugZoomThenNextToThatFridgesEmptying) {
   EXPECT_EQ(game::GameManager::Instance(*tw).SelectionJ, c.selection);
   EXPECT_TRUE(loadingScreenAsked());
   tw.seconds(5);
-  EXPECT_EQ(tw->sceneIndex(), c.selection) << "the loading screen opens the chosen fridge's emptying";
+  EXPECT_EQ(tw->scenes().index(), c.selection) << "the loading screen opens the chosen fridge's emptying";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFridge, PowerCheckChain,
@@ -209,7 +209,7 @@ TEST_F(PowerCheck, NextWithNoFridgeChosenStaysInTheScene) {
   tw.frames(2);
   EXPECT_EQ(game::GameManager::Instance(*tw).SelectionJ, 0);
   EXPECT_FALSE(loadingScreenAsked());
-  EXPECT_EQ(tw->sceneIndex(), 3);
+  EXPECT_EQ(tw->scenes().index(), 3);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ class SceneFlow : public ::testing::Test {
           fake_ads::fakes(r);
         },
         dir_.string());
-    EXPECT_TRUE((*t)->loadSceneTable());
+    EXPECT_TRUE((*t)->scenes().loadTable());
     if (withAdManager) {
       engine::GameObject& o = (*t)->create("AdsManager");
       game::AdsRegistry::registerAdsManager(**t, *(*t)->add<FakeAdsManager>(o));
@@ -82,9 +82,9 @@ TEST_F(SceneFlow, SplashAsksForTheAppOpenAdAt4sAndOpensTheMainMenuAt6s) {
   t->frames(1);
   EXPECT_EQ(calls(*t), std::vector<std::string>{"AppOpen.ShowAppOpenAd"});
   t->frames(119);
-  EXPECT_EQ((*t)->sceneIndex(), 0);
+  EXPECT_EQ((*t)->scenes().index(), 0);
   t->frames(1);
-  EXPECT_EQ((*t)->sceneName(), "MainMenu");
+  EXPECT_EQ((*t)->scenes().name(), "MainMenu");
   EXPECT_TRUE(
       t->sink.has({"\"frame\":361,\"t\":6.017,\"type\":\"scene\",\"index\":14,\"name\":\"MainMenu\""}));
   EXPECT_EQ(calls(*t).size(), 1u);
@@ -95,7 +95,7 @@ TEST_F(SceneFlow, SplashMovesOnWithoutAnyAdManager) {
   auto t = world(false);
   ASSERT_TRUE((*t)->loadSceneNow(0));
   t->seconds(6.1f);
-  EXPECT_EQ((*t)->sceneName(), "MainMenu");
+  EXPECT_EQ((*t)->scenes().name(), "MainMenu");
   for (auto& l : t->sink.lines)
     if (l.find("error") != std::string::npos) ADD_FAILURE() << l;
 }
@@ -110,25 +110,25 @@ TEST_F(SceneFlow, LoadingBarFillsThenOpensTheSceneNamedAtCompletion) {
   ASSERT_TRUE((*t)->loadSceneNow(2));
   t->frames(1);
   EXPECT_EQ(calls(*t), (std::vector<std::string>{"AdsManager.ShowMediumBanner", "AdsManager.HideBanner2"}));
-  EXPECT_TRUE((*t)->find("NetworkActivity")->uiImage->enabled);
+  EXPECT_TRUE((*t)->objects().find("NetworkActivity")->uiImage->enabled);
   // The leaving scene may still change its mind while the bar fills.
   gm.SelectionJ = 3;
 
   t->frames(232);  // 3.9 s less a frame
-  EXPECT_LT((*t)->find("FillBar")->uiImage->fill, 0.95f);
+  EXPECT_LT((*t)->objects().find("FillBar")->uiImage->fill, 0.95f);
   EXPECT_EQ(calls(*t).size(), 2u);
   t->frames(1);
-  EXPECT_NEAR((*t)->find("FillBar")->uiImage->fill, 0.95f, 1e-3);
+  EXPECT_NEAR((*t)->objects().find("FillBar")->uiImage->fill, 0.95f, 1e-3);
   EXPECT_EQ(calls(*t),
             (std::vector<std::string>{"AdsManager.ShowMediumBanner", "AdsManager.HideBanner2",
                                       "AdsManager.HideMediumBannerEvent", "AdsManager.Show_SmallBanner2"}));
-  EXPECT_FALSE((*t)->find("NetworkActivity")->uiImage->enabled);
+  EXPECT_FALSE((*t)->objects().find("NetworkActivity")->uiImage->enabled);
   EXPECT_TRUE(gm.bool_Ad);
 
   t->frames(50);
-  EXPECT_EQ((*t)->sceneIndex(), 2);
+  EXPECT_EQ((*t)->scenes().index(), 2);
   t->frames(2);  // 0.852 s
-  EXPECT_EQ((*t)->sceneIndex(), 3);
+  EXPECT_EQ((*t)->scenes().index(), 3);
   EXPECT_EQ(t->sink.count({"\"type\":\"scene\""}), 2);
 }
 
@@ -143,7 +143,7 @@ TEST_F(SceneFlow, InterstitialOnEveryPassButTheFirstSinceTheMenuCleared) {
     calls(*t).clear();
     ASSERT_TRUE((*t)->loadSceneNow(2));
     t->seconds(4.8f);
-    ASSERT_EQ((*t)->sceneIndex(), 1);
+    ASSERT_EQ((*t)->scenes().index(), 1);
     asked.push_back(std::count(calls(*t).begin(), calls(*t).end(), "AdsManager.showWaitInterstitial") == 1);
     // The interstitial is asked for after the medium rectangle has gone.
     if (asked.back()) {
@@ -156,17 +156,17 @@ TEST_F(SceneFlow, InterstitialOnEveryPassButTheFirstSinceTheMenuCleared) {
 TEST_F(SceneFlow, WithoutANetworkTheActivityImageStaysOffAndTheScheduleHolds) {
   standIn(1);
   auto t = world(false);
-  (*t)->flags().reachability = engine::Reachability::None;
+  (*t)->device().flags().reachability = engine::Reachability::None;
   game::GameManager::Instance(**t).SelectionJ = 1;
   ASSERT_TRUE((*t)->loadSceneNow(2));
   bool everOn = false;
   for (int i = 0; i < 280; ++i) {
     t->frames(1);
-    everOn = everOn || (*t)->find("NetworkActivity")->uiImage->enabled;
+    everOn = everOn || (*t)->objects().find("NetworkActivity")->uiImage->enabled;
   }
   EXPECT_FALSE(everOn);
   t->frames(10);
-  EXPECT_EQ((*t)->sceneIndex(), 1);
+  EXPECT_EQ((*t)->scenes().index(), 1);
 }
 
 TEST_F(SceneFlow, AMissingTargetSceneIsAContentErrorAndTheLoadingScreenStays) {
@@ -174,11 +174,11 @@ TEST_F(SceneFlow, AMissingTargetSceneIsAContentErrorAndTheLoadingScreenStays) {
   game::GameManager::Instance(**t).SelectionJ = 4;
   ASSERT_TRUE((*t)->loadSceneNow(2));
   t->seconds(6);
-  EXPECT_EQ((*t)->sceneIndex(), 2);
+  EXPECT_EQ((*t)->scenes().index(), 2);
   EXPECT_EQ(t->sink.count({"\"level\":\"error\"", "content error: scene 4", "no scene file"}), 1);
-  EXPECT_NEAR((*t)->find("FillBar")->uiImage->fill, 1.0f, 1e-3);
+  EXPECT_NEAR((*t)->objects().find("FillBar")->uiImage->fill, 1.0f, 1e-3);
   t->seconds(1);
-  EXPECT_EQ((*t)->sceneIndex(), 2);
+  EXPECT_EQ((*t)->scenes().index(), 2);
 }
 
 TEST_F(SceneFlow, WaitOverlayShowsTheInterstitialHalfARealSecondLater) {
@@ -194,14 +194,14 @@ TEST_F(SceneFlow, WaitOverlayShowsTheInterstitialHalfARealSecondLater) {
       {"name": "Local", "scripts": [{"type": "FakeAdsManager"}]},
       {"name": "AdWaitOverlay", "active": false, "scripts": [{"type": "LoadingScreen", "fields": {)") +
                             (c.ownHandler ? R"("aDs": "Local")" : "") + "}}]}]}"));
-    (*t)->timeScale = c.timeScale;
-    engine::GameObject* overlay = (*t)->findAny("AdWaitOverlay");
+    (*t)->setTimeScale(c.timeScale);
+    engine::GameObject* overlay = (*t)->objects().findAny("AdWaitOverlay");
     (*t)->setActive(*overlay, true);
     t->frames(29);
-    EXPECT_TRUE((*t)->activeInHierarchy(*overlay)) << c.name;
+    EXPECT_TRUE((*t)->objects().activeInHierarchy(*overlay)) << c.name;
     EXPECT_TRUE(calls(*t).empty()) << c.name;
     t->frames(1);
-    EXPECT_FALSE((*t)->activeInHierarchy(*overlay)) << c.name;
+    EXPECT_FALSE((*t)->objects().activeInHierarchy(*overlay)) << c.name;
     std::string who = c.ownHandler ? "Local" : "AdsManager";
     EXPECT_EQ(calls(*t), std::vector<std::string>{who + ".ShowInterstitialAd"}) << c.name;
   }
@@ -214,12 +214,12 @@ TEST_F(SceneFlow, PreloaderLoadsOnceAfter3Point3sOfARequest) {
   t->seconds(5);
   EXPECT_TRUE(calls(*t).empty());
 
-  (*t)->setInt("loadInterstitialAD", 5);
+  (*t)->device().setInt("loadInterstitialAD", 5);
   t->seconds(3.2f);
   EXPECT_TRUE(calls(*t).empty());
   t->seconds(0.2f);
   EXPECT_EQ(calls(*t), std::vector<std::string>{"AdsManager.LoadInterstitialAd"});
-  EXPECT_EQ((*t)->getInt("loadInterstitialAD"), 0);
+  EXPECT_EQ((*t)->device().getInt("loadInterstitialAD"), 0);
   t->seconds(5);
   EXPECT_EQ(calls(*t).size(), 1u);
 }

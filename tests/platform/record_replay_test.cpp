@@ -27,8 +27,8 @@ class Echo : public engine::Behaviour {
     if (world().input().backPressed) say("back");
   }
   void say(const char* what) {
-    engine::Vec3 p = world().position(object());
-    world().log(std::string(what) + " " + std::to_string(p.x));
+    engine::Vec3 p = world().hierarchy().position(object());
+    world().log().line(std::string(what) + " " + std::to_string(p.x));
   }
 };
 
@@ -37,8 +37,8 @@ class Follow : public engine::Behaviour {
  public:
   BEHAVIOUR_TYPE(Follow)
   void onPointerDrag() override {
-    engine::Vec3 p = world().screenToWorld(world().input().pointer);
-    world().setPosition(object(), {p.x, p.y, 0});
+    engine::Vec3 p = world().viewport().screenToWorld(world().input().pointer);
+    world().hierarchy().setPosition(object(), {p.x, p.y, 0});
   }
 };
 
@@ -65,7 +65,7 @@ TEST(RecordReplayTest, RecordedSessionReplaysToTheSameTrace) {
     }
     live->frame(1.0f / 60.0f);
   };
-  engine::Vec2 box = live->worldToScreen({1, 0.5f, 0});
+  engine::Vec2 box = live->viewport().worldToScreen({1, 0.5f, 0});
   // Events as a window delivers them: several per frame, edges at new places, a back key mid-drag.
   frame();
   folder.push({PendingInput::Move, {100, 100}});
@@ -98,7 +98,7 @@ TEST(RecordReplayTest, RecordedSessionReplaysToTheSameTrace) {
     ASSERT_TRUE(c.has_value()) << text << ": " << error;
     ASSERT_EQ(driver.run(*c, message), headless::EXIT_DONE) << text << ": " << message;
   }
-  EXPECT_EQ(live->frameCount(), replay->frameCount());
+  EXPECT_EQ(live->clock().frame, replay->clock().frame);
   EXPECT_GE(live.sink.count({"drag"}), 5);
   EXPECT_EQ(live.sink.count({"back"}), 1);
   EXPECT_EQ(std::count(script.begin(), script.end(), "release"), 3);

@@ -31,7 +31,7 @@ void TestWorld::frames(int n) {
 
 void TestWorld::pressAt(engine::Vec3 at) {
   auto& in = world->input();
-  in.pointer = world->worldToScreen(at);
+  in.pointer = world->viewport().worldToScreen(at);
   in.pointerDown = in.pressed = true;
   frames(1);
 }
@@ -45,7 +45,7 @@ void TestWorld::release() {
 
 void TestWorld::moveTo(engine::Vec3 at, int n) {
   auto& in = world->input();
-  engine::Vec2 from = in.pointer, to = world->worldToScreen(at);
+  engine::Vec2 from = in.pointer, to = world->viewport().worldToScreen(at);
   for (int i = 1; i <= n; ++i) {
     float f = static_cast<float>(i) / static_cast<float>(n);
     in.pointer = {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
@@ -54,7 +54,7 @@ void TestWorld::moveTo(engine::Vec3 at, int n) {
 }
 
 void TestWorld::tap(const engine::GameObject& o) {
-  engine::Vec3 p = world->position(o);
+  engine::Vec3 p = world->hierarchy().position(o);
   if (o.collider && !o.uiButton) p.x += o.collider->offset.x, p.y += o.collider->offset.y;
   pressAt(p);
   release();

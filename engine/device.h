@@ -1,0 +1,54 @@
+// What the game asks of the device it runs on: the saved store, platform flags, opening a URL, quitting.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/persistent_store.h"
+#include "engine/services.h"
+#include "engine/trace.h"
+
+namespace engine {
+
+// Recorded platform flags that the game sets and tests read back.
+struct PlatformFlags {
+  std::string orientation = "LandscapeLeft";
+  bool fullScreen = false;
+  int sleepTimeout = 0;
+  bool cursorVisible = true;
+  Reachability reachability = Reachability::Wifi;
+  bool quitRequested = false;
+};
+
+class Device {
+ public:
+  Device(std::unique_ptr<PersistentStore> store, Trace& trace);
+
+  // The persistent store; writes are traced and made durable at the end of the frame.
+  PersistentStore& prefs() { return *store_; }
+  int getInt(std::string_view key) { return store_->getInt(key); }
+  std::string getString(std::string_view key) { return store_->getString(key); }
+  void setInt(std::string_view key, int v);
+  void setString(std::string_view key, std::string_view v);
+
+  PlatformFlags& flags() { return flags_; }
+  void openUrl(std::string_view url);
+  const std::string& lastUrl() const { return lastUrl_; }
+  void setUrlHook(std::function<void(std::string_view)> f) { urlHook_ = std::move(f); }
+  void quit();
+
+  void setAnalytics(AnalyticsClient* a) { analytics_ = a; }
+  AnalyticsClient* analytics() { return analytics_; }
+
+ private:
+  std::unique_ptr<PersistentStore> store_;
+  Trace& trace_;
+  PlatformFlags flags_;
+  std::string lastUrl_;
+  std::function<void(std::string_view)> urlHook_;
+  AnalyticsClient* analytics_ = nullptr;
+};
+
+}  // namespace engine
