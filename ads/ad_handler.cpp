@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "engine/behaviour_ref.h"
 #include "engine/field_reader.h"
-#include "engine/scene_def.h"
 
 namespace game {
 
@@ -19,15 +19,9 @@ void AdHandler::ShowRewardedAdsBoth(RewardUserDelegate d) {
 
 void AdHandler::ShowRewardVideo() {
   engine::World* w = &world();
-  engine::ObjectId owner = objectId();
-  uint64_t me = serial();
   // The ad may pay out after this handler is gone; find it again rather than hold a pointer.
-  ShowRewardedAdsBoth([w, owner, me] {
-    engine::GameObject* o = w->objects().get(owner);
-    if (!o) return;
-    for (const auto& b : o->behaviours)
-      if (b->serial() == me && !b->removed())
-        if (auto* h = dynamic_cast<AdHandler*>(b.get())) h->GiveReward();
+  ShowRewardedAdsBoth([w, self = engine::Ref<AdHandler>(*this)] {
+    if (AdHandler* h = self.get(w->objects())) h->GiveReward();
   });
 }
 

@@ -7,7 +7,6 @@
 #include "ads/ad_position.h"
 #include "ads/ads_loading_status.h"
 #include "engine/behaviour.h"
-#include "engine/field_reader.h"
 #include "engine/world.h"
 
 namespace game {

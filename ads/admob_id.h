@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "engine/field_reader.h"
-#include "engine/scene_def.h"
 
 namespace game {
 

@@ -3,15 +3,6 @@
 namespace game {
 
 template <typename T>
-T* AdsRegistry::resolve(engine::World& w, const Handle& h) {
-  engine::GameObject* o = w.objects().get(h.object);
-  if (!o) return nullptr;
-  for (const auto& b : o->behaviours)
-    if (b->serial() == h.serial && !b->removed()) return dynamic_cast<T*>(b.get());
-  return nullptr;
-}
-
-template <typename T>
 T* AdsRegistry::findInScene(engine::World& w) {
   // Slots are reused, so the first in scene order is the one built earliest.
   T* found = nullptr;
@@ -36,20 +27,20 @@ AdsManagerBase* AdsRegistry::adsManager(engine::World& w) {
 }
 
 AdsManagerBase* AdsRegistry::registeredAdsManager(engine::World& w) {
-  return resolve<AdsManagerBase>(w, of(w).adsManager_);
+  return of(w).adsManager_.get(w.objects());
 }
 
 void AdsRegistry::registerAdsManager(engine::World& w, AdsManagerBase& m) {
-  of(w).adsManager_ = {m.objectId(), m.serial()};
+  of(w).adsManager_ = engine::Ref<AdsManagerBase>(m);
   w.makePersistent(m.object());
 }
 
 AppOpenAdBase* AdsRegistry::appOpenManager(engine::World& w) {
-  return resolve<AppOpenAdBase>(w, of(w).appOpen_);
+  return of(w).appOpen_.get(w.objects());
 }
 
 void AdsRegistry::registerAppOpenManager(engine::World& w, AppOpenAdBase& m) {
-  of(w).appOpen_ = {m.objectId(), m.serial()};
+  of(w).appOpen_ = engine::Ref<AppOpenAdBase>(m);
 }
 
 AdHandler* AdsRegistry::findAdHandler(engine::World& w) {

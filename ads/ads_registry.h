@@ -7,6 +7,7 @@
 
 #include "ads/ad_handler.h"
 #include "engine/behaviour.h"
+#include "engine/behaviour_ref.h"
 #include "engine/world.h"
 
 namespace game {
@@ -29,7 +30,7 @@ class AppOpenAdBase : public engine::Behaviour {
       false;  // a full-screen ad is on screen; the next return from the background shows no app-open ad
 };
 
-// Handles, not pointers: a registered behaviour that has gone simply reads as none.
+// References, not pointers: a registered behaviour that has gone simply reads as none.
 class AdsRegistry {
  public:
   // AdsManager.instance: the registered manager; else the first in the scene, which is then registered and
@@ -47,17 +48,12 @@ class AdsRegistry {
   static AdHandler* findAdHandler(engine::World& w);
 
  private:
-  struct Handle {
-    engine::ObjectId object;
-    uint64_t serial = 0;
-  };
   static AdsRegistry& of(engine::World& w) { return w.service<AdsRegistry>(); }
-  template <typename T>
-  static T* resolve(engine::World& w, const Handle& h);
   template <typename T>
   static T* findInScene(engine::World& w);
 
-  Handle adsManager_, appOpen_;
+  engine::Ref<AdsManagerBase> adsManager_;
+  engine::Ref<AppOpenAdBase> appOpen_;
 };
 
 }  // namespace game

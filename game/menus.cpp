@@ -6,11 +6,12 @@
 #include "ads/orv_ad_handler.h"
 #include "analytics/analytics.h"
 #include "engine/field_reader.h"
-#include "engine/scene_def.h"
 #include "engine/world.h"
 #include "game/config.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "game/scene_flow.h"
+#include "game/scene_index.h"
 
 namespace game {
 
@@ -18,8 +19,6 @@ using engine::GameObject;
 
 namespace {
 
-constexpr int LOADING_SCENE = 2, SPLASH_SCENE = 0, MAIN_MENU_SCENE = 14;
-constexpr int SELECTION_SCENE = 1, POWER_CHECK_SCENE = 3;
 constexpr float POP_SHOWN_X = 0, POP_HIDDEN_X = 10.6f, POP_TIME = 1.5f;
 
 // Scene-set references may point at inactive objects, so these go through the handle.
@@ -74,8 +73,7 @@ void MainMenu::ShowBAnner() {
 void MainMenu::clickPlay() {
   engine::World& w = world();
   Analytics::LogLevelStart(w, "MainMEnu");
-  GameManager::Instance(w).SelectionJ = SELECTION_SCENE;
-  w.scenes().load(LOADING_SCENE);
+  openThroughLoading(w, scene::SELECTION);
 }
 
 void MainMenu::clickRate() {
@@ -174,18 +172,17 @@ void SelectionS::LoadingScene(int i) {
   if (i == 1) gm.Fridge1 = gm.Fridge11 = true;
   if (i == 2) gm.Fridge2 = gm.Fridge22 = true;
   if (i == 3) gm.Fridge3 = true;
-  gm.SelectionJ = POWER_CHECK_SCENE;
-  w.scenes().load(LOADING_SCENE);
+  openThroughLoading(w, scene::POWER_CHECK);
 }
 
 void SelectionS::HomeBtn() {
-  world().scenes().load(MAIN_MENU_SCENE);
+  world().scenes().load(scene::MAIN_MENU);
 }
 
 void SelectionS::update() {
   engine::World& w = world();
   w.device().flags().orientation = "LandscapeLeft";
-  if (w.input().backReleased) w.scenes().load(SPLASH_SCENE);
+  if (w.input().backReleased) w.scenes().load(scene::SPLASH);
 }
 
 void BgSoundController::awake() {

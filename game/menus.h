@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/behaviour.h"
-#include "engine/field_reader.h"
 #include "engine/registry.h"
 
 namespace game {

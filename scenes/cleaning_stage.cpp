@@ -1,5 +1,6 @@
 #include "scenes/cleaning_stage.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/world.h"
@@ -39,7 +40,12 @@ void addDrag(engine::Behaviour& script, std::string_view tool, std::string_view 
   w.add<ScaleBtnEffect>(*t);
 }
 
-void endStage(engine::Behaviour& script, const StageEnd& s) {
+float spotAlpha(engine::World& w, std::string_view name) {
+  GameObject* o = w.objects().find(name);
+  return o && o->sprite ? o->alpha() : std::numeric_limits<float>::quiet_NaN();
+}
+
+void endStage(engine::Behaviour& script, bool& check, const StageEnd& s) {
   engine::World& w = script.world();
   GameObject* tool = w.objects().find(s.tool);
   if (tool) {
@@ -64,6 +70,7 @@ void endStage(engine::Behaviour& script, const StageEnd& s) {
   w.media().playParticles(s.burst);
   w.media().playSound(s.chime);
   script.invoke(s.next, s.delay);
+  check = true;
 }
 
 }  // namespace game::cleaning

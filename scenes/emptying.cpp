@@ -5,6 +5,8 @@
 #include "engine/world.h"
 #include "game/effects.h"
 #include "game/game_state.h"
+#include "game/scene_flow.h"
+#include "game/scene_index.h"
 #include "scenes/scenes.h"
 
 namespace game {
@@ -14,7 +16,6 @@ constexpr float ARROW_X = -0.36f, ARROW_Y = 1.02f;  // over the fridge
 constexpr float BASKET_IN_X = -3.28f, BASKET_OUT_X = -7.37f, BASKET_Y = -2.2f;
 constexpr float NEXT_X = 3.42f, NEXT_Y = -2.14f;
 constexpr float BASKET_DELAY = 1.5f, BASKET_OUT_DELAY = 1.5f, NEXT_DELAY = 1.3f;
-constexpr int EXTERIOR_CLEANING = 7, LOADING_SCENE = 2;
 constexpr int MUD = 10, DUST = 8;
 // The open frames are 540 px wide with the cabinet in their left 360 px; this keeps the cabinet still.
 constexpr float OPEN_FRAME_SHIFT = 0.75f;
@@ -117,8 +118,7 @@ void Emptying::NextCome() {
 }
 
 void Emptying::clickNext() {
-  GameManager::Instance(world()).SelectionJ = EXTERIOR_CLEANING;
-  world().scenes().load(LOADING_SCENE);
+  openThroughLoading(world(), scene::EXTERIOR_CLEANING);
 }
 
 void Emptying::downArrow(float pX, float pY) {

@@ -1,11 +1,11 @@
 #include "scenes/exterior_cleaning.h"
 
-#include <limits>
-
 #include "analytics/analytics.h"
 #include "engine/world.h"
 #include "game/effects.h"
 #include "game/game_state.h"
+#include "game/scene_flow.h"
+#include "game/scene_index.h"
 #include "scenes/cleaning_stage.h"
 #include "scenes/scenes.h"
 
@@ -13,40 +13,15 @@ namespace game {
 
 using engine::GameObject;
 
-// What differs between the four stages' completions.
-struct ExteriorCleaning::Stage {
-  bool ExteriorCleaning::*check;
-  const char* tool;
-  const char* tip;
-  const char* sound;
-  const char* drag;
-  const char* particle;  // the tool's own effect to stop, or nullptr
-  const char* burst;
-  const char* chime;
-  const char* next;
-  float delay;
-};
-
 namespace {
 
 // In the order the per-frame step tests them.
-const ExteriorCleaning::Stage STAGES[] = {
-    {&ExteriorCleaning::check1, "Liquid", "LiquidCollider", "SpraySound", "LiquidDrag", "soapP", "Particle1",
-     "task4", "BrushTrue", 2},
-    {&ExteriorCleaning::check2, "Brush", "BrushCollider", "ScrubSound", "BrushDrag", nullptr, "Particle3",
-     "task3", "WaterTrue", 2},
-    {&ExteriorCleaning::check3, "Spray", "SprayCollider", "SpraySound", "SprayDrag", "watr", "Particle4",
-     "task2", "ClothTrue", 2},
-    {&ExteriorCleaning::check4, "Cloth", "ClothCollider", "ClothSound", "ClothDrag", nullptr, "shine",
-     "task1", "NextCome", 1.5f},
+const cleaning::StageEnd STAGES[] = {
+    {"Liquid", "LiquidCollider", "SpraySound", "LiquidDrag", "soapP", "Particle1", "task4", "BrushTrue", 2},
+    {"Brush", "BrushCollider", "ScrubSound", "BrushDrag", "", "Particle3", "task3", "WaterTrue", 2},
+    {"Spray", "SprayCollider", "SpraySound", "SprayDrag", "watr", "Particle4", "task2", "ClothTrue", 2},
+    {"Cloth", "ClothCollider", "ClothSound", "ClothDrag", "", "shine", "task1", "NextCome", 1.5f},
 };
-
-constexpr float NO_ALPHA = std::numeric_limits<float>::quiet_NaN();  // passes no threshold
-
-float alphaOf(engine::World& w, const char* name) {
-  GameObject* o = w.objects().find(name);
-  return o && o->sprite ? o->alpha() : NO_ALPHA;
-}
 
 }  // namespace
 
@@ -90,11 +65,12 @@ void ExteriorCleaning::start() {
 void ExteriorCleaning::update() {
   engine::World& w = world();
   w.device().flags().orientation = "LandscapeLeft";
-  if (alphaOf(w, "Drop") >= 1 && !check1) complete(STAGES[0]);
-  if (alphaOf(w, "Bubble") >= 1 && !check2) complete(STAGES[1]);
-  if (alphaOf(w, "WaterDrop") >= 1 && !check3) complete(STAGES[2]);
-  if (alphaOf(w, "WaterDrop") <= 0 && alphaOf(w, "obj") <= 0 && GameManager::Instance(w).d1 && !check4)
-    complete(STAGES[3]);
+  if (cleaning::spotAlpha(w, "Drop") >= 1 && !check1) cleaning::endStage(*this, check1, STAGES[0]);
+  if (cleaning::spotAlpha(w, "Bubble") >= 1 && !check2) cleaning::endStage(*this, check2, STAGES[1]);
+  if (cleaning::spotAlpha(w, "WaterDrop") >= 1 && !check3) cleaning::endStage(*this, check3, STAGES[2]);
+  if (cleaning::spotAlpha(w, "WaterDrop") <= 0 && cleaning::spotAlpha(w, "obj") <= 0 &&
+      GameManager::Instance(w).d1 && !check4)
+    cleaning::endStage(*this, check4, STAGES[3]);
 }
 
 void ExteriorCleaning::clickLiquid() {
@@ -145,11 +121,10 @@ void ExteriorCleaning::NextCome() {
 void ExteriorCleaning::clickNext() {
   engine::World& w = world();
   GameManager& gm = GameManager::Instance(w);
-  for (auto [set, index] : {std::pair{gm.Fridge1, 8}, std::pair{gm.Fridge2, 9}, std::pair{gm.Fridge3, 10}}) {
-    if (!set) continue;
-    gm.SelectionJ = index;
-    w.scenes().load(2);
-  }
+  for (auto [set, index] : {std::pair{gm.Fridge1, scene::INTERIOR_CLEANING[0]},
+                            std::pair{gm.Fridge2, scene::INTERIOR_CLEANING[1]},
+                            std::pair{gm.Fridge3, scene::INTERIOR_CLEANING[2]}})
+    if (set) openThroughLoading(w, index);
 }
 
 void ExteriorCleaning::wakeButton(const char* name) {
@@ -162,12 +137,6 @@ void ExteriorCleaning::slideIn(const char* button, const char* tool, float x, fl
 
 void ExteriorCleaning::addDrag(const char* tool, const char* drag) {
   cleaning::addDrag(*this, tool, drag);
-}
-
-void ExteriorCleaning::complete(const Stage& s) {
-  cleaning::endStage(*this, {s.tool, s.tip, s.sound, s.drag, s.particle ? s.particle : "", s.burst, s.chime,
-                             s.next, s.delay});
-  this->*s.check = true;
 }
 
 void registerExteriorCleaning(engine::Registry& r) {

@@ -37,13 +37,10 @@ class ExteriorCleaning : public engine::Behaviour {
   bool check3 = false;
   bool check4 = false;
 
-  struct Stage;
-
  private:
   void wakeButton(const char* name);
   void slideIn(const char* button, const char* tool, float x, float y, const char* then);
   void addDrag(const char* tool, const char* drag);
-  void complete(const Stage& s);
 };
 
 }  // namespace game

@@ -1,12 +1,13 @@
 #include "scenes/interior_cleaning.h"
 
-#include <limits>
 #include <string>
 
 #include "analytics/analytics.h"
 #include "engine/world.h"
 #include "game/effects.h"
 #include "game/game_state.h"
+#include "game/scene_flow.h"
+#include "game/scene_index.h"
 #include "scenes/cleaning_stage.h"
 #include "scenes/scenes.h"
 
@@ -24,14 +25,6 @@ constexpr InteriorFridge FRIDGES[] = {
 
 constexpr int DUST = 8;
 
-// A missing spot passes no threshold, so its stage simply never completes.
-constexpr float NO_ALPHA = std::numeric_limits<float>::quiet_NaN();
-
-float alphaOf(engine::World& w, std::string_view name) {
-  GameObject* o = w.objects().find(name);
-  return o && o->sprite ? o->alpha() : NO_ALPHA;
-}
-
 void setAlpha(engine::World& w, std::string_view name, float a) {
   if (GameObject* o = w.named(name, "InteriorCleaning")) o->setAlpha(a);
 }
@@ -44,23 +37,16 @@ const InteriorFridge& interiorFridge(std::string_view type) {
   return FRIDGES[0];
 }
 
-// What differs between the three stages' completions.
-struct InteriorCleaning::Stage {
-  bool InteriorCleaning::*check;
-  std::string_view tool, tip, sound, drag, particle, burst, chime, next;
-  float delay;
-};
-
 namespace {
 using IC = InteriorCleaning;
 
 // The brush and cloth chimes and the wait before Next are the fridge's own.
-IC::Stage stage(int i, const InteriorFridge& f) {
+cleaning::StageEnd stage(int i, const InteriorFridge& f) {
   // clang-format off
-  const IC::Stage table[] = {
-      {&IC::check1, "Liquid", "LiquidCollider", "SpraySound", "LiquidDrag", "soapP", "Particle1", "task4",      "BrushTrue", 2},
-      {&IC::check2, "Brush",  "BrushCollider",  "ScrubSound", "BrushDrag",  "",      "Particle3", f.brushChime, "ClothTrue", 2},
-      {&IC::check3, "Cloth",  "ClothCollider",  "ClothSound", "ClothDrag1", "",      "shine",     f.clothChime, "NextCome",  f.nextDelay},
+  const cleaning::StageEnd table[] = {
+      {"Liquid", "LiquidCollider", "SpraySound", "LiquidDrag", "soapP", "Particle1", "task4",      "BrushTrue", 2},
+      {"Brush",  "BrushCollider",  "ScrubSound", "BrushDrag",  "",      "Particle3", f.brushChime, "ClothTrue", 2},
+      {"Cloth",  "ClothCollider",  "ClothSound", "ClothDrag1", "",      "shine",     f.clothChime, "NextCome",  f.nextDelay},
   };
   // clang-format on
   return table[i];
@@ -90,9 +76,10 @@ void InteriorCleaning::start() {
 void InteriorCleaning::update() {
   engine::World& w = world();
   w.device().flags().orientation = "LandscapeLeft";
-  if (alphaOf(w, "Drop") >= 1 && !check1) complete(stage(0, f_));
-  if (alphaOf(w, "Bubble") >= 1 && !check2) complete(stage(1, f_));
-  if (alphaOf(w, "Bubble") <= 0 && alphaOf(w, "obj") <= 0 && !check3) complete(stage(2, f_));
+  if (cleaning::spotAlpha(w, "Drop") >= 1 && !check1) cleaning::endStage(*this, check1, stage(0, f_));
+  if (cleaning::spotAlpha(w, "Bubble") >= 1 && !check2) cleaning::endStage(*this, check2, stage(1, f_));
+  if (cleaning::spotAlpha(w, "Bubble") <= 0 && cleaning::spotAlpha(w, "obj") <= 0 && !check3)
+    cleaning::endStage(*this, check3, stage(2, f_));
 }
 
 void InteriorCleaning::clickFridge() {
@@ -146,9 +133,7 @@ void InteriorCleaning::NextCome() {
 }
 
 void InteriorCleaning::clickNext() {
-  engine::World& w = world();
-  GameManager::Instance(w).SelectionJ = 11;
-  w.scenes().load(2);
+  openThroughLoading(world(), scene::REPAIR);
 }
 
 void InteriorCleaning::downArrow(float pX, float pY) {
@@ -166,11 +151,6 @@ void InteriorCleaning::slideIn(std::string_view button, std::string_view tool, f
 
 void InteriorCleaning::addDrag(std::string_view tool, std::string_view drag) {
   cleaning::addDrag(*this, tool, drag);
-}
-
-void InteriorCleaning::complete(const Stage& s) {
-  cleaning::endStage(*this, {s.tool, s.tip, s.sound, s.drag, s.particle, s.burst, s.chime, s.next, s.delay});
-  this->*s.check = true;
 }
 
 void registerInteriorCleaning(engine::Registry& r) {

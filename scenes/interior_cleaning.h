@@ -53,13 +53,10 @@ class InteriorCleaning : public engine::Behaviour {
   bool check2 = false;
   bool check3 = false;
 
-  struct Stage;
-
  private:
   void wakeButton(std::string_view name);
   void slideIn(std::string_view button, std::string_view tool, float x, float y, std::string_view then);
   void addDrag(std::string_view tool, std::string_view drag);
-  void complete(const Stage& s);
 
   const InteriorFridge& f_;
 };

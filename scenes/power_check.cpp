@@ -5,6 +5,8 @@
 #include "engine/world.h"
 #include "game/effects.h"
 #include "game/game_state.h"
+#include "game/scene_flow.h"
+#include "game/scene_index.h"
 #include "scenes/scenes.h"
 
 namespace game {
@@ -144,18 +146,11 @@ void Fridge1::NextCome() {
 void Fridge1::clickNext() {
   engine::World& w = world();
   GameManager& gm = GameManager::Instance(w);
-  if (gm.Fridge1) {
-    gm.SelectionJ = 4;
-    w.scenes().load(2);
-  }
-  if (gm.Fridge2) {
-    gm.SelectionJ = 5;
-    w.scenes().load(2);
-  }
-  if (gm.Fridge3) {
-    gm.SelectionJ = 6;
-    w.scenes().load(2);
-  }
+  // Flags of an earlier round stay set; the last fridge chosen wins, as the checks run in order.
+  for (auto [set, index] :
+       {std::pair{gm.Fridge1, scene::EMPTYING[0]}, std::pair{gm.Fridge2, scene::EMPTYING[1]},
+        std::pair{gm.Fridge3, scene::EMPTYING[2]}})
+    if (set) openThroughLoading(w, index);
 }
 
 void registerPowerCheck(engine::Registry& r) {
