@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "ads/ads_registry.h"
-#include "game/fake_ad_manager.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "support/fake_ad_manager.h"
 #include "support/test_world.h"
 
 namespace {

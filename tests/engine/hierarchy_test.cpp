@@ -1,0 +1,27 @@
+// Transforms through the parent chain.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/world.h"
+#include "support/probe.h"
+#include "support/test_world.h"
+
+namespace {
+
+class HierarchyTest : public testing_support::ProbeTest {};
+
+TEST_F(HierarchyTest, ChildTransformFollowsParentPositionRotationAndScale) {
+  load(R"({"name":"P","pos":[2,1,0],"rot":90,"scale":[2,2,1],"children":[{"name":"C","pos":[0.5,0,0]}]})");
+  engine::Vec3 p = tw->hierarchy().position(*tw->objects().find("C"));
+  EXPECT_NEAR(p.x, 2, 1e-5);
+  EXPECT_NEAR(p.y, 2, 1e-5);
+  EXPECT_NEAR(tw->hierarchy().rotation(*tw->objects().find("C")), 90, 1e-4);
+  EXPECT_NEAR(tw->hierarchy().lossyScale(*tw->objects().find("C")).x, 2, 1e-5);
+  tw->hierarchy().setPosition(*tw->objects().find("C"), {0, 0, 0});
+  EXPECT_NEAR(tw->objects().find("C")->localPos.x, -0.5, 1e-5);  // (2,1) back through rotation 90 and scale 2
+  EXPECT_NEAR(tw->objects().find("C")->localPos.y, 1, 1e-5);
+}
+
+}  // namespace
