@@ -53,4 +53,42 @@ TEST_F(PointerTest, PointerGoesToTheTopmostColliderAndButtonsFireOnlyOverThemsel
   EXPECT_EQ(logged("Low.down").size(), 1u);
 }
 
+TEST_F(PointerTest, OverlappingCollidersAreRankedBySortingThenDepthThenSceneOrder) {
+  struct Case {
+    int sortingFirst, sortingSecond;
+    float zFirst, zSecond;
+    bool uiFirst;
+    const char* hit;
+  };
+  // "First" is built before "Second"; both cover the point pressed. Nearer means a smaller z.
+  const Case cases[] = {
+      {1, 5, 0, 0, false, "Second"},   // higher sorting
+      {5, 1, 0, 0, false, "First"},    // higher sorting, built earlier
+      {5, 1, 2, -2, false, "First"},   // sorting beats depth
+      {0, 0, -1, 0, false, "First"},   // same sorting: the nearer one
+      {0, 0, 0, -1, false, "Second"},  // same sorting: the nearer one
+      {0, 0, 0, 0, false, "Second"},   // a tie: the later in scene order
+      {0, 9, 0, -5, true, "First"},    // a UI button is over every sprite
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string("expect ") + k.hit + " for sortings " + std::to_string(k.sortingFirst) + "/" +
+                 std::to_string(k.sortingSecond) + " z " + std::to_string(k.zFirst) + "/" +
+                 std::to_string(k.zSecond));
+    probeLog().clear();
+    auto part = [](int sorting, bool ui) {
+      return ui ? std::string(R"("uiButton":{"size":[2,2],"target":"First","step":"ping"})")
+                : R"("sprite":{"image":"square","sorting":)" + std::to_string(sorting) +
+                      R"(},"collider":{"box":[2,2]})";
+    };
+    load(R"({"name":"First","pos":[0,0,)" + std::to_string(k.zFirst) + "]," +
+         part(k.sortingFirst, k.uiFirst) + R"(,"scripts":["Probe"]},{"name":"Second","pos":[0.5,0,)" +
+         std::to_string(k.zSecond) + "]," + part(k.sortingSecond, false) + R"(,"scripts":["Probe"]})");
+    tw.frames(1);
+    tw.pressAt({0.2f, 0, 0});
+    EXPECT_EQ(logged(std::string(k.hit) + ".down").size(), 1u);
+    EXPECT_EQ(loggedCount("First.down") + loggedCount("Second.down"), 1u);
+    tw.release();
+  }
+}
+
 }  // namespace

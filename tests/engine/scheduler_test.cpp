@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/world.h"
@@ -65,6 +66,36 @@ TEST_F(SchedulerTest, SequenceStopsWhenItsObjectIsDeactivated) {
   tw->setActive(*tw->objects().findAny("S"), true);
   tw.frames(60);
   EXPECT_EQ(logged("seq:"), (std::vector<std::string>{"seq:a@1"}));
+}
+
+TEST_F(SchedulerTest, DelayedCallsRunInTheOrderTheyFallDueAndNeverInThePassThatMadeThem) {
+  load(R"({"name":"A","scripts":["Probe"]},{"name":"B","scripts":["Probe"]})");
+  tw.frames(1);
+  // Both fall due in frame 19; B's falls due first although it was made second.
+  tw->objects().find("A")->behaviour("Probe")->invoke("ping", 0.3f);
+  tw->objects().find("B")->behaviour("Probe")->invoke("ping", 0.29f);
+  // A call made by a delayed call, even with no delay, waits for the next frame's pass.
+  tw->objects().find("A")->behaviour("Probe")->invoke("chain", 0);
+  tw.frames(20);
+  EXPECT_EQ(logged("A.chain"), (std::vector<std::string>{"A.chain@2"}));
+  EXPECT_EQ(logged("A.ping@"), (std::vector<std::string>{"A.ping@3"}));
+  std::vector<std::string> pings;
+  for (const auto& l : probeLog())
+    if (l == "A.ping" || l == "B.ping") pings.push_back(l);
+  EXPECT_EQ(pings, (std::vector<std::string>{"B.ping", "A.ping"}));
+}
+
+TEST_F(SchedulerTest, WorkPostedFromAnotherThreadRunsAtTheStartOfTheNextFrameInPostingOrder) {
+  load(R"({"name":"A","scripts":["Probe"]})");
+  tw.frames(1);
+  probeLog().clear();
+  std::thread poster([&] {
+    for (int i = 0; i < 3; ++i) tw->post([i] { probeLog().push_back("posted" + std::to_string(i)); });
+  });
+  poster.join();
+  EXPECT_TRUE(probeLog().empty());
+  tw.frames(1);
+  EXPECT_EQ(probeLog(), (std::vector<std::string>{"posted0", "posted1", "posted2", "A.update"}));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/probe.h"
@@ -12,9 +14,30 @@
 namespace {
 
 using testing_support::logged;
+using testing_support::loggedCount;
 using testing_support::probeLog;
 
-class WorldTest : public testing_support::ProbeTest {};
+class WorldTest : public testing_support::ProbeTest {
+ protected:
+  // Runs `f` in its update, once, on the first frame it is updated.
+  void onFirstUpdate(const char* object, std::function<void(engine::World&)> f) {
+    engine::GameObject* o = tw->objects().find(object);
+    ASSERT_NE(o, nullptr);
+    tw->add<Hook>(*o)->run = std::move(f);
+  }
+  class Hook : public engine::Behaviour {
+   public:
+    BEHAVIOUR_TYPE(Hook)
+    void update() override {
+      if (run) std::exchange(run, nullptr)(world());
+    }
+    std::function<void(engine::World&)> run;
+  };
+  void SetUp() override {
+    ProbeTest::SetUp();
+    tw.registry.add<Hook>();
+  }
+};
 
 TEST_F(WorldTest, AwakeAtBuildStartNextFrameThenUpdateEveryFrame) {
   load(R"({"name":"A","scripts":["Probe"]},{"name":"B","scripts":["Probe"]})");
@@ -31,7 +54,9 @@ TEST_F(WorldTest, RemovalTakesEffectAtEndOfFrameWithNoLaterCallback) {
   auto* b = tw->objects().find("A")->behaviour("Probe");
   b->invoke("ping", 0.1f);
   tw->removeBehaviour(*b);
-  EXPECT_TRUE(tw->objects().find("A")->behaviour("Probe") == nullptr || b->removed());
+  // Gone from lookups at once, freed only at the end of the frame.
+  EXPECT_EQ(tw->objects().find("A")->behaviour("Probe"), nullptr);
+  EXPECT_EQ(tw->objects().find("A")->behaviours.size(), 1u);
   probeLog().clear();
   tw.frames(12);
   EXPECT_TRUE(probeLog().empty()) << probeLog().front();
@@ -69,6 +94,89 @@ TEST_F(WorldTest, PauseAndResumeReachActiveBehavioursAtOnce) {
   tw->setPaused(true);
   tw->setPaused(false);
   EXPECT_EQ(probeLog(), (std::vector<std::string>{"A.pause", "A.resume"}));
+}
+
+TEST_F(WorldTest, StartWaitsUntilTheBehaviourIsEnabledAndItsObjectActive) {
+  load(R"({"name":"Off","active":false,"scripts":["Probe"]},
+          {"name":"Dis","scripts":[{"type":"Probe","enabled":false}]},
+          {"name":"P","active":false,"children":[{"name":"Kid","scripts":["Probe"]}]})");
+  tw.frames(3);
+  EXPECT_TRUE(logged("Off.start").empty());
+  EXPECT_TRUE(logged("Dis.start").empty());
+  EXPECT_TRUE(logged("Kid.start").empty());
+  EXPECT_TRUE(logged("Dis.update").empty());
+  tw->setActive(*tw->objects().findAny("Off"), true);
+  tw->objects().find("Dis")->behaviour("Probe")->setEnabled(true);
+  tw->setActive(*tw->objects().findAny("P"), true);
+  tw.frames(3);
+  for (const char* name : {"Off", "Dis", "Kid"}) {
+    EXPECT_EQ(loggedCount(std::string(name) + ".start"), 1u) << name;
+    EXPECT_EQ(loggedCount(std::string(name) + ".update"), 3u) << name;
+  }
+}
+
+TEST_F(WorldTest, AtBuildOnlyAnActiveObjectsEnabledBehavioursGetOnEnable) {
+  load(R"({"name":"On","scripts":["Probe"]},{"name":"Off","active":false,"scripts":["Probe"]},
+          {"name":"Dis","scripts":[{"type":"Probe","enabled":false}]},
+          {"name":"P","active":false,"children":[{"name":"Kid","scripts":["Probe"]}]})");
+  EXPECT_EQ(probeLog(),
+            (std::vector<std::string>{"On.awake", "On.enable", "Off.awake", "Dis.awake", "Kid.awake"}));
+  probeLog().clear();
+  tw->setActive(*tw->objects().findAny("P"), true);
+  EXPECT_EQ(probeLog(), (std::vector<std::string>{"Kid.enable"}));
+}
+
+TEST_F(WorldTest, ObjectCreatedInsideACallbackIsFoundAtOnceAndItsBehaviourStartsNextFrame) {
+  load(R"({"name":"Maker"})");
+  tw.frames(1);
+  bool foundAtOnce = false;
+  onFirstUpdate("Maker", [&](engine::World& w) {
+    engine::GameObject& made = w.create("Made");
+    w.addBehaviour(made, "Probe");
+    foundAtOnce = w.objects().find("Made") == &made;
+  });
+  tw.frames(1);
+  EXPECT_TRUE(foundAtOnce);
+  EXPECT_EQ(probeLog(), (std::vector<std::string>{"Made.awake", "Made.enable"}));
+  tw.frames(1);
+  EXPECT_EQ(logged("Made.start").size(), 1u);
+}
+
+TEST_F(WorldTest, ObjectDestroyedInsideACallbackGetsTheRestOfItsFrameThenGoes) {
+  // Killer is updated before Victim, so Victim's update in the same frame follows the destroy.
+  load(
+      R"({"name":"Killer"},{"name":"Victim","scripts":["Probe"],"children":[{"name":"Kid","scripts":["Probe"]}]})");
+  tw.frames(1);
+  probeLog().clear();
+  bool foundAfter = false;
+  onFirstUpdate("Killer", [&](engine::World& w) {
+    w.destroy(w.objects().find("Victim")->id);
+    foundAfter = w.objects().find("Victim") != nullptr;
+  });
+  tw.frames(1);
+  EXPECT_TRUE(foundAfter);
+  EXPECT_EQ(probeLog(),
+            (std::vector<std::string>{"Victim.update", "Kid.update", "Kid.destroy", "Victim.destroy"}));
+  EXPECT_EQ(tw->objects().findAny("Victim"), nullptr);
+  EXPECT_EQ(tw->objects().findAny("Kid"), nullptr);
+  probeLog().clear();
+  tw.frames(2);
+  EXPECT_TRUE(probeLog().empty());
+}
+
+TEST_F(WorldTest, BehaviourRemovedInsideACallbackGetsNoFurtherCallbackEvenInThatFrame) {
+  load(R"({"name":"Remover"},{"name":"Target","scripts":["Probe"]})");
+  tw.frames(1);
+  probeLog().clear();
+  onFirstUpdate("Remover", [](engine::World& w) {
+    engine::GameObject* t = w.objects().find("Target");
+    engine::Behaviour* probe = t->behaviour("Probe");
+    probe->invoke("ping", 0);
+    w.removeBehaviour(*probe);
+    w.destroy(t->id);
+  });
+  tw.frames(3);
+  EXPECT_TRUE(probeLog().empty()) << probeLog().front();
 }
 
 }  // namespace

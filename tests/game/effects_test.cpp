@@ -1,10 +1,12 @@
 // The hint arrow and the idle effects: one bob at a time, motions around where the object stood at start.
+#include "game/effects.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/world.h"
-#include "game/effects.h"
 #include "game/game.h"
 #include "support/test_world.h"
 
@@ -87,17 +89,23 @@ TEST_F(EffectsTest, EachEffectStartsItsOwnMotion) {
 
 TEST_F(EffectsTest, BlinkHidesAndShowsAtRandomWithinASecond) {
   load(R"({"name":"B","sprite":{"image":"Arrow"},"scripts":["BlinkEffect"]})");
-  int changes = 0;
-  float last = 1;
+  tw.frames(1);
+  EXPECT_EQ(obj("B").alpha(), 0) << "it starts by hiding";
+  int changes = 0, run = 1, longest = 0;
+  float last = 0;
   for (int i = 0; i < 600; ++i) {
     tw.frames(1);
     float a = obj("B").alpha();
-    EXPECT_TRUE(a == 0 || a == 1);
-    changes += a != last;
+    ASSERT_TRUE(a == 0 || a == 1);
+    if (a != last) ++changes, longest = std::max(longest, run), run = 0;
+    ++run;
     last = a;
   }
-  EXPECT_GE(changes, 10);  // waits average 0.5 s: about 20 flips in 10 s
-  EXPECT_LE(changes, 600);
+  // Each wait is under a second: never more than 60 frames without a change.
+  EXPECT_LE(longest, 60);
+  // Waits average half a second: about 20 changes in 10 s.
+  EXPECT_GE(changes, 12);
+  EXPECT_LE(changes, 30);
 }
 
 }  // namespace

@@ -330,25 +330,35 @@ TEST_F(DragTest, BasketTakesOnlyItsOwnItemsAndOnlyStrictlyInside) {
   struct Case {
     const char* type;
     const char* item;
-    float restX, pressX, toX;  // the item's x ends at toX - (pressX - restX)
+    engine::Vec2 rest, press, to;  // the item ends at to - (press - rest)
     bool taken;
   };
-  // Pressing within a factor of two of the rest keeps x exact, so -2.51 is met on the dot.
+  // The basket is x in (-4.41, -2.51), y in (-2.19, -0.63). An item left where it was pressed stays exactly
+  // at its rest, so resting it on a border tests the border itself.
   const Case cases[] = {
-      {"IndoorDrag", "item5", -2.51f, -2.45f, -2.45f, false},
-      {"IndoorDrag", "item5", -2.51f, -2.45f, -2.46f, true},
-      {"IndoorDrag2", "item16", -2.51f, -2.45f, -2.6f, false},
-      {"IndoorDrag3", "item26", -2.51f, -2.45f, -2.6f, false},
-      {"IndoorDrag3", "itemX", -2.51f, -2.45f, -2.6f, false},
+      {"IndoorDrag", "item5", {-2.51f, -1.2f}, {-2.45f, -1.2f}, {-2.45f, -1.2f}, false},  // right border
+      {"IndoorDrag", "item5", {-2.51f, -1.2f}, {-2.45f, -1.2f}, {-2.46f, -1.2f}, true},
+      {"IndoorDrag", "item5", {-4.41f, -1.2f}, {-4.35f, -1.2f}, {-4.35f, -1.2f}, false},  // left border
+      {"IndoorDrag", "item5", {-4.41f, -1.2f}, {-4.35f, -1.2f}, {-4.34f, -1.2f}, true},
+      {"IndoorDrag", "item5", {-3.5f, -2.19f}, {-3.5f, -2.1f}, {-3.5f, -2.1f}, false},  // bottom border
+      {"IndoorDrag", "item5", {-3.5f, -2.19f}, {-3.5f, -2.1f}, {-3.5f, -2.09f}, true},
+      {"IndoorDrag", "item5", {-3.5f, -0.63f}, {-3.5f, -0.6f}, {-3.5f, -0.6f}, false},  // top border
+      {"IndoorDrag", "item5", {-3.5f, -0.63f}, {-3.5f, -0.6f}, {-3.5f, -0.61f}, true},
+      {"IndoorDrag2", "item16", {-2.51f, 0.5f}, {-2.45f, 0.5f}, {-2.6f, -1.7f}, false},  // not its fridge's
+                                                                                         // item
+      {"IndoorDrag3", "item26", {-2.51f, 0.5f}, {-2.45f, 0.5f}, {-2.6f, -1.7f}, false},
+      {"IndoorDrag3", "itemX", {-2.51f, 0.5f}, {-2.45f, 0.5f}, {-2.6f, -1.7f}, false},  // not a numbered item
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(std::string(k.type) + " " + k.item + " to " + std::to_string(k.toX));
+    SCOPED_TRACE(std::string(k.type) + " " + k.item + " resting at " + std::to_string(k.rest.x) + "," +
+                 std::to_string(k.rest.y) + " to " + std::to_string(k.to.x) + "," + std::to_string(k.to.y));
     fresh();
-    load(itemScene(k.type, "Indoor", k.item, k.restX, 0.5f));
-    press(k.pressX, 0.5f);
-    moveTo(k.toX, -1.2f);
-    if (k.toX == k.pressX) {
-      EXPECT_EQ(pos(k.item).x, -2.51f);
+    load(itemScene(k.type, "Indoor", k.item, k.rest.x, k.rest.y));
+    press(k.press.x, k.press.y);
+    moveTo(k.to.x, k.to.y);
+    if (k.to.x == k.press.x && k.to.y == k.press.y) {
+      ASSERT_EQ(pos(k.item).x, k.rest.x);
+      ASSERT_EQ(pos(k.item).y, k.rest.y);
     }
     EXPECT_EQ(box->sink.count({"in req"}), k.taken ? 1 : 0);
     EXPECT_EQ(obj(k.item).behaviour(k.type) == nullptr, k.taken);
@@ -356,7 +366,7 @@ TEST_F(DragTest, BasketTakesOnlyItsOwnItemsAndOnlyStrictlyInside) {
     bool ours = std::string(k.item) == "item5";
     // Names the basket does not take are not sent home either.
     if (!k.taken) {
-      EXPECT_NEAR(pos(k.item).y, ours ? 0.5 : -1.2, 1e-4);
+      EXPECT_NEAR(pos(k.item).y, ours ? k.rest.y : k.to.y, 1e-4);
     }
   }
 }
