@@ -37,9 +37,6 @@ bool Behaviour::runStep(std::string_view name, int arg) {
 void Behaviour::invoke(std::string_view step, float seconds) {
   world_->scheduler().invoke(*this, step, seconds);
 }
-void Behaviour::cancelInvoke() {
-  world_->scheduler().cancelInvokes(*this);
-}
 void Behaviour::startSequence(Sequence seq) {
   world_->scheduler().startSequence(*this, std::move(seq));
 }

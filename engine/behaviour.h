@@ -39,7 +39,7 @@ void callStep(Behaviour& b, int arg) {
     (static_cast<C&>(b).*Method)();
 }
 
-// STEP(&Indoor::clickFridge, "clickFridge") in a class's step table.
+// engine::step<&Indoor::clickFridge>("clickFridge") in a class's step table.
 template <auto Method>
 constexpr StepEntry step(std::string_view name) {
   return {name, &callStep<Method>};
@@ -80,7 +80,6 @@ class Behaviour {
 
   // Calls one of this behaviour's steps after `seconds` of game time.
   void invoke(std::string_view step, float seconds);
-  void cancelInvoke();
   // Runs a timed sequence owned by this behaviour; it runs at once up to its first wait.
   void startSequence(Sequence seq);
 

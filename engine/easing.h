@@ -1,8 +1,5 @@
-// Easing curves by name, over tweeny's implementations of the standard set.
+// The standard easing curves, over tweeny's implementations.
 #pragma once
-
-#include <optional>
-#include <string_view>
 
 namespace engine {
 
@@ -16,8 +13,5 @@ enum class Ease {
 
 // Progress 0..1 mapped through the curve; elastic and back curves overshoot.
 float ease(Ease e, float t);
-
-// "easeOutSine", "linear", ...; nullopt for an unknown name.
-std::optional<Ease> easeByName(std::string_view name);
 
 }  // namespace engine

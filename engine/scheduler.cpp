@@ -22,13 +22,9 @@ void Scheduler::invoke(const Behaviour& b, std::string_view step, float seconds)
   invokes_.push_back({++invokeSeq_, Ref<>(b), std::string(step), clock_.gameTime + seconds});
 }
 
-void Scheduler::cancelInvokes(const Behaviour& b) {
+void Scheduler::forget(const Behaviour& b) {
   for (auto& inv : invokes_)
     if (inv.target.serial() == b.serial()) inv.dead = true;
-}
-
-void Scheduler::forget(const Behaviour& b) {
-  cancelInvokes(b);
   for (auto& s : seqs_)
     if (s.owner.serial() == b.serial()) s.dead = true;
 }

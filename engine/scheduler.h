@@ -23,7 +23,6 @@ class Scheduler {
 
   // Calls the behaviour's step after `seconds` of game time; never in the frame's timer pass that made it.
   void invoke(const Behaviour& b, std::string_view step, float seconds);
-  void cancelInvokes(const Behaviour& b);
   // Runs the sequence at once up to its first wait; it needs a live behaviour on an active object.
   void startSequence(Behaviour& b, Sequence seq);
   // Sequences of the object and everything under it stop: it has gone inactive or been destroyed.

@@ -8,7 +8,6 @@ void registerTypes(engine::Registry& r) {
   registerShell(r);
   registerInteraction(r);
   registerScenes(r);
-  registerAds(r);
 }
 
 namespace {

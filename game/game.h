@@ -15,7 +15,6 @@ void registerTypes(engine::Registry& r);
 void registerShell(engine::Registry& r);        // game/
 void registerInteraction(engine::Registry& r);  // interaction/
 void registerScenes(engine::Registry& r);       // scenes/
-void registerAds(engine::Registry& r);          // ads/
 void registerSceneFlow(engine::Registry& r);    // game/scene_flow.cpp: splash, loading screen, overlay
 void registerMenus(engine::Registry& r);        // game/menus.cpp: main menu, fridge selection
 

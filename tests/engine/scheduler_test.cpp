@@ -68,6 +68,14 @@ TEST_F(SchedulerTest, SequenceStopsWhenItsObjectIsDeactivated) {
   EXPECT_EQ(logged("seq:"), (std::vector<std::string>{"seq:a@1"}));
 }
 
+TEST_F(SchedulerTest, SequenceStopsWhenItsBehaviourIsRemoved) {
+  load(R"({"name":"S","scripts":["Sequencer"]})");
+  tw.frames(2);
+  tw->removeBehaviour(*tw->objects().find("S")->behaviour("Sequencer"));
+  tw.frames(60);
+  EXPECT_EQ(logged("seq:"), (std::vector<std::string>{"seq:a@1"}));
+}
+
 TEST_F(SchedulerTest, DelayedCallsRunInTheOrderTheyFallDueAndNeverInThePassThatMadeThem) {
   load(R"({"name":"A","scripts":["Probe"]},{"name":"B","scripts":["Probe"]})");
   tw.frames(1);

@@ -165,21 +165,20 @@ TEST_F(TweenTest, FillAndValueTweens) {
   EXPECT_NEAR(seen, 20, 1e-4);
 }
 
-TEST(EasingTest, NamedCurvesHitTheirEndsAndShapes) {
+TEST(EasingTest, CurvesHitTheirEndsAndShapes) {
+  using engine::Ease;
   struct Case {
-    const char* name;
+    Ease ease;
     float at, value, tol;
   };
-  for (Case k : {Case{"linear", 0.25f, 0.25f, 1e-5f}, Case{"easeOutSine", 0.5f, std::sin(3.14159265f / 4), 1e-4f},
-                 Case{"easeInQuad", 0.5f, 0.25f, 1e-4f}, Case{"easeOutBounce", 1, 1, 1e-4f},
-                 Case{"easeOutElastic", 0, 0, 1e-4f}, Case{"easeOutElastic", 1, 1, 1e-4f},
-                 Case{"easeInOutCubic", 0.5f, 0.5f, 1e-4f}}) {
-    auto e = engine::easeByName(k.name);
-    ASSERT_TRUE(e.has_value()) << k.name;
-    EXPECT_NEAR(engine::ease(*e, k.at), k.value, k.tol) << k.name << " at " << k.at;
+  for (Case k : {Case{Ease::Linear, 0.25f, 0.25f, 1e-5f},
+                 Case{Ease::EaseOutSine, 0.5f, std::sin(3.14159265f / 4), 1e-4f},
+                 Case{Ease::EaseInQuad, 0.5f, 0.25f, 1e-4f}, Case{Ease::EaseOutBounce, 1, 1, 1e-4f},
+                 Case{Ease::EaseOutElastic, 0, 0, 1e-4f}, Case{Ease::EaseOutElastic, 1, 1, 1e-4f},
+                 Case{Ease::EaseInOutCubic, 0.5f, 0.5f, 1e-4f}}) {
+    EXPECT_NEAR(engine::ease(k.ease, k.at), k.value, k.tol) << static_cast<int>(k.ease) << " at " << k.at;
   }
-  EXPECT_GT(engine::ease(*engine::easeByName("easeOutElastic"), 0.2f), 1.0f);  // overshoots
-  EXPECT_FALSE(engine::easeByName("easeOutWobble").has_value());
+  EXPECT_GT(engine::ease(Ease::EaseOutElastic, 0.2f), 1.0f);  // overshoots
 }
 
 }  // namespace
