@@ -24,4 +24,18 @@ TEST_F(ObjectStoreTest, LookupByNameSeesActiveObjectsFirstInSceneOrder) {
   EXPECT_EQ(tw->objects().findAny("Nope"), nullptr);
 }
 
+TEST_F(ObjectStoreTest, AParentListsOnlyItsLiveChildrenAndAStaleHandleNeverReachesTheSlotsNextObject) {
+  load(R"({"name":"P","children":[{"name":"A"},{"name":"B"},{"name":"C"}]})");
+  engine::GameObject& p = *tw->objects().find("P");
+  engine::ObjectId b = tw->objects().find("B")->id;
+  tw->destroy(b);
+  tw.frames(1);
+  ASSERT_EQ(p.children.size(), 2u);
+  EXPECT_EQ(tw->objects().get(p.children[0])->name, "A");
+  EXPECT_EQ(tw->objects().get(p.children[1])->name, "C");
+  engine::GameObject& fresh = tw->create("Fresh");
+  EXPECT_EQ(fresh.id.index, b.index) << "the freed slot is reused";
+  EXPECT_EQ(tw->objects().get(b), nullptr);
+}
+
 }  // namespace

@@ -22,7 +22,8 @@ TEST_F(PointerTest, PointerGoesToTheTopmostColliderAndButtonsFireOnlyOverThemsel
           {"name":"Low","pos":[0,0,0],"sprite":{"image":"square","sorting":1},"collider":{"box":[2,2]},"scripts":["Probe"]},
           {"name":"High","pos":[0.5,0,0],"sprite":{"image":"square","sorting":5},"collider":{"box":[2,2]},
            "button":{"target":"Right","step":"ping"},"scripts":["Probe"]},
-          {"name":"Right","pos":[3,0,0],"collider":{"box":[1,1]},"scripts":["Probe"]})");
+          {"name":"Right","pos":[3,0,0],"collider":{"box":[1,1]},"button":{"target":"Low","step":"ping"},
+           "scripts":["Probe"]})");
   tw.frames(1);
   auto& in = tw->input();
   auto at = [&](float x, float y) { return tw->viewport().worldToScreen({x, y, 0}); };
@@ -44,6 +45,7 @@ TEST_F(PointerTest, PointerGoesToTheTopmostColliderAndButtonsFireOnlyOverThemsel
   tw.frames(1);
   EXPECT_EQ(loggedCount("High.up"), 1u);
   EXPECT_TRUE(logged("Right.ping").empty());
+  EXPECT_TRUE(logged("Low.ping").empty()) << "the button under the release was never pressed";
   EXPECT_TRUE(logged("Right.down").empty());
   // A disabled collider takes no press; the one beneath it does.
   tw->objects().find("High")->setCollider(false);

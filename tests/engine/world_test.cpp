@@ -86,6 +86,15 @@ TEST_F(WorldTest, UnknownStepIsAnErrorLineNamingScriptAndStep) {
   EXPECT_EQ(logged("A.take"), (std::vector<std::string>{"A.take7"}));
 }
 
+TEST_F(WorldTest, AStepReachesEveryBehaviourOfItsObjectThatHasIt) {
+  load(R"({"name":"A","scripts":["Probe","Sequencer","Probe"]})");
+  tw.frames(1);
+  probeLog().clear();
+  tw->sendStep(tw->objects().find("A")->id, "ping");
+  EXPECT_EQ(logged("A.ping"), (std::vector<std::string>{"A.ping", "A.ping"}));
+  EXPECT_FALSE(tw.sink.has({"\"level\":\"error\""}));
+}
+
 TEST_F(WorldTest, PauseAndResumeReachActiveBehavioursAtOnce) {
   load(R"({"name":"A","scripts":["Probe"]},{"name":"B","active":false,"scripts":["Probe"]})");
   tw.frames(1);
