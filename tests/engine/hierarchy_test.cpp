@@ -24,4 +24,23 @@ TEST_F(HierarchyTest, ChildTransformFollowsParentPositionRotationAndScale) {
   EXPECT_NEAR(tw->objects().find("C")->localPos.y, 1, 1e-5);
 }
 
+TEST_F(HierarchyTest, ReparentingKeepsTheWorldPoseUnlessToldNotTo) {
+  load(
+      R"({"name":"P","pos":[2,1,0],"rot":90,"scale":[2,2,1]},{"name":"C","pos":[3,1,0],"rot":30,"scale":[4,4,1]})");
+  engine::GameObject& c = *tw->objects().find("C");
+  engine::GameObject& p = *tw->objects().find("P");
+  tw->hierarchy().setParent(c, p.id);
+  engine::Vec3 at = tw->hierarchy().position(c), scale = tw->hierarchy().lossyScale(c);
+  EXPECT_NEAR(at.x, 3, 1e-5);
+  EXPECT_NEAR(at.y, 1, 1e-5);
+  EXPECT_NEAR(tw->hierarchy().rotation(c), 30, 1e-4);
+  EXPECT_NEAR(scale.x, 4, 1e-5);
+  EXPECT_NEAR(c.localScale.x, 2, 1e-5);
+  EXPECT_NEAR(c.localRot, -60, 1e-4);
+  ASSERT_EQ(p.children.size(), 1u);
+  tw->hierarchy().setParent(c, {}, false);
+  EXPECT_TRUE(p.children.empty());
+  EXPECT_NEAR(tw->hierarchy().position(c).x, c.localPos.x, 1e-6) << "a root's world pose is its local one";
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/world.h"
@@ -90,6 +91,18 @@ TEST_F(PointerTest, OverlappingCollidersAreRankedBySortingThenDepthThenSceneOrde
     EXPECT_EQ(logged(std::string(k.hit) + ".down").size(), 1u);
     EXPECT_EQ(loggedCount("First.down") + loggedCount("Second.down"), 1u);
     tw.release();
+  }
+}
+
+TEST_F(PointerTest, ACollidersShapeTurnsAndScalesWithItsObject) {
+  // A 4 x 0.5 bar, turned upright and doubled: it covers (0, 3.5) and not (1.5, 0).
+  load(R"({"name":"Bar","rot":90,"scale":[2,2,1],"collider":{"box":[4,0.5]},"scripts":["Probe"]})");
+  tw.frames(1);
+  for (auto [x, y, hit] : {std::tuple{0.0f, 3.5f, true}, std::tuple{1.5f, 0.0f, false}}) {
+    probeLog().clear();
+    tw.pressAt({x, y, 0});
+    tw.release();
+    EXPECT_EQ(loggedCount("Bar.down"), hit ? 1u : 0u) << x << "," << y;
   }
 }
 
