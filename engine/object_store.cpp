@@ -6,18 +6,6 @@
 
 namespace engine {
 
-GameObject* ObjectStore::get(ObjectId id) {
-  if (id.index >= objects_.size()) return nullptr;
-  GameObject& o = objects_[id.index];
-  return (o.id == id && !o.destroyed) ? &o : nullptr;
-}
-
-const GameObject* ObjectStore::get(ObjectId id) const {
-  if (id.index >= objects_.size()) return nullptr;
-  const GameObject& o = objects_[id.index];
-  return (o.id == id && !o.destroyed) ? &o : nullptr;
-}
-
 GameObject* ObjectStore::find(std::string_view name) {
   auto it = names_.find(name);
   if (it == names_.end()) return nullptr;
@@ -31,15 +19,6 @@ GameObject* ObjectStore::findAny(std::string_view name) {
   auto it = names_.find(name);
   if (it == names_.end() || it->second.empty()) return nullptr;
   return &objects_[it->second.front()];
-}
-
-bool ObjectStore::activeInHierarchy(const GameObject& o) const {
-  const GameObject* cur = &o;
-  while (cur) {
-    if (!cur->activeSelf || cur->destroyed) return false;
-    cur = cur->parent.valid() ? get(cur->parent) : nullptr;
-  }
-  return true;
 }
 
 void ObjectStore::indexName(GameObject& o) {

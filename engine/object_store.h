@@ -18,14 +18,23 @@ class ObjectStore {
   ObjectStore(const ObjectStore&) = delete;
   ObjectStore& operator=(const ObjectStore&) = delete;
 
-  GameObject* get(ObjectId id);
-  const GameObject* get(ObjectId id) const;
+  // Inline: the frame asks for objects by handle thousands of times.
+  GameObject* get(ObjectId id) {
+    if (id.index >= objects_.size()) return nullptr;
+    GameObject& o = objects_[id.index];
+    return (o.id == id && !o.destroyed) ? &o : nullptr;
+  }
+  const GameObject* get(ObjectId id) const { return const_cast<ObjectStore*>(this)->get(id); }
   // Active objects only, the first in scene order; through the index, never a scan.
   GameObject* find(std::string_view name);
   // An active one first, else the first inactive one.
   GameObject* findAny(std::string_view name);
   // Active itself and every ancestor.
-  bool activeInHierarchy(const GameObject& o) const;
+  bool activeInHierarchy(const GameObject& o) const {
+    for (const GameObject* cur = &o; cur; cur = cur->parent.valid() ? get(cur->parent) : nullptr)
+      if (!cur->activeSelf || cur->destroyed) return false;
+    return true;
+  }
 
   // A blank object, last in scene order, a child of `parent` if that lives.
   GameObject& create(std::string_view name, ObjectId parent = {});

@@ -65,8 +65,13 @@ void World::runContacts() {
       poses_.push_back({});
       continue;
     }
-    poses_.push_back({&*o->collider, o->collider->enabled && objects_.activeInHierarchy(*o),
-                      hierarchy_.position(*o), hierarchy_.rotation(*o), hierarchy_.lossyScale(*o)});
+    BodyPose& p = poses_.emplace_back();
+    p.collider = &*o->collider;
+    p.enabled = o->collider->enabled && objects_.activeInHierarchy(*o);
+    // A disabled body stays where it is, so it needs no pose.
+    if (p.enabled)
+      p.position = hierarchy_.position(*o), p.rotation = hierarchy_.rotation(*o),
+      p.scale = hierarchy_.lossyScale(*o);
   }
   const auto& events = physics_.step(poses_, clock_.gameDt);
   for (const auto& e : events) {
