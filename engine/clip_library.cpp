@@ -1,8 +1,6 @@
 #include "engine/clip_library.h"
 
-#include <fstream>
-
-#include <nlohmann/json.hpp>
+#include "engine/json_file.h"
 
 namespace engine {
 
@@ -11,22 +9,14 @@ const SoundRecipe* ClipLibrary::recipe(std::string_view clip, std::string* error
   auto it = cache_.find(key);
   if (it == cache_.end()) {
     std::string file = dir_ + "/" + key + ".json";
-    std::ifstream in(file);
-    std::optional<SoundRecipe> r;
-    std::string err;
-    if (!in) {
-      err = file + ": cannot be read";
-    } else {
-      auto doc = nlohmann::json::parse(in, nullptr, false);
-      if (doc.is_discarded())
-        err = file + ": is not valid JSON";
-      else if (!(r = parseRecipe(doc, err)))
-        err = file + ": " + err;
-    }
-    if (!r && error) *error = "content error: " + err;
-    it = cache_.emplace(key, std::move(r)).first;
+    Entry e;
+    if (auto doc = readJsonFile(file, e.error, {256u << 10, 16});
+        doc && !(e.recipe = parseRecipe(*doc, e.error)))
+      e.error = file + ": " + e.error;
+    it = cache_.emplace(key, std::move(e)).first;
   }
-  return it->second ? &*it->second : nullptr;
+  if (!it->second.recipe && error) *error = it->second.error;
+  return it->second.recipe ? &*it->second.recipe : nullptr;
 }
 
 float ClipLibrary::seconds(std::string_view clip) {

@@ -12,13 +12,17 @@ namespace engine {
 class ClipLibrary {
  public:
   explicit ClipLibrary(std::string soundsDir) : dir_(std::move(soundsDir)) {}
-  // Null (and one error line through `error`) for a clip with no readable recipe.
+  // Null for a clip with no readable recipe; `error` then says why, with the file and its JSON path.
   const SoundRecipe* recipe(std::string_view clip, std::string* error = nullptr);
   float seconds(std::string_view clip);
 
  private:
+  struct Entry {
+    std::optional<SoundRecipe> recipe;
+    std::string error;
+  };
   std::string dir_;
-  std::unordered_map<std::string, std::optional<SoundRecipe>> cache_;
+  std::unordered_map<std::string, Entry> cache_;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/field_reader.h"
 
+#include <climits>
+#include <cmath>
+
 namespace engine {
 
 const nlohmann::json* FieldReader::at(const char* key) {
@@ -14,14 +17,17 @@ void FieldReader::fail(const char* key, const char* expected) {
 float FieldReader::number(const char* key, float def) {
   const auto* v = at(key);
   if (!v) return def;
-  if (!v->is_number()) return fail(key, "a number"), def;
+  if (!v->is_number() || !std::isfinite(v->get<float>())) return fail(key, "a number"), def;
   return v->get<float>();
 }
 
 int FieldReader::integer(const char* key, int def) {
   const auto* v = at(key);
   if (!v) return def;
-  if (!v->is_number_integer()) return fail(key, "an integer"), def;
+  bool fits = v->is_number_unsigned() ? v->get<unsigned long long>() <= INT_MAX
+                                      : v->is_number_integer() && v->get<long long>() >= INT_MIN &&
+                                            v->get<long long>() <= INT_MAX;
+  if (!v->is_number_integer() || !fits) return fail(key, "an integer"), def;
   return v->get<int>();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/trace.h"
@@ -14,11 +15,16 @@ class Log {
   explicit Log(Trace& trace) : trace_(trace) {}
   void line(std::string_view text, std::string_view level = "info");
   void error(std::string_view text) { line(text, "error"); }
+  // Broken content: an error line "content error: <text>", and the run cannot go on as the content intends.
+  void contentError(std::string_view text);
+  // The first content error of the run; empty while there is none.
+  const std::string& firstContentError() const { return firstContentError_; }
   void setHook(Hook h) { hook_ = std::move(h); }
 
  private:
   Trace& trace_;
   Hook hook_;
+  std::string firstContentError_;
 };
 
 }  // namespace engine

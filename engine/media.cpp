@@ -67,6 +67,8 @@ void Media::stopParticles(std::string_view name) {
 }
 
 void Media::track(const GameObject& o) {
+  if (o.sound && audio_)
+    if (std::string e = audio_->clipError(o.sound->clip); !e.empty()) log_.contentError(o.name + ": " + e);
   if (o.sound) soundObjects_.push_back(o.id);
   if (o.particles) particleObjects_.push_back(o.id);
 }

@@ -48,6 +48,9 @@ void stepParticles(Particles& p, Vec2 origin, float dt, std::mt19937& rng) {
   if (!p.playing) return;
   p.elapsed += dt;
   p.emitted += p.def.rate * dt;
+  // More than the pool holds would only replace each other; counting them down one by one could take for
+  // ever.
+  if (p.emitted > static_cast<float>(p.pool.size())) p.emitted = static_cast<float>(p.pool.size());
   while (p.emitted >= 1) {
     spawn(p, origin, rng);
     p.emitted -= 1;

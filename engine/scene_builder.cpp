@@ -9,7 +9,7 @@
 namespace engine {
 
 void SceneBuilder::error(const std::string& text) {
-  w_.log().error("content error: " + file_ + ": " + text);
+  w_.log().contentError(file_ + ": " + text);
 }
 
 void SceneBuilder::build() {
@@ -72,7 +72,7 @@ void SceneBuilder::build() {
       b->enabled_ = s.enabled;
       FieldReader fr(s.fields, s.path, resolve);
       b->load(fr);
-      for (const auto& e : fr.errors()) w_.log().error("content error: " + file_ + ": " + e);
+      for (const auto& e : fr.errors()) w_.log().contentError(file_ + ": " + e);
       fresh.push_back(b.get());
       w_.objects().get(made[i])->behaviours.push_back(std::move(b));
     }

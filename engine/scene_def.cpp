@@ -1,14 +1,21 @@
 #include "engine/scene_def.h"
 
-#include <fstream>
-#include <sstream>
+#include <climits>
+#include <cmath>
 
-#include "engine/easing.h"
+#include "engine/json_file.h"
 
 namespace engine {
 namespace {
 
 using nlohmann::json;
+
+// Far beyond any real scene; they keep a broken or hostile file from taking the game down.
+constexpr size_t MAX_OBJECTS = 20000;
+constexpr int MAX_CHILD_DEPTH = 24;
+constexpr int MAX_PARTICLES = 10000;
+constexpr float MAX_RATE = 10000;
+constexpr int MAX_SORTING = 1000000;
 
 // Walks a scene document; the first problem found stops it with its JSON path.
 struct Parser {
@@ -22,15 +29,27 @@ struct Parser {
   bool num(const json& o, const char* key, const std::string& path, float& out) {
     auto it = o.find(key);
     if (it == o.end()) return true;
-    if (!it->is_number()) return fail(path + "/" + key, "a number");
+    if (!it->is_number() || !std::isfinite(it->get<float>())) return fail(path + "/" + key, "a number");
     out = it->get<float>();
     return true;
   }
-  bool integer(const json& o, const char* key, const std::string& path, int& out) {
+  bool num(const json& o, const char* key, const std::string& path, float& out, float lo, float hi) {
+    if (!num(o, key, path, out)) return false;
+    if (out < lo || out > hi)
+      return fail(path + "/" + key, "a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    return true;
+  }
+  bool integer(const json& o, const char* key, const std::string& path, int& out, long long lo = INT_MIN,
+               long long hi = INT_MAX) {
     auto it = o.find(key);
     if (it == o.end()) return true;
-    if (!it->is_number_integer()) return fail(path + "/" + key, "an integer");
-    out = it->get<int>();
+    bool fits = it->is_number_unsigned()
+                    ? it->get<unsigned long long>() <= static_cast<unsigned long long>(hi)
+                    : it->is_number_integer() && it->get<long long>() <= hi;
+    if (!it->is_number_integer() || !fits || it->get<long long>() < lo)
+      return fail(path + "/" + key,
+                  "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    out = static_cast<int>(it->get<long long>());
     return true;
   }
   bool boolean(const json& o, const char* key, const std::string& path, bool& out) {
@@ -55,7 +74,8 @@ struct Parser {
                        (minN == maxN ? "" : " to " + std::to_string(maxN)) + " numbers";
     if (!it->is_array() || it->size() < minN || it->size() > maxN) return fail(p, want);
     for (size_t i = 0; i < it->size(); ++i) {
-      if (!(*it)[i].is_number()) return fail(p + "/" + std::to_string(i), "a number");
+      if (!(*it)[i].is_number() || !std::isfinite((*it)[i].get<float>()))
+        return fail(p + "/" + std::to_string(i), "a number");
       out[i] = (*it)[i].get<float>();
     }
     return true;
@@ -116,7 +136,8 @@ struct Parser {
     } else if (!s.frames.empty()) {
       s.frame = s.frames.front();
     }
-    return color(j, "tint", p, s.tint) && integer(j, "sorting", p, s.sorting) && vec2(j, "size", p, s.size);
+    return color(j, "tint", p, s.tint) && integer(j, "sorting", p, s.sorting, -MAX_SORTING, MAX_SORTING) &&
+           vec2(j, "size", p, s.size);
   }
 
   bool collider(const json& j, const std::string& p, Collider& c) {
@@ -138,11 +159,13 @@ struct Parser {
   }
 
   bool emitter(const json& j, const std::string& p, EmitterDef& e) {
-    return str(j, "image", p, e.image) && num(j, "rate", p, e.rate) && integer(j, "burst", p, e.burst) &&
-           num(j, "lifetime", p, e.lifetime) && num(j, "speed", p, e.speed) && num(j, "spread", p, e.spread) &&
-           num(j, "direction", p, e.direction) && num(j, "gravity", p, e.gravity) && num(j, "size", p, e.size) &&
-           color(j, "color", p, e.color) && num(j, "duration", p, e.duration) && boolean(j, "loop", p, e.loop) &&
-           integer(j, "max", p, e.maxParticles) && integer(j, "sorting", p, e.sorting);
+    return str(j, "image", p, e.image) && num(j, "rate", p, e.rate, 0, MAX_RATE) &&
+           integer(j, "burst", p, e.burst, 0, MAX_PARTICLES) && num(j, "lifetime", p, e.lifetime) &&
+           num(j, "speed", p, e.speed) && num(j, "spread", p, e.spread) &&
+           num(j, "direction", p, e.direction) && num(j, "gravity", p, e.gravity) &&
+           num(j, "size", p, e.size) && color(j, "color", p, e.color) && num(j, "duration", p, e.duration) &&
+           boolean(j, "loop", p, e.loop) && integer(j, "max", p, e.maxParticles, 1, MAX_PARTICLES) &&
+           integer(j, "sorting", p, e.sorting, -MAX_SORTING, MAX_SORTING);
   }
 
   bool scripts(const json& j, const std::string& p, std::vector<ScriptDef>& out) {
@@ -169,8 +192,13 @@ struct Parser {
     return true;
   }
 
-  bool obj(const json& j, const std::string& p, const std::string& parent, std::vector<ObjectDef>& out) {
+  bool obj(const json& j, const std::string& p, const std::string& parent, std::vector<ObjectDef>& out,
+           int depth = 0) {
     if (!j.is_object()) return fail(p, "an object definition");
+    if (out.size() >= MAX_OBJECTS)
+      return fail(p, "at most " + std::to_string(MAX_OBJECTS) + " objects in a scene");
+    if (depth > MAX_CHILD_DEPTH)
+      return fail(p, "children nested at most " + std::to_string(MAX_CHILD_DEPTH) + " deep");
     ObjectDef d;
     d.path = p;
     d.parent = parent;
@@ -182,7 +210,7 @@ struct Parser {
         !vec3(j, "pos", p, d.pos) || !num(j, "rot", p, d.rot) || !boolean(j, "active", p, d.active) ||
         !boolean(j, "persistent", p, d.persistent))
       return false;
-    if (auto it = j.find("scale"); it != j.end() && it->is_number()) {
+    if (auto it = j.find("scale"); it != j.end() && it->is_number() && std::isfinite(it->get<float>())) {
       float s = it->get<float>();
       d.scale = {s, s, 1};
     } else if (!vec3(j, "scale", p, d.scale)) {
@@ -207,7 +235,8 @@ struct Parser {
       std::string up = p + "/uiImage";
       if (!str(*part, "image", up, u.image) || !color(*part, "color", up, u.color) ||
           !vec2(*part, "size", up, u.size) || !num(*part, "fill", up, u.fill) ||
-          !integer(*part, "sorting", up, u.sorting) || !boolean(*part, "enabled", up, u.enabled))
+          !integer(*part, "sorting", up, u.sorting, -MAX_SORTING, MAX_SORTING) ||
+          !boolean(*part, "enabled", up, u.enabled))
         return false;
     }
     if (!object(j, "uiButton", p, part)) return false;
@@ -229,7 +258,8 @@ struct Parser {
       std::string tp = p + "/text";
       if (!str(*part, "text", tp, t.text) || !num(*part, "size", tp, t.size) ||
           !color(*part, "color", tp, t.color) || !boolean(*part, "bold", tp, t.bold) ||
-          !integer(*part, "sorting", tp, t.sorting) || !num(*part, "wrap", tp, t.wrap))
+          !integer(*part, "sorting", tp, t.sorting, -MAX_SORTING, MAX_SORTING) ||
+          !num(*part, "wrap", tp, t.wrap))
         return false;
     }
     if (!object(j, "sound", p, part)) return false;
@@ -257,7 +287,7 @@ struct Parser {
     if (auto it = j.find("children"); it != j.end()) {
       if (!it->is_array()) return fail(p + "/children", "an array of objects");
       for (size_t i = 0; i < it->size(); ++i)
-        if (!obj((*it)[i], p + "/children/" + std::to_string(i), id, out)) return false;
+        if (!obj((*it)[i], p + "/children/" + std::to_string(i), id, out, depth + 1)) return false;
     }
     return true;
   }
@@ -287,17 +317,9 @@ std::optional<SceneDef> parseScene(const nlohmann::json& doc, const std::string&
 }
 
 std::optional<SceneDef> readSceneFile(const std::string& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = file + ": cannot be read";
-    return std::nullopt;
-  }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded()) {
-    error = file + ": is not valid JSON";
-    return std::nullopt;
-  }
-  return parseScene(doc, file, error);
+  auto doc = readJsonFile(file, error);
+  if (!doc) return std::nullopt;
+  return parseScene(*doc, file, error);
 }
 
 }  // namespace engine

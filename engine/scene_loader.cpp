@@ -1,33 +1,48 @@
 #include "engine/scene_loader.h"
 
 #include <filesystem>
-#include <fstream>
+
+#include "engine/json_file.h"
 
 namespace engine {
 
+// Build indices are small; a larger one is a typo, not a scene.
+constexpr long long MAX_INDEX = 9999;
+
 bool SceneLoader::loadTable() {
   std::string file = contentDir_ + "/scenes/scenes.json";
-  std::ifstream in(file);
-  if (!in) {
-    log_.error("content error: " + file + ": cannot be read");
+  std::string err;
+  auto parsed = readJsonFile(file, err);
+  if (!parsed) {
+    log_.contentError(err);
     return false;
   }
-  auto doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-    log_.error("content error: " + file + ": expected {\"scenes\": [{\"index\", \"name\", \"file\"}, ...]}");
+  const nlohmann::json& doc = *parsed;
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+    log_.contentError(file + ": expected {\"scenes\": [{\"index\", \"name\", \"file\"}, ...]}");
     return false;
   }
   scenes_.clear();
   const auto& arr = doc["scenes"];
   for (size_t i = 0; i < arr.size(); ++i) {
     const auto& e = arr[i];
+    const std::string at = file + ": /scenes/" + std::to_string(i);
     if (!e.is_object() || !e.contains("index") || !e["index"].is_number_integer() || !e.contains("name") ||
         !e["name"].is_string()) {
-      log_.error("content error: " + file + ": /scenes/" + std::to_string(i) +
-                 ": expected {\"index\": int, \"name\": text}");
+      log_.contentError(at + ": expected {\"index\": int, \"name\": text, \"file\": text}");
       return false;
     }
-    SceneEntry s{e["index"].get<int>(), e["name"].get<std::string>(), e.value("file", std::string())};
+    const auto& index = e["index"];
+    if ((index.is_number_unsigned() ? index.get<unsigned long long>() > MAX_INDEX
+                                    : index.get<long long>() < 0 || index.get<long long>() > MAX_INDEX)) {
+      log_.contentError(at + "/index: expected a whole number from 0 to " + std::to_string(MAX_INDEX));
+      return false;
+    }
+    if (e.contains("file") && !e["file"].is_string()) {
+      log_.contentError(at + "/file: expected the scene file's name");
+      return false;
+    }
+    SceneEntry s{index.get<int>(), e["name"].get<std::string>(), e.value("file", std::string())};
     scenes_.push_back(std::move(s));
   }
   return true;
@@ -45,7 +60,7 @@ void SceneLoader::load(std::string_view name) {
       return;
     }
   }
-  log_.error("content error: no scene named \"" + std::string(name) + "\" in the scene table");
+  log_.contentError("no scene named \"" + std::string(name) + "\" in the scene table");
 }
 
 std::optional<LoadedScene> SceneLoader::takeRequest() {
@@ -55,19 +70,19 @@ std::optional<LoadedScene> SceneLoader::takeRequest() {
   for (const auto& s : scenes_)
     if (s.index == index) entry = &s;
   if (!entry) {
-    log_.error("content error: scene index " + std::to_string(index) + " is not in the scene table");
+    log_.contentError("scene index " + std::to_string(index) + " is not in the scene table");
     return std::nullopt;
   }
   std::string file = contentDir_ + "/scenes/" + entry->file;
   if (entry->file.empty() || !std::filesystem::exists(file)) {
-    log_.error("content error: scene " + std::to_string(index) + " (" + entry->name + ") has no scene file" +
-               (entry->file.empty() ? std::string() : " " + file));
+    log_.contentError("scene " + std::to_string(index) + " (" + entry->name + ") has no scene file" +
+                      (entry->file.empty() ? std::string() : " " + file));
     return std::nullopt;
   }
   std::string err;
   auto def = readSceneFile(file, err);
   if (!def) {
-    log_.error("content error: " + err);
+    log_.contentError(err);
     return std::nullopt;
   }
   return LoadedScene{index, entry->name, std::move(file), std::move(*def)};

@@ -89,7 +89,8 @@ void Scheduler::runInvokes() {
     inv.dead = true;
     std::string step = std::move(inv.step);
     Behaviour* b = inv.target.get(objects_);
-    if (b && !b->runStep(step)) log_.error(std::string(b->typeName()) + ": no step named \"" + step + "\"");
+    if (b && !b->runStep(step))
+      log_.contentError(std::string(b->typeName()) + ": no step named \"" + step + "\"");
   }
   std::erase_if(invokes_, [](const Invoke& i) { return i.dead; });
 }

@@ -1,6 +1,7 @@
 // The small interfaces through which the game reaches the platform.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -18,6 +19,8 @@ class AudioDevice {
   virtual ~AudioDevice() = default;
   // Seconds a clip lasts; the runtime stops one-shots after it.
   virtual float clipSeconds(std::string_view clip) = 0;
+  // Why a clip cannot be made (its recipe missing or broken); empty when it can.
+  virtual std::string clipError(std::string_view /*clip*/) { return {}; }
   virtual void play(const GameObject& source) = 0;
   virtual void stop(const GameObject& source) = 0;
 };

@@ -1,5 +1,6 @@
 #include "engine/world.h"
 
+#include "engine/json_file.h"
 #include "engine/scene_builder.h"
 
 namespace engine {
@@ -150,12 +151,9 @@ bool World::loadSceneNow(int index) {
 }
 
 bool World::loadSceneJson(const std::string& text, std::string& err) {
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    err = "<inline>: not valid JSON";
-    return false;
-  }
-  auto def = parseScene(doc, "<inline>", err);
+  auto doc = parseJsonText(text, "<inline>", err);
+  if (!doc) return false;
+  auto def = parseScene(*doc, "<inline>", err);
   if (!def) return false;
   replaceScene(scenes_.index(), def->name, *def, "<inline>");
   return true;
@@ -251,7 +249,7 @@ void World::bind(Behaviour& b, ObjectId owner) {
 Behaviour* World::addBehaviour(GameObject& o, std::string_view type) {
   auto made = registry_.make(type);
   if (!made) {
-    log_.error("no behaviour type named \"" + std::string(type) + "\"");
+    log_.contentError("no behaviour type named \"" + std::string(type) + "\"");
     return nullptr;
   }
   ObjectId id = o.id;
@@ -274,7 +272,7 @@ void World::removeBehaviour(Behaviour& b) {
 void World::sendStep(ObjectId target, std::string_view step, int arg) {
   GameObject* o = objects_.get(target);
   if (!o) {
-    log_.error("step \"" + std::string(step) + "\" has no target object");
+    log_.contentError("step \"" + std::string(step) + "\" has no target object");
     return;
   }
   bool any = false;
@@ -291,8 +289,8 @@ void World::sendStep(ObjectId target, std::string_view step, int arg) {
     if (GameObject* obj = objects_.get(target))
       for (auto& b : obj->behaviours)
         if (!b->removed_) scripts += (scripts.empty() ? "" : ", ") + std::string(b->typeName());
-    log_.error("no step named \"" + std::string(step) + "\" on \"" + o->name + "\" (" +
-               (scripts.empty() ? std::string("no scripts") : scripts) + ")");
+    log_.contentError("no step named \"" + std::string(step) + "\" on \"" + o->name + "\" (" +
+                      (scripts.empty() ? std::string("no scripts") : scripts) + ")");
   }
 }
 

@@ -1,22 +1,21 @@
 #include "game/config.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include "engine/json_file.h"
 
 namespace game {
 
 Config Config::load(engine::World& w) {
   Config c;
   const std::string file = w.scenes().contentDir() + "/config/game.json";
-  std::ifstream in(file);
-  if (!in) {
-    w.log().error("content error: " + file + ": cannot be read; using the built-in settings");
+  std::string err;
+  auto parsed = engine::readJsonFile(file, err, {64u << 10, 8});
+  if (!parsed) {
+    w.log().contentError(err + "; using the built-in settings");
     return c;
   }
-  auto doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    w.log().error("content error: " + file +
-                  ": expected a JSON object {\"packageId\": text, \"storeBase\": text}");
+  const nlohmann::json& doc = *parsed;
+  if (!doc.is_object()) {
+    w.log().contentError(file + ": expected a JSON object {\"packageId\": text, \"storeBase\": text}");
     return c;
   }
   auto text = [&](const char* key, std::string& out) {
@@ -25,7 +24,7 @@ Config Config::load(engine::World& w) {
     if (it->is_string() && !it->get<std::string>().empty())
       out = it->get<std::string>();
     else
-      w.log().error("content error: " + file + ": /" + key + ": expected a non-empty text");
+      w.log().contentError(file + ": /" + key + ": expected a non-empty text");
   };
   text("packageId", c.packageId);
   text("storeBase", c.storeBase);

@@ -1,6 +1,8 @@
 #include "platform/headless/driver.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
@@ -20,8 +22,28 @@ bool toFloat(const std::string& s, float& out) {
 
 bool toInt(const std::string& s, long& out) {
   char* end = nullptr;
+  errno = 0;
   out = std::strtol(s.c_str(), &end, 10);
-  return !s.empty() && end == s.c_str() + s.size();
+  return !s.empty() && end == s.c_str() + s.size() && errno != ERANGE;
+}
+
+// Longer than any session a script needs; a bigger number is a typo that would otherwise wrap or hang.
+constexpr long MAX_FRAMES = 60L * 60 * 60 * 24;
+constexpr float MAX_SECONDS = 60.0f * 60 * 24;
+
+bool toCount(const std::string& s, long& out) {
+  return toInt(s, out) && out >= 0 && out <= MAX_FRAMES;
+}
+bool toSeconds(const std::string& s, float& out) {
+  return toFloat(s, out) && out >= 0 && out <= MAX_SECONDS;
+}
+bool toInt32(const std::string& s, long& out) {
+  return toInt(s, out) && out >= INT32_MIN && out <= INT32_MAX;
+}
+
+// A name may be quoted, so that names with spaces ("Main Camera") can be written.
+std::string unquote(const std::string& s) {
+  return s.size() >= 2 && s.front() == '"' ? s.substr(1, s.size() - 2) : s;
 }
 
 int framesFor(float seconds) { return std::max(0, static_cast<int>(std::lround(seconds * 60.0f))); }
@@ -114,34 +136,46 @@ bool checkCommand(const Command& c, std::string& error) {
   float f;
   long n;
   const std::string& v = c.verb;
-  if (v == "wait") return (a.size() == 1 && toFloat(a[0], f) && f >= 0) || bad("usage: wait SECONDS");
-  if (v == "frames") return (a.size() == 1 && toInt(a[0], n) && n >= 0) || bad("usage: frames N");
+  const std::string limits = " (seconds from 0 to " + std::to_string(static_cast<long>(MAX_SECONDS)) + ")";
+  if (v == "wait") return (a.size() == 1 && toSeconds(a[0], f)) || bad("usage: wait SECONDS" + limits);
+  if (v == "frames")
+    return (a.size() == 1 && toCount(a[0], n)) ||
+           bad("usage: frames N (0 to " + std::to_string(MAX_FRAMES) + ")");
   if (v == "tap") return a.size() == 1 || bad("usage: tap NAME");
   if (v == "press")
     return a.size() == 1 || (a.size() == 2 && toFloat(a[0], f) && toFloat(a[1], f)) || bad("usage: press NAME | press X Y");
   if (v == "move")
     return ((a.size() == 2 || a.size() == 3) && toFloat(a[0], f) && toFloat(a[1], f) &&
-            (a.size() == 2 || (toFloat(a[2], f) && f >= 0))) ||
-           bad("usage: move X Y [SECONDS]");
+            (a.size() == 2 || toSeconds(a[2], f))) ||
+           bad("usage: move X Y [SECONDS]" + limits);
   if (v == "release" || v == "back" || v == "pause" || v == "resume")
     return a.empty() || bad("usage: " + v + " takes no arguments");
   if (v == "drag")
     return ((a.size() == 3 || a.size() == 4) && toFloat(a[1], f) && toFloat(a[2], f) &&
-            (a.size() == 3 || (toFloat(a[3], f) && f >= 0))) ||
-           bad("usage: drag NAME X Y [SECONDS]");
+            (a.size() == 3 || toSeconds(a[3], f))) ||
+           bad("usage: drag NAME X Y [SECONDS]" + limits);
   if (v == "net") return (a.size() == 1 && (a[0] == "on" || a[0] == "off")) || bad("usage: net on | net off");
   if (v == "pref")
-    return (a.size() == 2 && (toInt(a[1], n) || (a[1].size() >= 2 && a[1].front() == '"'))) ||
-           bad("usage: pref KEY INT | pref KEY \"TEXT\"");
+    return (a.size() == 2 && (toInt32(a[1], n) || (a[1].size() >= 2 && a[1].front() == '"'))) ||
+           bad("usage: pref KEY INT | pref KEY \"TEXT\" (INT from -2147483648 to 2147483647)");
   if (v == "print") return a.size() == 1 || bad("usage: print NAME");
   if (v == "screenshot") return a.size() == 1 || bad("usage: screenshot FILE.png");
   if (v == "expect") {
     if (a.size() == 2 && (a[0] == "scene" || a[0] == "event" || a[0] == "no-event")) return true;
-    if (a.size() == 3 && a[0] == "pref") return true;
+    if (a.size() == 3 && a[0] == "pref")
+      return toInt32(a[2], n) || a[2].front() == '"' ||
+             bad("expect pref KEY INT|\"TEXT\": \"" + a[2] + "\" is neither");
     if (a.size() == 3) {
-      static const std::set<std::string> fields = {"x",      "y",      "z",      "rot",      "alpha", "sorting",
-                                                   "sprite", "active", "button", "collider", "fill", "image"};
-      if (fields.count(a[1]) || a[1].rfind("has:", 0) == 0) return true;
+      static const std::set<std::string> numbers = {"x", "y", "z", "rot", "alpha", "sorting", "fill"};
+      static const std::set<std::string> flags = {"active", "button", "collider", "image"};
+      const std::string& want = a[2];
+      if (numbers.count(a[1]))
+        return toFloat(want, f) || want == "null" ||
+               bad("expect NAME " + a[1] + " takes a number, not \"" + want + "\"");
+      if (flags.count(a[1]) || a[1].rfind("has:", 0) == 0)
+        return want == "true" || want == "false" || (want == "null" && a[1].rfind("has:", 0) != 0) ||
+               bad("expect NAME " + a[1] + " takes true, false or null, not \"" + want + "\"");
+      if (a[1] == "sprite") return true;
       return bad("unknown field \"" + a[1] + "\" (x y z rot alpha sorting sprite active button collider fill image has:BEHAVIOUR)");
     }
     return bad("usage: expect scene NAME|INDEX | expect event NAME | expect no-event NAME | expect pref KEY VALUE | expect NAME FIELD VALUE");
@@ -150,7 +184,8 @@ bool checkCommand(const Command& c, std::string& error) {
 }
 
 void Driver::step(int frames) {
-  for (int i = 0; i < frames; ++i) {
+  // Broken content stops the run at the frame that found it.
+  for (int i = 0; i < frames && w_.log().firstContentError().empty(); ++i) {
     w_.frame(DT);
     if (afterFrame) afterFrame(w_);
   }
@@ -173,23 +208,32 @@ bool Driver::pointAt(const std::string& name, engine::Vec2& screen, std::string&
 }
 
 int Driver::run(const Command& c, std::string& message) {
+  int rc = runCommand(c, message);
+  if (rc == EXIT_DONE && !w_.log().firstContentError().empty()) {
+    message = "line " + std::to_string(c.line) + ": " + w_.log().firstContentError();
+    return EXIT_CONTENT;
+  }
+  return rc;
+}
+
+int Driver::runCommand(const Command& c, std::string& message) {
   auto& in = w_.input();
   const auto& a = c.args;
   auto num = [](const std::string& s) { return std::strtof(s.c_str(), nullptr); };
-  auto fail = [&](const std::string& m) {
+  auto fail = [&](const std::string& m, int code = EXIT_USAGE) {
     message = "line " + std::to_string(c.line) + ": " + m;
-    return EXIT_USAGE;
+    return code;
   };
   const std::string& v = c.verb;
   if (v == "wait") {
     step(framesFor(num(a[0])));
   } else if (v == "frames") {
-    step(static_cast<int>(std::strtol(a[0].c_str(), nullptr, 10)));
+    step(static_cast<int>(std::strtol(a[0].c_str(), nullptr, 10)));  // checked to fit before the run
   } else if (v == "tap" || v == "press" || v == "drag") {
     engine::Vec2 p;
     if (a.size() == 2 && v == "press") {
       p = w_.viewport().worldToScreen({num(a[0]), num(a[1]), 0});
-    } else if (!pointAt(a[0], p, message)) {
+    } else if (!pointAt(unquote(a[0]), p, message)) {
       return fail(message);
     }
     in.pointer = p;
@@ -233,15 +277,16 @@ int Driver::run(const Command& c, std::string& message) {
     w_.device().flags().reachability = a[0] == "on" ? engine::Reachability::Wifi : engine::Reachability::None;
   } else if (v == "pref") {
     if (a[1].front() == '"')
-      w_.device().setString(a[0], a[1].substr(1, a[1].size() - 2));
+      w_.device().setString(unquote(a[0]), unquote(a[1]));
     else
-      w_.device().setInt(a[0], static_cast<int>(std::strtol(a[1].c_str(), nullptr, 10)));
+      w_.device().setInt(unquote(a[0]), static_cast<int>(std::strtol(a[1].c_str(), nullptr, 10)));
   } else if (v == "print") {
-    engine::GameObject* o = w_.objects().findAny(a[0]);
+    engine::GameObject* o = w_.objects().findAny(unquote(a[0]));
     if (!o) return fail("no object named \"" + a[0] + "\"");
     printObject(*o);
   } else if (v == "screenshot") {
-    if (!shot_ || !shot_(w_, a[0])) return fail("could not write the screenshot " + a[0]);
+    if (!shot_ || !shot_(w_, unquote(a[0])))
+      return fail("could not write the screenshot " + a[0], EXIT_CONTENT);
   } else if (v == "expect") {
     return expect(c, message);
   }
@@ -289,9 +334,6 @@ int Driver::expect(const Command& c, std::string& message) {
     message = "line " + std::to_string(c.line) + ": expected " + what + ", saw " + saw;
     return EXIT_EXPECT;
   };
-  auto unquote = [](const std::string& s) {
-    return s.size() >= 2 && s.front() == '"' ? s.substr(1, s.size() - 2) : s;
-  };
   if (a[0] == "scene") {
     long idx;
     bool isIndex = toInt(a[1], idx);
@@ -309,15 +351,15 @@ int Driver::expect(const Command& c, std::string& message) {
   }
   if (a[0] == "pref") {
     if (a[2].front() == '"') {
-      std::string got = w_.device().getString(a[1]);
+      std::string got = w_.device().getString(unquote(a[1]));
       if (got != unquote(a[2])) return failed("pref " + a[1] + " = " + a[2], "\"" + got + "\"");
     } else {
-      int got = w_.device().getInt(a[1]);
+      int got = w_.device().getInt(unquote(a[1]));
       if (std::to_string(got) != a[2]) return failed("pref " + a[1] + " = " + a[2], std::to_string(got));
     }
     return EXIT_DONE;
   }
-  engine::GameObject* o = w_.objects().findAny(a[0]);
+  engine::GameObject* o = w_.objects().findAny(unquote(a[0]));
   const std::string& field = a[1];
   const std::string want = unquote(a[2]);
   std::string what = a[0] + " " + field + " " + a[2];

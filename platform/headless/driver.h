@@ -41,12 +41,14 @@ class Driver {
   using Screenshot = std::function<bool(engine::World&, const std::string& file)>;
   Driver(engine::World& w, RecordingSink& sink, Screenshot shot) : w_(w), sink_(sink), shot_(std::move(shot)) {}
   // Runs one command; returns EXIT_DONE to go on, or the exit code to stop with. `message` says why.
+  // A content error logged at any point of the run stops it with EXIT_CONTENT.
   int run(const Command& c, std::string& message);
   void step(int frames = 1);
   // Called after every frame (the autoplay takes its screenshots here).
   std::function<void(engine::World&)> afterFrame;
 
  private:
+  int runCommand(const Command& c, std::string& message);
   int expect(const Command& c, std::string& message);
   bool pointAt(const std::string& name, engine::Vec2& screen, std::string& message);
   void printObject(const engine::GameObject& o);

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "engine/clip_library.h"
-#include "platform/run.h"
+#include "engine/read_file.h"
 #include "platform/headless/driver.h"
+#include "platform/run.h"
 #include "platform/sdl/offscreen.h"
 
 namespace headless {
@@ -21,12 +23,19 @@ class SilentAudio : public engine::AudioDevice {
  public:
   explicit SilentAudio(const std::string& content) : clips_(content + "/sounds") {}
   float clipSeconds(std::string_view clip) override { return clips_.seconds(clip); }
+  std::string clipError(std::string_view clip) override {
+    std::string e;
+    clips_.recipe(clip, &e);
+    return e;
+  }
   void play(const engine::GameObject&) override {}
   void stop(const engine::GameObject&) override {}
 
  private:
   engine::ClipLibrary clips_;
 };
+
+constexpr size_t MAX_SCRIPT_BYTES = 16u << 20;
 
 Driver::Screenshot shooter(const std::string& content) {
   return [content](engine::World& w, const std::string& file) {
@@ -108,6 +117,10 @@ int runScript(const platform::Options& o, std::istream& in, bool live, std::ostr
     if (int rc = execute(c)) return rc;
     if (run->world->device().flags().quitRequested) break;
   }
+  if (const std::string& e = run->world->log().firstContentError(); !e.empty()) {
+    std::cerr << who << e << '\n';
+    return EXIT_CONTENT;
+  }
   return EXIT_DONE;
 }
 
@@ -139,7 +152,13 @@ int runHeadless(const platform::Options& o) {
     }
     if (!o.shotsDir.empty()) fs::create_directories(o.shotsDir, ec);
     for (const auto& b : books) {
-      std::ifstream in(b);
+      std::string err;
+      auto text = engine::readFile(b.string(), MAX_SCRIPT_BYTES, err);
+      if (!text) {
+        std::cerr << "coolfix: " << err << '\n';
+        return EXIT_CONTENT;
+      }
+      std::istringstream in(*text);
       std::string label = b.stem().string();
       // Every playbook starts from a fresh install of its own.
       std::string data = (fs::path(o.dataDir) / ("autoplay-" + label)).string();
@@ -155,11 +174,13 @@ int runHeadless(const platform::Options& o) {
     return EXIT_USAGE;
   }
   if (o.script == "-") return runScript(o, std::cin, true, traceOut, o.dataDir, "", "");
-  std::ifstream in(o.script);
-  if (!in) {
-    std::cerr << "coolfix: cannot read the script " << o.script << '\n';
+  std::string err;
+  auto text = engine::readFile(o.script, MAX_SCRIPT_BYTES, err);
+  if (!text) {
+    std::cerr << "coolfix: the script " << err << '\n';
     return EXIT_USAGE;
   }
+  std::istringstream in(*text);
   return runScript(o, in, false, traceOut, o.dataDir, o.shotsDir, "");
 }
 

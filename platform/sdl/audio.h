@@ -23,6 +23,11 @@ class MixerAudio : public engine::AudioDevice {
   MixerAudio& operator=(const MixerAudio&) = delete;
   bool ok() const { return open_; }
   float clipSeconds(std::string_view clip) override { return clips_.seconds(clip); }
+  std::string clipError(std::string_view clip) override {
+    std::string e;
+    clips_.recipe(clip, &e);
+    return e;
+  }
   void play(const engine::GameObject& source) override;
   void stop(const engine::GameObject& source) override;
   // App to background: everything goes quiet, and comes back on return.

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-
 #include <sys/resource.h>
 #include <time.h>
 
@@ -14,6 +13,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/error_screen.h"
 #include "platform/headless/driver.h"
 #include "platform/input_folder.h"
 #include "platform/run.h"
@@ -93,6 +93,7 @@ class WindowApp {
   InputRecorder recorder_;
   bool background_ = false;
   bool closed_ = false;
+  bool errorShown_ = false;
   bool cursorShown_ = true;
   bool fingerDown_ = false;
   bool exposed_ = true;
@@ -287,6 +288,11 @@ void WindowApp::simulate() {
   applyOneFrameOfInput();
   run_->world->frame(DT);
   sink_->flush();
+  // Broken content would leave the player on a frozen scene; say what is wrong instead.
+  if (!errorShown_ && !run_->world->log().firstContentError().empty()) {
+    errorShown_ = true;
+    platform::showErrorScreen(*run_->world, run_->world->log().firstContentError());
+  }
 }
 
 void WindowApp::present() {
