@@ -285,8 +285,8 @@ int Driver::runCommand(const Command& c, std::string& message) {
     if (!o) return fail("no object named \"" + a[0] + "\"");
     printObject(*o);
   } else if (v == "screenshot") {
-    if (!shot_ || !shot_(w_, unquote(a[0])))
-      return fail("could not write the screenshot " + a[0], EXIT_CONTENT);
+    std::string why = "no screenshots in this run";
+    if (!shot_ || !shot_(w_, unquote(a[0]), why)) return fail(why, EXIT_CONTENT);
   } else if (v == "expect") {
     return expect(c, message);
   }

@@ -38,7 +38,8 @@ class RecordingSink : public engine::TraceSink {
 
 class Driver {
  public:
-  using Screenshot = std::function<bool(engine::World&, const std::string& file)>;
+  // False when it could not be made; `error` then says why.
+  using Screenshot = std::function<bool(engine::World&, const std::string& file, std::string& error)>;
   Driver(engine::World& w, RecordingSink& sink, Screenshot shot) : w_(w), sink_(sink), shot_(std::move(shot)) {}
   // Runs one command; returns EXIT_DONE to go on, or the exit code to stop with. `message` says why.
   // A content error logged at any point of the run stops it with EXIT_CONTENT.

@@ -38,10 +38,10 @@ class SilentAudio : public engine::AudioDevice {
 constexpr size_t MAX_SCRIPT_BYTES = 16u << 20;
 
 Driver::Screenshot shooter(const std::string& content) {
-  return [content](engine::World& w, const std::string& file) {
+  return [content](engine::World& w, const std::string& file, std::string& error) {
     std::error_code ec;
     if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
-    return sdlfront::renderToPng(w, content, file);
+    return sdlfront::renderToPng(w, content, file, 1280, 720, &error);
   };
 }
 
@@ -74,7 +74,8 @@ int runScript(const platform::Options& o, std::istream& in, bool live, std::ostr
     char name[256];
     std::snprintf(name, sizeof name, "%s/%s-%02d-%02d-%s.png", shots.c_str(), label.c_str(), ++shotNo,
                   w.scenes().index(), w.scenes().name().c_str());
-    shooter(o.contentDir)(w, name);
+    std::string error;
+    if (!shooter(o.contentDir)(w, name, error)) std::cerr << who << error << '\n';
     shotThisScene = true;
   };
   if (!shots.empty()) {

@@ -7,7 +7,8 @@
 
 namespace sdlfront {
 
-bool renderToPng(engine::World& w, const std::string& contentDir, const std::string& file, int width, int height) {
+bool renderToPng(engine::World& w, const std::string& contentDir, const std::string& file, int width,
+                 int height, std::string* error) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetMainReady();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface) return false;
@@ -28,6 +29,11 @@ bool renderToPng(engine::World& w, const std::string& contentDir, const std::str
     w.viewport().setScreenSize(oldW, oldH);
     SDL_RenderPresent(r);
     ok = IMG_SavePNG(surface, file.c_str()) == 0;
+    if (!ok && error) *error = "could not write the screenshot " + file + ": " + SDL_GetError();
+    if (!renderer.brokenImage().empty()) {
+      ok = false;
+      if (error) *error = renderer.brokenImage();
+    }
   }
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(surface);

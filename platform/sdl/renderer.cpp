@@ -1,13 +1,12 @@
 #include "platform/sdl/renderer.h"
 
-#include <cstring>
-
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+
+#include "engine/read_file.h"
 
 namespace sdlfront {
 namespace {
@@ -37,25 +36,35 @@ Renderer::~Renderer() {
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
 }
 
+// Our largest picture is a few dozen kilobytes; a file far over that is not one of ours.
+constexpr size_t MAX_IMAGE_BYTES = 8u << 20;
+
 const Renderer::ImageInfo& Renderer::info(const std::string& name) {
   auto it = infos_.find(name);
   if (it != infos_.end()) return it->second;
   ImageInfo inf;
-  std::ifstream in(contentDir_ + "/images/" + name + ".svg", std::ios::binary);
-  if (in) {
-    std::stringstream ss;
-    ss << in.rdbuf();
-    inf.data = ss.str();
+  const std::string path = contentDir_ + "/images/" + name + ".svg";
+  std::string error;
+  if (auto data = engine::readFile(path, MAX_IMAGE_BYTES, error); !data) {
+  } else if (data->empty()) {
+    error = path + ": is empty";
+  } else {
+    inf.data = std::move(*data);
     SDL_RWops* rw = SDL_RWFromConstMem(inf.data.data(), static_cast<int>(inf.data.size()));
-    if (SDL_Surface* s = IMG_LoadSVG_RW(rw)) {
+    if (SDL_Surface* s = rw ? IMG_LoadSVG_RW(rw) : nullptr) {
       inf.w = static_cast<float>(s->w);
       inf.h = static_cast<float>(s->h);
       inf.ok = true;
       SDL_FreeSurface(s);
+    } else {
+      error = path + ": is not an SVG image that can be drawn";
     }
-    SDL_RWclose(rw);
+    if (rw) SDL_RWclose(rw);
   }
-  if (!inf.ok) SDL_Log("content error: image \"%s\" is missing or unreadable", name.c_str());
+  if (!inf.ok) {
+    SDL_Log("content error: image \"%s\": %s", name.c_str(), error.c_str());
+    if (brokenImage_.empty()) brokenImage_ = "content error: " + error;
+  }
   return infos_.emplace(name, std::move(inf)).first->second;
 }
 

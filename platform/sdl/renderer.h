@@ -25,6 +25,8 @@ class Renderer {
   size_t cachedTextures() const { return images_.size() + texts_.size(); }
   // Drops textures not drawn for a while, so scenes left behind give their memory back.
   void trim();
+  // The first image that could not be read, with its path and why; empty while every image could.
+  const std::string& brokenImage() const { return brokenImage_; }
 
  private:
   struct Cached {
@@ -84,6 +86,7 @@ class Renderer {
   int lastScene_ = -2;
   std::string lastSceneName_;
   std::string key_;
+  std::string brokenImage_;
   uint64_t frame_ = 0;
 };
 

@@ -351,7 +351,11 @@ int WindowApp::runScript() {
     }
     if (c) commands.push_back(std::move(*c));
   }
-  headless::Driver d(*run_->world, *sink_, [this](engine::World&, const std::string& f) { return screenshot(f); });
+  headless::Driver d(*run_->world, *sink_, [this](engine::World&, const std::string& f, std::string& error) {
+    if (screenshot(f)) return true;
+    error = "could not write the screenshot " + f + ": " + SDL_GetError();
+    return false;
+  });
   d.afterFrame = [this](engine::World&) {
     SDL_PumpEvents();
     present();

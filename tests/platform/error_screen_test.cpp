@@ -25,8 +25,9 @@ TEST(ErrorScreenTest, SaysTheGameCannotGoOnAndShowsTheErrorOverAnEmptyScene) {
   ASSERT_NE(tw->objects().find("ErrorTitle"), nullptr);
   tw.frames(2);
   // Where a reader wants to look at it: COOLFIX_ERROR_SCREEN_PNG=/tmp/error.png
-  if (const char* png = std::getenv("COOLFIX_ERROR_SCREEN_PNG"))
+  if (const char* png = std::getenv("COOLFIX_ERROR_SCREEN_PNG")) {
     EXPECT_TRUE(sdlfront::renderToPng(*tw, COOLFIX_TEST_CONTENT, png));
+  }
 }
 
 }  // namespace

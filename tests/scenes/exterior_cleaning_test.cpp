@@ -95,9 +95,10 @@ class ExteriorCleaningTest : public ::testing::Test {
     session = game::startSession(*w, data);
     // COOLFIX_SHOTS=DIR writes the screenshots the scripts ask for; otherwise they are skipped.
     const char* shots = std::getenv("COOLFIX_SHOTS");
-    driver =
-        std::make_unique<headless::Driver>(*w, sink, [shots](engine::World& world, const std::string& file) {
-          return !shots || sdlfront::renderToPng(world, COOLFIX_CONTENT, (fs::path(shots) / file).string());
+    driver = std::make_unique<headless::Driver>(
+        *w, sink, [shots](engine::World& world, const std::string& file, std::string& error) {
+          return !shots || sdlfront::renderToPng(world, COOLFIX_CONTENT, (fs::path(shots) / file).string(),
+                                                 1280, 720, &error);
         });
   }
 
