@@ -25,12 +25,14 @@ std::unique_ptr<Run> startRun(const Options& o, const std::string& dataDir, engi
   auto early = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
   Run* r = run.get();  // outlives the store, which the world owns
   auto store = std::make_unique<engine::PersistentStore>(
-      fs::path(dataDir) / "prefs.json", [early, r](std::string_view level, std::string_view text) {
+      fs::path(dataDir) / "coolfix.db",
+      [early, r](std::string_view level, std::string_view text) {
         if (r->world)
           r->world->log(text, level);
         else
           early->emplace_back(level, text);
-      });
+      },
+      fs::path(dataDir) / "prefs.json");
   run->world = std::make_unique<engine::World>(cfg, run->registry, std::move(store), trace);
   run->world->setAudio(audio);
   run->world->setLogHook([](std::string_view level, std::string_view text) {
