@@ -237,6 +237,7 @@ void World::replaceScene(int index, const std::string& name, const SceneDef& def
   sceneIndex_ = index;
   sceneName_ = name;
   trace_.line("scene").integer("index", index).str("name", sceneName_);
+  if (sceneHook_) sceneHook_(index, sceneName_);
   SceneBuilder(*this, def, file).build();
 }
 

@@ -177,6 +177,8 @@ class World {
   // Front-end hooks: where log lines and opened addresses go besides the trace.
   void setLogHook(std::function<void(std::string_view level, std::string_view text)> f) { logHook_ = std::move(f); }
   void setUrlHook(std::function<void(std::string_view)> f) { urlHook_ = std::move(f); }
+  // Told of every scene entered (the analytics funnel).
+  void setSceneHook(std::function<void(int index, std::string_view name)> f) { sceneHook_ = std::move(f); }
   const std::string& lastUrl() const { return lastUrl_; }
 
   Physics& physics() { return *physics_; }
@@ -252,6 +254,7 @@ class World {
   uint64_t invokeSeq_ = 0;
   std::function<void(std::string_view, std::string_view)> logHook_;
   std::function<void(std::string_view)> urlHook_;
+  std::function<void(int, std::string_view)> sceneHook_;
 
   std::vector<SceneEntry> scenes_;
   int sceneIndex_ = -1;

@@ -1,6 +1,6 @@
 #include "game/game.h"
 
-#include "analytics/local_client.h"
+#include "analytics/queued_client.h"
 
 namespace game {
 
@@ -15,12 +15,10 @@ namespace {
 
 class RunSession : public Session {
  public:
-  RunSession(engine::World& w, const std::filesystem::path& dataDir) : client_(w, dataDir / "events.jsonl") {
-    w.setAnalytics(&client_);
-  }
+  RunSession(engine::World& w, const std::filesystem::path& dataDir) : client_(w, dataDir / "events.jsonl") {}
 
  private:
-  analytics::LocalClient client_;
+  analytics::QueuedClient client_;
 };
 
 }  // namespace

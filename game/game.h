@@ -24,7 +24,7 @@ class Session {
   virtual ~Session() = default;
 };
 
-// Connects the services a run needs (the analytics client and its durable log) to the world.
+// Connects the services a run needs (the analytics client and its durable queue) to the world.
 std::unique_ptr<Session> startSession(engine::World& w, const std::filesystem::path& dataDir);
 
 }  // namespace game
