@@ -21,7 +21,14 @@ QueuedClient::QueuedClient(engine::World& w, const std::filesystem::path& legacy
   });
 }
 
+void QueuedClient::upload(UploaderConfig config, Uploader::LogFn log) {
+  uploader_.reset();
+  if (!queue_.durable() || config.url.empty()) return;
+  uploader_ = std::make_unique<Uploader>(queue_, std::move(config), std::move(log));
+}
+
 QueuedClient::~QueuedClient() {
+  uploader_.reset();
   w_.setSceneHook({});
   if (w_.analytics() == this) w_.setAnalytics(nullptr);
 }
