@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "analytics/funnel_report.h"
 #include "analytics/uploader.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_app.h"
@@ -17,7 +18,8 @@ constexpr const char* USAGE =
     "usage: coolfix [--content DIR] [--data-dir DIR] [--seed N] [--trace FILE|-] [--record FILE] [--size WxH] [--stats]\n"
     "               [--script FILE] [--collector URL|none]\n"
     "       coolfix --headless [--script FILE|-] [--autoplay [--shots DIR]] [--trace FILE|-] [--data-dir DIR]\n"
-    "               [--seed N] [--content DIR] [--collector URL|none]\n";
+    "               [--seed N] [--content DIR] [--collector URL|none]\n"
+    "       coolfix --report DIR [--data-dir DIR]   (the analytics funnel as DIR/funnel.svg)\n";
 
 // Content next to the program's working folder, else the source tree it was built from.
 std::string findContent() {
@@ -59,6 +61,8 @@ bool parse(int argc, char** argv, platform::Options& o, std::string& error) {
       if (!value(o.shotsDir)) return false;
     } else if (a == "--record") {
       if (!value(o.record)) return false;
+    } else if (a == "--report") {
+      if (!value(o.reportDir)) return false;
     } else if (a == "--collector") {
       if (!value(v)) return false;
       if (v == "none") v.clear();
@@ -108,5 +112,6 @@ int main(int argc, char** argv) {
     std::cerr << "coolfix: " << error << '\n' << USAGE;
     return headless::EXIT_USAGE;
   }
+  if (!o.reportDir.empty()) return analytics::writeFunnelReport(o.dataDir, o.reportDir);
   return o.headless ? headless::runHeadless(o) : sdlfront::runWindow(o);
 }
