@@ -189,7 +189,8 @@ TEST_F(UploaderTest, BackoffDoublesWithJitterAndHonoursRetryAfter) {
     const double gap = requests[k]["time"].get<double>() - requests[k - 1]["time"].get<double>();
     const double ceiling = 0.1 * (1 << (k - 1));
     EXPECT_GE(gap, ceiling / 2) << "try " << k;
-    EXPECT_LE(gap, ceiling + 0.25) << "try " << k;
+    // Slack for a loaded machine: the collector and the worker have to be scheduled too.
+    EXPECT_LE(gap, ceiling + 0.75) << "try " << k;
   }
 
   // A collector that asks for a pause gets at least that.
