@@ -144,6 +144,8 @@ void Uploader::run() {
       continue;
     }
     const Response r = send(curl, *batch);
+    // Cut short by our own stop: the batch simply goes next start.
+    if (stop_) break;
     if (r.outcome == Outcome::Retry) {
       ++failures;
       if (!away) log_("warn", "analytics: the collector did not take a batch (" + r.what + "); retrying with backoff");
