@@ -23,7 +23,8 @@ std::string collectorFromConfig(const std::string& contentDir, std::string& erro
   const std::string url = v.get<std::string>();
   if (url.empty()) return {};
   if (const std::string why = Uploader::checkAddress(url); !why.empty()) {
-    error = "content error: " + file + ": /analyticsCollector: \"" + url + "\" " + why + "; events stay on this device";
+    error = "content error: " + file + ": /analyticsCollector: \"" + url + "\" " + why +
+            "; events stay on this device";
     return {};
   }
   return url;

@@ -1,4 +1,5 @@
-// Where the game's analytics go: the collector's address from content/config/game.json ("analyticsCollector").
+// Where the game's analytics go: the collector's address from content/config/game.json
+// ("analyticsCollector").
 #pragma once
 
 #include <string>

@@ -6,8 +6,12 @@ namespace analytics {
 
 namespace {
 
-bool letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool letter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool digit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::string shown(unsigned char c) {
   if (c == ' ') return "a space";
@@ -22,7 +26,8 @@ std::string shown(unsigned char c) {
 std::string collectorRefuses(std::string_view name) {
   if (name.empty()) return "empty";
   std::string why;
-  if (name.size() > MAX_EVENT_NAME) why = std::to_string(name.size()) + " characters, over " + std::to_string(MAX_EVENT_NAME);
+  if (name.size() > MAX_EVENT_NAME)
+    why = std::to_string(name.size()) + " characters, over " + std::to_string(MAX_EVENT_NAME);
   const auto first = static_cast<unsigned char>(name[0]);
   std::string bad;
   if (!letter(first)) bad = "starts with " + shown(first);

@@ -41,7 +41,8 @@ void prependTo(std::vector<T>& front, std::vector<T>& back) {
 
 }  // namespace
 
-EventQueue::EventQueue(engine::PersistentStore& store, QueueLimits limits, const std::filesystem::path& legacyJsonl)
+EventQueue::EventQueue(engine::PersistentStore& store, QueueLimits limits,
+                       const std::filesystem::path& legacyJsonl)
     : store_(store), limits_(limits), ids_(std::random_device{}()) {
   engine::Database* db = store.database();
   if (!db) return;
@@ -75,7 +76,8 @@ void EventQueue::importLegacy(engine::Database& db, const std::filesystem::path&
   LegacyEvents old = readLegacyEvents(file);
   if (!old.found) return;
   if (!old.problem.empty()) {
-    log("error", "EventQueue: " + file.string() + " " + old.problem + "; it is kept and tried again next start");
+    log("error",
+        "EventQueue: " + file.string() + " " + old.problem + "; it is kept and tried again next start");
     return;
   }
   bool ok = db.begin();
@@ -93,9 +95,11 @@ void EventQueue::importLegacy(engine::Database& db, const std::filesystem::path&
   kept += ".imported";
   std::error_code ec;
   fs::rename(file, kept, ec);
-  std::string line = "EventQueue: queued " + std::to_string(old.events.size()) + " events from " + file.string();
+  std::string line =
+      "EventQueue: queued " + std::to_string(old.events.size()) + " events from " + file.string();
   if (old.skipped) line += " (" + std::to_string(old.skipped) + " unreadable lines skipped)";
-  line += ec ? "; could not rename it to " + kept.string() + ": " + ec.message() : "; kept as " + kept.string();
+  line +=
+      ec ? "; could not rename it to " + kept.string() + ": " + ec.message() : "; kept as " + kept.string();
   log("info", line);
 }
 
@@ -160,7 +164,8 @@ bool EventQueue::write(engine::Database& db) {
   }
   delta_.queued += static_cast<int64_t>(writing_.events.size());
   for (const auto& s : writing_.scenes) {
-    if (!insertScene_.bind(1, s.session).bind(2, s.time).bind(3, int64_t{s.index}).bind(4, s.name).run()) return false;
+    if (!insertScene_.bind(1, s.session).bind(2, s.time).bind(3, int64_t{s.index}).bind(4, s.name).run())
+      return false;
   }
   for (const auto& a : writing_.acks) {
     auto mark = db.prepare("UPDATE events SET state = ? WHERE batch = ? AND state = 0");
@@ -183,8 +188,8 @@ bool EventQueue::write(engine::Database& db) {
       return false;
   }
   if (const int64_t over = kept_ + delta_.kept - limits_.maxKept; over > 0) {
-    auto prune =
-        db.prepare("DELETE FROM events WHERE id IN (SELECT id FROM events WHERE state <> 0 ORDER BY id LIMIT ?)");
+    auto prune = db.prepare(
+        "DELETE FROM events WHERE id IN (SELECT id FROM events WHERE state <> 0 ORDER BY id LIMIT ?)");
     if (!prune.bind(1, over).run()) return false;
     delta_.kept -= db.changes();
   }
@@ -192,7 +197,8 @@ bool EventQueue::write(engine::Database& db) {
   if (writing_.batchRequested && !inFlight) {
     const std::string id = newBatchId();
     auto take = db.prepare(
-        "UPDATE events SET batch = ? WHERE id IN (SELECT id FROM events WHERE batch IS NULL ORDER BY id LIMIT ?)");
+        "UPDATE events SET batch = ? WHERE id IN (SELECT id FROM events WHERE batch IS NULL ORDER BY id "
+        "LIMIT ?)");
     if (!take.bind(1, id).bind(2, limits_.batchSize).run()) return false;
     if (db.changes() > 0) {
       auto add = db.prepare("INSERT INTO batches(id, dropped) VALUES(?, ?)");
@@ -259,7 +265,8 @@ std::optional<Batch> EventQueue::Reader::nextBatch() {
     Batch b;
     b.id = head.text(0);
     b.dropped = head.int64(1);
-    auto rows = db_->prepare("SELECT id, name, time, session FROM events WHERE batch = ? AND state = 0 ORDER BY id");
+    auto rows =
+        db_->prepare("SELECT id, name, time, session FROM events WHERE batch = ? AND state = 0 ORDER BY id");
     rows.bind(1, b.id);
     while (rows.step()) b.events.push_back({rows.int64(0), rows.text(1), rows.real(2), rows.text(3)});
     if (!rows.failed()) out = std::move(b);

@@ -43,7 +43,8 @@ class EventQueue : public engine::PersistentStore::FrameWriter {
  public:
   // Registers with the store. `legacyJsonl` is an event log of the older format (one JSON object a
   // line): its events are queued once, then it is renamed "<file>.imported" and kept.
-  EventQueue(engine::PersistentStore& store, QueueLimits limits = {}, const std::filesystem::path& legacyJsonl = {});
+  EventQueue(engine::PersistentStore& store, QueueLimits limits = {},
+             const std::filesystem::path& legacyJsonl = {});
   // Makes what is still pending durable and leaves the store.
   ~EventQueue() override;
   EventQueue(const EventQueue&) = delete;

@@ -25,13 +25,15 @@ LegacyEvents readLegacyEvents(const std::filesystem::path& file) {
   while (std::getline(lines, line)) {
     if (line.empty()) continue;
     const auto doc = nlohmann::json::parse(line, nullptr, false);
-    const bool whole = doc.is_object() && doc.contains("name") && doc["name"].is_string() && doc.contains("time") &&
-                       doc["time"].is_number() && doc.contains("session") && doc["session"].is_string();
+    const bool whole = doc.is_object() && doc.contains("name") && doc["name"].is_string() &&
+                       doc.contains("time") && doc["time"].is_number() && doc.contains("session") &&
+                       doc["session"].is_string();
     if (!whole) {
       ++out.skipped;
       continue;
     }
-    out.events.push_back({doc["name"].get<std::string>(), doc["time"].get<double>(), doc["session"].get<std::string>()});
+    out.events.push_back(
+        {doc["name"].get<std::string>(), doc["time"].get<double>(), doc["session"].get<std::string>()});
   }
   return out;
 }

@@ -14,10 +14,10 @@ struct LegacyEvent {
 };
 
 struct LegacyEvents {
-  bool found = false;    // the file exists
-  std::string problem;   // set when it exists but cannot be read
+  bool found = false;   // the file exists
+  std::string problem;  // set when it exists but cannot be read
   std::vector<LegacyEvent> events;
-  int skipped = 0;       // lines that are not a whole event (a crash's torn last line)
+  int skipped = 0;  // lines that are not a whole event (a crash's torn last line)
 };
 
 LegacyEvents readLegacyEvents(const std::filesystem::path& file);

@@ -59,10 +59,14 @@ void countAdStep(FunnelReport& r, const std::string& name, int64_t n) {
   auto& cell = r.ads[f - FunnelReport::FORMATS.begin()][t - FunnelReport::TIERS.begin()];
   const std::string& step = parts[2];
   // The banners' failure is spelt "NoInventory", the full-screen formats' "NoInventery".
-  if (step == "LoadRequest") cell.requests += n;
-  else if (step == "Loaded") cell.loads += n;
-  else if (step == "Displayed") cell.shows += n;
-  else if (step == "NoInventery" || step == "NoInventory") cell.failures += n;
+  if (step == "LoadRequest")
+    cell.requests += n;
+  else if (step == "Loaded")
+    cell.loads += n;
+  else if (step == "Displayed")
+    cell.shows += n;
+  else if (step == "NoInventery" || step == "NoInventory")
+    cell.failures += n;
 }
 
 bool hasTable(engine::Database& db, const char* table) {
@@ -90,13 +94,27 @@ std::string xml(std::string_view s) {
       continue;
     }
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char buf[8];
@@ -119,9 +137,10 @@ std::string num(double v) {
 
 class Svg {
  public:
-  void text(double x, double y, std::string_view content, std::string_view style, std::string_view anchor = "start") {
-    out_ += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" text-anchor=\"" + std::string(anchor) + "\" style=\"" +
-            std::string(style) + "\">" + std::string(content) + "</text>\n";
+  void text(double x, double y, std::string_view content, std::string_view style,
+            std::string_view anchor = "start") {
+    out_ += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" text-anchor=\"" + std::string(anchor) +
+            "\" style=\"" + std::string(style) + "\">" + std::string(content) + "</text>\n";
   }
   void rect(double x, double y, double w, double h, std::string_view fill, double radius = 3) {
     out_ += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
@@ -147,7 +166,8 @@ constexpr const char* STOPPED = "#c8553d";
 constexpr const char* TRACK = "#f1e4d1";
 
 std::string style(const char* size, const char* colour, bool bold = false) {
-  return std::string(FONT) + "font-size:" + size + "px;fill:" + colour + ";" + (bold ? "font-weight:bold;" : "");
+  return std::string(FONT) + "font-size:" + size + "px;fill:" + colour + ";" +
+         (bold ? "font-weight:bold;" : "");
 }
 
 }  // namespace
@@ -159,7 +179,8 @@ bool FunnelReport::read(const std::filesystem::path& dataDir, std::string& error
   std::error_code ec;
   if (fs::is_regular_file(dataDir / "coolfix.db", ec)) files.push_back(dataDir / "coolfix.db");
   for (const auto& e : fs::directory_iterator(dataDir, ec))
-    if (e.is_directory(ec) && fs::is_regular_file(e.path() / "coolfix.db", ec)) files.push_back(e.path() / "coolfix.db");
+    if (e.is_directory(ec) && fs::is_regular_file(e.path() / "coolfix.db", ec))
+      files.push_back(e.path() / "coolfix.db");
   std::sort(files.begin(), files.end());
   if (files.empty()) {
     error = "no analytics database (coolfix.db) in " + dataDir.string() + " or the folders inside it";
@@ -168,7 +189,8 @@ bool FunnelReport::read(const std::filesystem::path& dataDir, std::string& error
   std::map<std::string, std::pair<int64_t, std::string>> refused;
   for (const auto& file : files) {
     std::string problem;
-    auto db = engine::Database::connect(file, [&](std::string_view, std::string_view text) { problem = text; });
+    auto db =
+        engine::Database::connect(file, [&](std::string_view, std::string_view text) { problem = text; });
     if (!db) {
       error = problem;
       return false;
@@ -185,7 +207,8 @@ bool FunnelReport::read(const std::filesystem::path& dataDir, std::string& error
         auto& mine = reached[s.text(0)];
         const std::string name = s.text(1);
         for (std::size_t i = 0; i < steps.size(); ++i)
-          if (std::find(steps[i].scenes.begin(), steps[i].scenes.end(), name) != steps[i].scenes.end()) mine.insert(i);
+          if (std::find(steps[i].scenes.begin(), steps[i].scenes.end(), name) != steps[i].scenes.end())
+            mine.insert(i);
       }
       for (const auto& [session, got] : reached) {
         ++sessions;
@@ -226,8 +249,8 @@ std::string FunnelReport::svg() const {
   body.text(40, y, "Coolfix: how far players get, and how the ads do", style("26", INK, true));
   y += 30;
   std::string summary = std::to_string(sessions) + (sessions == 1 ? " session" : " sessions") + " from " +
-                        std::to_string(databases) + (databases == 1 ? " device folder" : " device folders") + " · " +
-                        std::to_string(events) + " events kept, " + std::to_string(waiting) +
+                        std::to_string(databases) + (databases == 1 ? " device folder" : " device folders") +
+                        " · " + std::to_string(events) + " events kept, " + std::to_string(waiting) +
                         " not yet sent to the collector";
   if (dropped) summary += ", " + std::to_string(dropped) + " dropped when the queue was full";
   if (refusedByCollector) summary += ", " + std::to_string(refusedByCollector) + " refused by the collector";
@@ -235,8 +258,8 @@ std::string FunnelReport::svg() const {
 
   y += 52;
   body.text(40, y, "Play funnel", style("20", INK, true));
-  body.text(WIDTH - 40, y, "how many sessions reached each scene, and where they stopped", style("14", SOFT_INK),
-            "end");
+  body.text(WIDTH - 40, y, "how many sessions reached each scene, and where they stopped",
+            style("14", SOFT_INK), "end");
   y += 14;
   const double barX = 250, barMax = 560;
   const double rowH = 36;
@@ -244,8 +267,8 @@ std::string FunnelReport::svg() const {
     y += rowH;
     body.raw("<g class=\"step\" data-step=\"" + xml(s.label) + "\" data-scenes=\"");
     for (std::size_t i = 0; i < s.scenes.size(); ++i) body.raw((i ? " " : "") + xml(s.scenes[i]));
-    body.raw("\" data-reached=\"" + std::to_string(s.reached) + "\" data-stopped=\"" + std::to_string(s.stopped) +
-             "\">\n");
+    body.raw("\" data-reached=\"" + std::to_string(s.reached) + "\" data-stopped=\"" +
+             std::to_string(s.stopped) + "\">\n");
     const bool none = s.reached == 0;
     body.text(barX - 16, y, xml(s.label), style("16", none ? SOFT_INK : INK, !none), "end");
     body.rect(barX, y - 17, barMax, 22, TRACK);
@@ -256,9 +279,11 @@ std::string FunnelReport::svg() const {
     const double stopW = sessions ? barMax * static_cast<double>(s.stopped) / sessions : 0;
     if (stopW > 0) body.rect(barX + w - stopW, y - 17, stopW, 22, STOPPED);
     const std::string pct = sessions ? std::to_string(static_cast<int>(share * 100 + 0.5)) + "%" : "–";
-    body.text(barX + barMax + 14, y, std::to_string(s.reached) + " (" + pct + ")", style("15", none ? SOFT_INK : INK, !none));
+    body.text(barX + barMax + 14, y, std::to_string(s.reached) + " (" + pct + ")",
+              style("15", none ? SOFT_INK : INK, !none));
     if (s.stopped)
-      body.text(WIDTH - 40, y, "stopped here: " + std::to_string(s.stopped), style("14", STOPPED, true), "end");
+      body.text(WIDTH - 40, y, "stopped here: " + std::to_string(s.stopped), style("14", STOPPED, true),
+                "end");
     body.raw("</g>\n");
   }
   y += 30;
@@ -269,7 +294,8 @@ std::string FunnelReport::svg() const {
 
   y += 56;
   body.text(40, y, "Ads by format and eCPM tier", style("20", INK, true));
-  body.text(WIDTH - 40, y, "load requests, loads, shows (displayed) and no-fill failures", style("14", SOFT_INK), "end");
+  body.text(WIDTH - 40, y, "load requests, loads, shows (displayed) and no-fill failures",
+            style("14", SOFT_INK), "end");
   int64_t adTotal = 0;
   std::array<int64_t, 4> colMax{};
   for (const auto& f : ads)
@@ -297,13 +323,15 @@ std::string FunnelReport::svg() const {
         y += 26;
         body.raw(std::string("<g class=\"ads\" data-format=\"") + FORMATS[f] + "\" data-tier=\"" + TIERS[t] +
                  "\" data-requests=\"" + std::to_string(v[0]) + "\" data-loads=\"" + std::to_string(v[1]) +
-                 "\" data-shows=\"" + std::to_string(v[2]) + "\" data-failures=\"" + std::to_string(v[3]) + "\">\n");
+                 "\" data-shows=\"" + std::to_string(v[2]) + "\" data-failures=\"" + std::to_string(v[3]) +
+                 "\">\n");
         if (t == 0) body.text(40, y, formatLabel(f), style("15", INK, true));
         body.text(250, y, tierLabel(t), style("14", empty ? SOFT_INK : INK));
         for (int k = 0; k < 4; ++k) {
           const double w = colMax[k] ? 90.0 * static_cast<double>(v[k]) / static_cast<double>(colMax[k]) : 0;
           if (w > 0) body.rect(colX[k] + 44, y - 12, w, 14, k == 3 ? STOPPED : REACHED, 2);
-          body.text(colX[k] + 36, y, std::to_string(v[k]), style("14", v[k] ? INK : SOFT_INK, v[k] != 0), "end");
+          body.text(colX[k] + 36, y, std::to_string(v[k]), style("14", v[k] ? INK : SOFT_INK, v[k] != 0),
+                    "end");
         }
         body.raw("</g>\n");
       }
@@ -315,8 +343,11 @@ std::string FunnelReport::svg() const {
   y += 56;
   body.text(40, y, "Event names the collector refuses", style("20", INK, true));
   y += 24;
-  body.text(40, y, "They are sent as the game gives them. The collector takes up to 40 letters, digits or underscores, "
-            "a letter first.", style("14", SOFT_INK));
+  body.text(
+      40, y,
+      "They are sent as the game gives them. The collector takes up to 40 letters, digits or underscores, "
+      "a letter first.",
+      style("14", SOFT_INK));
   if (refusedNames.empty()) {
     y += 36;
     body.text(40, y, "None: the collector takes every name these sessions sent.", style("15", SOFT_INK));
@@ -324,8 +355,9 @@ std::string FunnelReport::svg() const {
   for (const auto& r : refusedNames) {
     y += 28;
     body.raw("<g class=\"refused\">\n");
-    body.text(40, y, "\u201c" + xml(r.name) + "\u201d", std::string(FONT) + "font-size:15px;fill:" + INK +
-                                                          ";font-family:'DejaVu Sans Mono',monospace;");
+    body.text(
+        40, y, "\u201c" + xml(r.name) + "\u201d",
+        std::string(FONT) + "font-size:15px;fill:" + INK + ";font-family:'DejaVu Sans Mono',monospace;");
     body.text(640, y, std::to_string(r.count) + "×", style("15", INK, true), "end");
     body.text(660, y, xml(r.reason), style("14", SOFT_INK));
     body.raw("</g>\n");
@@ -358,7 +390,8 @@ int writeFunnelReport(const std::filesystem::path& dataDir, const std::filesyste
     std::cerr << "coolfix: report: cannot write " << file.string() << '\n';
     return 3;
   }
-  std::cout << "coolfix: wrote " << file.string() << " (" << r.sessions << " sessions, " << r.events << " events)\n";
+  std::cout << "coolfix: wrote " << file.string() << " (" << r.sessions << " sessions, " << r.events
+            << " events)\n";
   return 0;
 }
 

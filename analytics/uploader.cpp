@@ -39,7 +39,8 @@ size_t onHeader(char* data, size_t size, size_t n, void* user) {
   constexpr std::string_view key = "retry-after:";
   if (line.size() > key.size()) {
     bool match = true;
-    for (size_t i = 0; i < key.size() && match; ++i) match = std::tolower(static_cast<unsigned char>(line[i])) == key[i];
+    for (size_t i = 0; i < key.size() && match; ++i)
+      match = std::tolower(static_cast<unsigned char>(line[i])) == key[i];
     // Only the seconds form; a date is treated as no hint.
     if (match) t->retryAfter = std::strtod(std::string(line.substr(key.size())).c_str(), nullptr);
   }
@@ -75,7 +76,8 @@ Uploader::Uploader(EventQueue& queue, UploaderConfig config, LogFn log)
     : queue_(queue),
       config_(std::move(config)),
       log_(std::move(log)),
-      backoff_(config_.backoffBase, config_.backoffMax, config_.seed ? config_.seed : std::random_device{}()) {
+      backoff_(config_.backoffBase, config_.backoffMax,
+               config_.seed ? config_.seed : std::random_device{}()) {
   static std::once_flag curlReady;
   std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   queue_.setOnCommit([this] {
@@ -148,7 +150,8 @@ void Uploader::run() {
     if (stop_) break;
     if (r.outcome == Outcome::Retry) {
       ++failures;
-      if (!away) log_("warn", "analytics: the collector did not take a batch (" + r.what + "); retrying with backoff");
+      if (!away)
+        log_("warn", "analytics: the collector did not take a batch (" + r.what + "); retrying with backoff");
       away = true;
       waitFor(backoff_.delay(failures, r.retryAfter), {});
       continue;
@@ -236,7 +239,8 @@ void Uploader::reportRefusedNames(const std::string& body) {
     if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) continue;
     const std::string name = item["name"].get<std::string>();
     if (!namesReported_.insert(name).second) continue;
-    const std::string reason = item.contains("reason") && item["reason"].is_string() ? item["reason"].get<std::string>() : "";
+    const std::string reason =
+        item.contains("reason") && item["reason"].is_string() ? item["reason"].get<std::string>() : "";
     log_("warn", "analytics: the collector refuses the event name \"" + name + "\"" +
                      (reason.empty() ? std::string() : " (" + reason + ")") + "; the game sends it as it is");
   }

@@ -1,4 +1,5 @@
-// How many analytics events a second the queue takes: pushed from several threads, and made durable a frame at a time.
+// How many analytics events a second the queue takes: pushed from several threads, and made durable a frame
+// at a time.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -39,7 +40,8 @@ void BM_QueueDurableFrame(benchmark::State& state) {
   TempDb db;
   const int n = int(state.range(0));
   for (auto _ : state) {
-    for (int i = 0; i < n; ++i) db.queue->push("Admob_iAd_LoadRequest_H_Ecpm", 1712345678.0 + i, "1712345678000-4242");
+    for (int i = 0; i < n; ++i)
+      db.queue->push("Admob_iAd_LoadRequest_H_Ecpm", 1712345678.0 + i, "1712345678000-4242");
     if (!db.store->flush()) state.SkipWithError("flush failed");
   }
   state.SetItemsProcessed(state.iterations() * n);

@@ -110,7 +110,8 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path& file, cons
       say("error", "Database: " + file.string() + " " + a.problem);
       return nullptr;
     }
-    say("error", "Database: " + file.string() + " " + a.problem + moveAside(file) + "; starting from defaults");
+    say("error",
+        "Database: " + file.string() + " " + a.problem + moveAside(file) + "; starting from defaults");
   }
   return nullptr;
 }
@@ -153,7 +154,9 @@ int64_t Database::metaInt(std::string_view key) {
 }
 
 bool Database::setMetaInt(std::string_view key, int64_t value) {
-  Statement s(*this, "INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  Statement s(
+      *this,
+      "INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
   return s.bind(1, key).bind(2, value).run();
 }
 
@@ -167,8 +170,8 @@ void Database::log(std::string_view level, std::string_view text) const {
 }
 
 Database::Statement::Statement(Database& db, std::string_view sql) : db_(&db) {
-  const int rc = sqlite3_prepare_v3(db.db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                    &stmt_, nullptr);
+  const int rc = sqlite3_prepare_v3(db.db_, sql.data(), static_cast<int>(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
   if (rc != SQLITE_OK) {
     db.log("error", db.failure("prepare \"" + std::string(sql) + "\""));
     sqlite3_finalize(stmt_);

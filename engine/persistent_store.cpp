@@ -69,7 +69,8 @@ void PersistentStore::load() {
   while (ints.step()) {
     const int64_t v = ints.int64(1);
     if (v < INT_MIN || v > INT_MAX) {
-      log("warn", "PersistentStore: " + file_.string() + ": int \"" + ints.text(0) + "\" is out of range; ignored");
+      log("warn",
+          "PersistentStore: " + file_.string() + ": int \"" + ints.text(0) + "\" is out of range; ignored");
       continue;
     }
     ints_.emplace(ints.text(0), static_cast<int>(v));
@@ -98,7 +99,8 @@ void PersistentStore::importLegacy() {
   ok = ok && db_->setMetaInt(IMPORTED_MARK, 1) && db_->commit();
   if (!ok) {
     db_->rollback();
-    log("error", "PersistentStore: could not import " + legacyJson_.string() + "; it is kept and tried again next start");
+    log("error", "PersistentStore: could not import " + legacyJson_.string() +
+                     "; it is kept and tried again next start");
     return;
   }
   if (prefs) {
@@ -107,10 +109,10 @@ void PersistentStore::importLegacy() {
   }
   const fs::path kept = prefs ? withSuffix(legacyJson_, ".imported") : firstFreeCorruptName(legacyJson_);
   fs::rename(legacyJson_, kept, ec);
-  std::string line = "PersistentStore: " + legacyJson_.string() +
-                     (prefs ? " imported into " + file_.string() : " " + problem + "; not imported") +
-                     (ec ? "; could not rename it to " + kept.string() + ": " + ec.message()
-                         : "; kept as " + kept.string());
+  std::string line =
+      "PersistentStore: " + legacyJson_.string() +
+      (prefs ? " imported into " + file_.string() : " " + problem + "; not imported") +
+      (ec ? "; could not rename it to " + kept.string() + ": " + ec.message() : "; kept as " + kept.string());
   log(prefs ? "info" : "error", line);
 }
 

@@ -14,7 +14,8 @@ using analytics::EventQueue;
 using analytics::FunnelReport;
 
 // One device's database with the sessions given as the scenes they entered, and some events.
-void writeDevice(const fs::path& dir, const std::vector<std::pair<std::string, std::vector<std::string>>>& sessions,
+void writeDevice(const fs::path& dir,
+                 const std::vector<std::pair<std::string, std::vector<std::string>>>& sessions,
                  const std::vector<std::pair<std::string, int>>& events) {
   engine::PersistentStore store(dir / "coolfix.db", {});
   EventQueue q(store);
@@ -33,20 +34,24 @@ class FunnelReportTest : public ::testing::Test {
     dir_ = pattern;
     fs::create_directories(dir_ / "round-a");
     fs::create_directories(dir_ / "round-b");
-    writeDevice(dir_ / "round-a",
-                {{"s1", {"Splash", "MainMenu", "Loading", "Selection", "Loading", "PowerCheck", "Loading", "Emptying2"}},
-                 {"s2", {"Splash", "MainMenu"}}},
-                {{"Admob_iAd_LoadRequest_H_Ecpm", 3},
-                 {"Admob_iAd_Loaded_H_Ecpm", 2},
-                 {"Admob_iAd_Displayed_H_Ecpm", 1},
-                 {"Admob_iAd_NoInventery_H_Ecpm", 1},
-                 {"Admob_AB_NoInventory_M_Ecpm", 2},
-                 {"Admob_rAd_ShowCall_L_Ecpm", 4},
-                 {"Level_Start_MainMEnu", 2}});
-    writeDevice(dir_ / "round-b",
-                {{"s3", {"Splash", "MainMenu", "Selection", "PowerCheck", "Emptying1", "ExteriorCleaning",
-                         "InteriorCleaning1", "Repair", "Decoration", "Final", "Loading", "Selection"}}},
-                {{"Interstitial ad was clicked.", 1}, {"odd <&\"name\xff\n", 2}, {"Admob_MB_Loaded_L_Ecpm", 5}});
+    writeDevice(
+        dir_ / "round-a",
+        {{"s1",
+          {"Splash", "MainMenu", "Loading", "Selection", "Loading", "PowerCheck", "Loading", "Emptying2"}},
+         {"s2", {"Splash", "MainMenu"}}},
+        {{"Admob_iAd_LoadRequest_H_Ecpm", 3},
+         {"Admob_iAd_Loaded_H_Ecpm", 2},
+         {"Admob_iAd_Displayed_H_Ecpm", 1},
+         {"Admob_iAd_NoInventery_H_Ecpm", 1},
+         {"Admob_AB_NoInventory_M_Ecpm", 2},
+         {"Admob_rAd_ShowCall_L_Ecpm", 4},
+         {"Level_Start_MainMEnu", 2}});
+    writeDevice(
+        dir_ / "round-b",
+        {{"s3",
+          {"Splash", "MainMenu", "Selection", "PowerCheck", "Emptying1", "ExteriorCleaning",
+           "InteriorCleaning1", "Repair", "Decoration", "Final", "Loading", "Selection"}}},
+        {{"Interstitial ad was clicked.", 1}, {"odd <&\"name\xff\n", 2}, {"Admob_MB_Loaded_L_Ecpm", 5}});
   }
   void TearDown() override {
     std::error_code ec;
@@ -68,9 +73,9 @@ TEST_F(FunnelReportTest, CountsHowFarEachSessionGotAndTheAdStepsOfEachFormatAndT
     int reached, stopped;
   };
   const std::vector<Expect> expected = {
-      {"Splash", 3, 0},           {"Main menu", 3, 1}, {"Fridge selection", 2, 0}, {"Power check", 2, 0},
-      {"Emptying", 2, 1},         {"Exterior cleaning", 1, 0}, {"Interior cleaning", 1, 0}, {"Repair", 1, 0},
-      {"Decoration", 1, 0},       {"Final scene", 1, 1},
+      {"Splash", 3, 0},     {"Main menu", 3, 1},         {"Fridge selection", 2, 0},  {"Power check", 2, 0},
+      {"Emptying", 2, 1},   {"Exterior cleaning", 1, 0}, {"Interior cleaning", 1, 0}, {"Repair", 1, 0},
+      {"Decoration", 1, 0}, {"Final scene", 1, 1},
   };
   ASSERT_EQ(r.steps.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -100,10 +105,12 @@ TEST_F(FunnelReportTest, SvgIsSelfContainedAndShowsOddNamesSafely) {
   ASSERT_TRUE(r.read(dir_, error)) << error;
   const std::string svg = r.svg();
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
-  EXPECT_NE(svg.find("data-step=\"Emptying\" data-scenes=\"Emptying1 Emptying2 Emptying3\" data-reached=\"2\""),
-            std::string::npos);
-  EXPECT_NE(svg.find("data-format=\"iAd\" data-tier=\"H\" data-requests=\"3\" data-loads=\"2\" data-shows=\"1\""),
-            std::string::npos);
+  EXPECT_NE(
+      svg.find("data-step=\"Emptying\" data-scenes=\"Emptying1 Emptying2 Emptying3\" data-reached=\"2\""),
+      std::string::npos);
+  EXPECT_NE(
+      svg.find("data-format=\"iAd\" data-tier=\"H\" data-requests=\"3\" data-loads=\"2\" data-shows=\"1\""),
+      std::string::npos);
   EXPECT_NE(svg.find("odd &lt;&amp;&quot;name\xEF\xBF\xBD\\n"), std::string::npos);
   EXPECT_EQ(svg.find('\xff'), std::string::npos);
   for (const char* external : {"href", "url(", "@import", "<image", "<script"})

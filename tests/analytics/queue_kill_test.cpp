@@ -28,7 +28,8 @@ constexpr int EVENTS_PER_FRAME = 20;
 // What the game does each frame, in a process of its own: events, the end-of-frame transaction, and a
 // note to the parent of how many of this round's events are now durable. Runs until killed, or with
 // `drain` until everything has been delivered.
-[[noreturn]] void childGame(const fs::path& file, const std::string& url, int round, int reportFd, bool drain) {
+[[noreturn]] void childGame(const fs::path& file, const std::string& url, int round, int reportFd,
+                            bool drain) {
   QueueLimits limits;
   limits.batchSize = 200;
   limits.maxQueued = 1'000'000;
@@ -124,11 +125,13 @@ TEST(QueueKillTest, NothingAcknowledgedIsLostOrCountedTwiceAcrossKills) {
   int total = 0, lost = 0, twice = 0;
   for (const auto& [round, count] : acknowledged) {
     total += count;
-    for (int i = 0; i < count; ++i) lost += seen.count("ev_" + std::to_string(round) + "_" + std::to_string(i)) == 0;
+    for (int i = 0; i < count; ++i)
+      lost += seen.count("ev_" + std::to_string(round) + "_" + std::to_string(i)) == 0;
   }
   for (const auto& [id, n] : ids) twice += n > 1;
-  std::printf("kills %d, events acknowledged %d, events lost %d, delivered %zu, counted twice %d, batch resends %d\n",
-              kills, total, lost, stats["events"].size(), twice, stats["duplicates"].get<int>());
+  std::printf(
+      "kills %d, events acknowledged %d, events lost %d, delivered %zu, counted twice %d, batch resends %d\n",
+      kills, total, lost, stats["events"].size(), twice, stats["duplicates"].get<int>());
   RecordProperty("kills", kills);
   RecordProperty("events_acknowledged", total);
   RecordProperty("events_lost", lost);

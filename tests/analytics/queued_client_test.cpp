@@ -20,8 +20,8 @@ struct DatabaseWorld {
     dir = pattern;
     engine::WorldConfig cfg;
     cfg.contentDir = COOLFIX_TEST_CONTENT;
-    world = std::make_unique<engine::World>(cfg, registry, std::make_unique<engine::PersistentStore>(dir / "coolfix.db"),
-                                            &sink);
+    world = std::make_unique<engine::World>(
+        cfg, registry, std::make_unique<engine::PersistentStore>(dir / "coolfix.db"), &sink);
   }
   ~DatabaseWorld() {
     world.reset();
@@ -63,7 +63,8 @@ TEST(QueuedClientTest, AnEventFromAnotherThreadIsQueuedAndTracedByTheMainThreadN
   EXPECT_FALSE(dw.sink.has({"unity_advertisement_initialized_done"}));
   dw.world->frame(1.0f / 60);
   EXPECT_EQ(dw.sink.count({"\"type\":\"analytics\"", "unity_advertisement_initialized_done"}), 1);
-  EXPECT_EQ(dw.rows("SELECT name FROM events"), (std::vector<std::string>{"unity_advertisement_initialized_done"}));
+  EXPECT_EQ(dw.rows("SELECT name FROM events"),
+            (std::vector<std::string>{"unity_advertisement_initialized_done"}));
 }
 
 TEST(QueuedClientTest, ScenesEnteredAreRecordedForTheFunnel) {

@@ -99,8 +99,16 @@ TEST_F(PersistentStoreTest, FreshInstallServesDefaultsWithoutLogging) {
 
 TEST_F(PersistentStoreTest, ValuesRoundTripAcrossInstancesByteForByte) {
   const std::vector<std::pair<std::string, int>> ints = {
-      {"coins", 125}, {"min", INT_MIN}, {"max", INT_MAX}, {"zero", 0}, {"", -1},
-      {"quote\"key'; DROP TABLE ints; --", 7}, {"fr\xc3\xaf" "dge", 42}, {std::string("n\0ul", 4), 5},
+      {"coins", 125},
+      {"min", INT_MIN},
+      {"max", INT_MAX},
+      {"zero", 0},
+      {"", -1},
+      {"quote\"key'; DROP TABLE ints; --", 7},
+      {"fr\xc3\xaf"
+       "dge",
+       42},
+      {std::string("n\0ul", 4), 5},
   };
   const std::vector<std::pair<std::string, std::string>> strings = {
       {"name", "Frosty"},
@@ -205,7 +213,8 @@ TEST_F(PersistentStoreTest, DamagedDatabasesAreMovedAsideWithOneErrorAndDefaults
       EXPECT_EQ(store.getString("key1"), "");
       ASSERT_EQ(errors(), 1) << logText();
       EXPECT_NE(logs_[0].text.find(file.string()), std::string::npos) << logs_[0].text;
-      EXPECT_NE(logs_[0].text.find("moved aside to " + withSuffix(file, ".corrupt-1").string()), std::string::npos)
+      EXPECT_NE(logs_[0].text.find("moved aside to " + withSuffix(file, ".corrupt-1").string()),
+                std::string::npos)
           << logs_[0].text;
       EXPECT_NE(logs_[0].text.find("starting from defaults"), std::string::npos) << logs_[0].text;
       EXPECT_EQ(readBytes(withSuffix(file, ".corrupt-1")), c.bytes);
@@ -317,7 +326,8 @@ TEST_F(PersistentStoreTest, FrameWritersShareTheKeysTransaction) {
   w.rows = 2;
   w.fail = true;
   EXPECT_FALSE(store.flush());
-  EXPECT_EQ(PersistentStore(file, {}).getInt("coins"), 0) << "a failed writer must take the keys down with it";
+  EXPECT_EQ(PersistentStore(file, {}).getInt("coins"), 0)
+      << "a failed writer must take the keys down with it";
   EXPECT_EQ(rowsOfT(file), 3);
   w.fail = false;
   ASSERT_TRUE(store.flush());

@@ -31,7 +31,8 @@ CollectorProcess::CollectorProcess(int port) {
     ::dup2(out[1], 1);
     ::close(out[0]);
     ::close(out[1]);
-    ::execlp("python3", "python3", script.c_str(), "--port", portText.c_str(), "--quiet", static_cast<char*>(nullptr));
+    ::execlp("python3", "python3", script.c_str(), "--port", portText.c_str(), "--quiet",
+             static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(out[1]);

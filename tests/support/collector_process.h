@@ -1,4 +1,5 @@
-// A test collector (tools/collector.py) in a process of its own, told what to do and asked what it got over HTTP.
+// A test collector (tools/collector.py) in a process of its own, told what to do and asked what it got over
+// HTTP.
 #pragma once
 
 #include <sys/types.h>
@@ -21,7 +22,8 @@ class CollectorProcess {
   const std::string& url() const { return url_; }  // where batches go
   int port() const { return port_; }
 
-  // POST /control: {"modes": [...], "default": ..., "stall_seconds": ..., "fail_status": ..., "retry_after": ...}
+  // POST /control: {"modes": [...], "default": ..., "stall_seconds": ..., "fail_status": ..., "retry_after":
+  // ...}
   void control(const nlohmann::json& doc);
   nlohmann::json stats();
   // The collector goes away at once, as a server that crashed.
