@@ -218,6 +218,22 @@ TEST_F(UploaderTest, RefusedBatchIsGivenUpAndTheNextOneGoes) {
   EXPECT_EQ(logsWith("refused batch"), 1);
 }
 
+TEST_F(UploaderTest, EventsDroppedAtTheCapAreToldToTheCollectorOnce) {
+  CollectorProcess collector;
+  QueueLimits limits;
+  limits.maxQueued = 10;
+  limits.batchSize = 4;
+  open(limits);
+  push(25);
+  frame();
+  ASSERT_EQ(queue_->dropped(), 15);
+  Uploader up(*queue_, fast(collector.url()), sink());
+  ASSERT_TRUE(pump([&] { return receivedCount(collector) == 10 && queue_->queued() == 0; }));
+  const json s = collector.stats();
+  EXPECT_EQ(s["dropped_reported"], 15);
+  EXPECT_EQ(s["events"].front()["name"], "e15") << "the oldest were the ones dropped";
+}
+
 TEST_F(UploaderTest, FramesGoOnWhileAnUploadHangs) {
   CollectorProcess collector;
   collector.control({{"default", "stall"}, {"stall_seconds", 60}});
