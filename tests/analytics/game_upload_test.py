@@ -7,7 +7,6 @@ Checks that every analytics event of the trace reaches the collector once, with 
 it, and that the trace is the same byte for byte with and without a collector.
 """
 
-import importlib.util
 import json
 import os
 import shutil
@@ -16,10 +15,8 @@ import sys
 import threading
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("collector", os.path.join(HERE, "..", "..", "tools", "collector.py"))
-collector = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(collector)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import collector  # noqa: E402  (the test collector, from tools/)
 
 
 def fail(message):
