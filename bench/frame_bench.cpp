@@ -1,11 +1,20 @@
 // Frame cost of the runtime: tweening objects, contact pairs, lookups; and allocations per steady frame.
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/easing.h"
@@ -186,6 +195,93 @@ void BM_ExteriorCleaningToolHeld(benchmark::State& state) {
   sceneWhileDragging(state, 7, {"wait 3", "tap Btn1", "wait 1.1"}, "Liquid");
 }
 BENCHMARK(BM_ExteriorCleaningToolHeld)->Unit(benchmark::kMicrosecond);
+
+// A collector that takes the connection and the request and never answers: an upload stays in flight.
+class HangingCollector {
+ public:
+  HangingCollector() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listener_, 8);
+    socklen_t len = sizeof a;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+    url = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/batch";
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~HangingCollector() {
+    stop_ = true;
+    thread_.join();
+    for (int fd : clients_) ::close(fd);
+    ::close(listener_);
+  }
+  std::string url;
+  std::atomic<int> requests{0};
+
+ private:
+  void serve() {
+    while (!stop_) {
+      std::vector<pollfd> fds{{listener_, POLLIN, 0}};
+      for (int fd : clients_) fds.push_back({fd, POLLIN, 0});
+      if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
+      if (fds[0].revents & POLLIN) clients_.push_back(::accept(listener_, nullptr, nullptr));
+      for (size_t i = 1; i < fds.size(); ++i) {
+        char buf[4096];
+        if ((fds[i].revents & POLLIN) && ::read(fds[i].fd, buf, sizeof buf) > 0) ++requests;
+      }
+    }
+  }
+  int listener_;
+  std::vector<int> clients_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The main menu on a real database, sending range(0) analytics events a frame, with (range(1) = 1) or
+// without an upload hanging in flight: the frame must cost the same either way.
+void BM_MenuFrameWithAnalytics(benchmark::State& state) {
+  const int events = int(state.range(0));
+  const bool uploading = state.range(1) != 0;
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "coolfix-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return state.SkipWithError("no temp folder");
+  const fs::path dir = pattern;
+  {
+    HangingCollector collector;
+    engine::Registry registry;
+    game::registerTypes(registry);
+    engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1}, registry,
+                    std::make_unique<engine::PersistentStore>(dir / "coolfix.db"), nullptr);
+    auto session = game::startSession(w, dir, {uploading ? collector.url : std::string()});
+    if (!w.scenes().loadTable() || !w.loadSceneNow(14)) return state.SkipWithError("scene not available");
+    for (int i = 0; i < 600; ++i) w.frame(1.0f / 60.0f);
+    if (uploading) {
+      w.device().analytics()->logEvent("Level_Start_MainMEnu");
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (collector.requests == 0 && std::chrono::steady_clock::now() < deadline) w.frame(1.0f / 60.0f);
+      if (collector.requests == 0) return state.SkipWithError("the upload never started");
+    }
+    long before = g_allocs.load();
+    for (auto _ : state) {
+      for (int i = 0; i < events; ++i) w.device().analytics()->logEvent("Admob_iAd_LoadRequest_H_Ecpm");
+      w.frame(1.0f / 60.0f);
+    }
+    allocsPerFrame(state, before);
+    state.counters["uploads in flight"] = uploading ? collector.requests.load() : 0;
+    session.reset();
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_MenuFrameWithAnalytics)
+    ->ArgNames({"events", "uploading"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

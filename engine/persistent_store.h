@@ -1,29 +1,44 @@
-// PersistentStore: the game's durable key-value save (ints and strings), kept in memory
-// and written to one small JSON file atomically, so a crash leaves the old or the new save.
+// PersistentStore: the game's durable key-value save (ints and strings), kept in memory and written to the
+// data dir's SQLite database at the end of each frame, with any other module's writes, as one transaction.
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/database.h"
 
 namespace engine {
 
 class PersistentStore {
  public:
-  using LogFn = std::function<void(std::string_view level, std::string_view text)>;
+  using LogFn = Database::LogFn;
 
-  // An empty path keeps everything in memory only; an empty log writes to stderr.
-  // Loads the file now: a missing file is a fresh install, an unreadable or malformed one
-  // is renamed to "<file>.corrupt-<N>" and the store starts from defaults.
-  explicit PersistentStore(std::filesystem::path file = {}, LogFn log = {});
+  // Work of another module (the analytics queue) made durable in the store's transaction.
+  class FrameWriter {
+   public:
+    virtual ~FrameWriter() = default;
+    // May be asked from the main thread while other threads add work.
+    virtual bool pending() const = 0;
+    // Writes inside the open transaction; false abandons the whole transaction.
+    virtual bool write(Database& db) = 0;
+    // After the transaction: committed, or rolled back and to be written again next time.
+    virtual void done(bool committed) = 0;
+  };
+
+  // An empty path keeps everything in memory only; an empty log writes to stderr. `legacyJson` is a
+  // save in the older JSON format: imported once (the database's own keys win), then renamed
+  // "<file>.imported" and kept; one that cannot be read is renamed "<file>.corrupt-N" with an error line.
+  explicit PersistentStore(std::filesystem::path database = {}, LogFn log = {},
+                           std::filesystem::path legacyJson = {});
   ~PersistentStore();
 
   PersistentStore(const PersistentStore&) = delete;
   PersistentStore& operator=(const PersistentStore&) = delete;
-  PersistentStore(PersistentStore&&) = delete;
-  PersistentStore& operator=(PersistentStore&&) = delete;
 
   // A key never written reads 0 / "". Ints and strings are separate key spaces.
   int getInt(std::string_view key) const;
@@ -33,27 +48,37 @@ class PersistentStore {
   void setInt(std::string_view key, int value);
   void setString(std::string_view key, std::string_view value);
 
-  bool dirty() const { return dirty_; }
+  // Changed keys, or a frame writer with work.
+  bool dirty() const;
 
-  // Makes every write since the last successful flush durable. Cheap and allocation-free
-  // when clean. On failure logs one error line, returns false and stays dirty for a retry.
-  // Strings are saved as UTF-8; invalid byte sequences are written as U+FFFD.
+  // Makes every change since the last successful flush durable in one transaction, with the frame
+  // writers' work. Cheap when clean. On failure logs one error line, returns false and keeps
+  // everything for the next try. A database that could not be opened is tried again here.
   bool flush();
 
+  // Nullptr when the store is memory only or its database cannot be opened.
+  Database* database() { return db_.get(); }
   const std::filesystem::path& file() const { return file_; }
-  // Where flush stages the new content before renaming it over file().
-  std::filesystem::path tempFile() const;
+
+  void addFrameWriter(FrameWriter* w) { writers_.push_back(w); }
+  void removeFrameWriter(FrameWriter* w);
 
  private:
+  bool openDatabase();
   void load();
-  void moveAside(const std::string& reason);
+  void importLegacy();
+  bool writeKeys();
   void log(std::string_view level, std::string_view text) const;
 
   std::filesystem::path file_;
+  std::filesystem::path legacyJson_;
   LogFn log_;
+  std::unique_ptr<Database> db_;
+  Database::Statement putInt_, putString_;
   std::map<std::string, int, std::less<>> ints_;
   std::map<std::string, std::string, std::less<>> strings_;
-  bool dirty_ = false;
+  std::set<std::string, std::less<>> dirtyInts_, dirtyStrings_;
+  std::vector<FrameWriter*> writers_;
 };
 
 }  // namespace engine

@@ -63,6 +63,12 @@ void SceneLoader::load(std::string_view name) {
   log_.contentError("no scene named \"" + std::string(name) + "\" in the scene table");
 }
 
+void SceneLoader::setCurrent(int index, std::string name) {
+  index_ = index;
+  name_ = std::move(name);
+  if (hook_) hook_(index_, name_);
+}
+
 std::optional<LoadedScene> SceneLoader::takeRequest() {
   pending_ = false;
   int index = request_;

@@ -1,6 +1,7 @@
 // The scene table and scene changes: a load asked for during a frame happens at its end.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +41,9 @@ class SceneLoader {
 
   int index() const { return index_; }
   const std::string& name() const { return name_; }
-  void setCurrent(int index, std::string name) { index_ = index, name_ = std::move(name); }
+  // The scene now entered; the hook hears of it (the analytics funnel).
+  void setCurrent(int index, std::string name);
+  void setSceneHook(std::function<void(int index, std::string_view name)> f) { hook_ = std::move(f); }
   const std::string& contentDir() const { return contentDir_; }
 
  private:
@@ -49,6 +52,7 @@ class SceneLoader {
   std::vector<SceneEntry> scenes_;
   int index_ = -1;
   std::string name_;
+  std::function<void(int, std::string_view)> hook_;
   int request_ = -1;
   bool pending_ = false;
 };

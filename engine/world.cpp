@@ -170,8 +170,8 @@ void World::replaceScene(int index, const std::string& name, const SceneDef& def
   media_.forgetDestroyed();
   viewport_.forgetDestroyed();
   pointer_.clear();
-  scenes_.setCurrent(index, name);
   trace_.line("scene").integer("index", index).str("name", name);
+  scenes_.setCurrent(index, name);
   SceneBuilder(*this, def, file).build();
 }
 

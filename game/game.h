@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/registry.h"
 #include "engine/world.h"
@@ -23,7 +25,13 @@ class Session {
   virtual ~Session() = default;
 };
 
-// Connects the services a run needs (the analytics client and its durable log) to the world.
-std::unique_ptr<Session> startSession(engine::World& w, const std::filesystem::path& dataDir);
+struct SessionOptions {
+  // The analytics collector's address in place of content/config's; "" keeps events on this device.
+  std::optional<std::string> collector;
+};
+
+// Connects the services a run needs (the analytics client, its durable queue and uploader) to the world.
+std::unique_ptr<Session> startSession(engine::World& w, const std::filesystem::path& dataDir,
+                                      const SessionOptions& options = {});
 
 }  // namespace game

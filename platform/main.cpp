@@ -5,6 +5,8 @@
 #include <iostream>
 #include <string>
 
+#include "analytics/funnel_report.h"
+#include "analytics/uploader.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_app.h"
 #include "platform/options.h"
@@ -14,9 +16,10 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: coolfix [--content DIR] [--data-dir DIR] [--seed N] [--trace FILE|-] [--record FILE] [--size WxH] [--stats]\n"
-    "               [--script FILE]\n"
+    "               [--script FILE] [--collector URL|none]\n"
     "       coolfix --headless [--script FILE|-] [--autoplay [--shots DIR]] [--trace FILE|-] [--data-dir DIR]\n"
-    "               [--seed N] [--content DIR]\n";
+    "               [--seed N] [--content DIR] [--collector URL|none]\n"
+    "       coolfix --report DIR [--data-dir DIR]   (the analytics funnel as DIR/funnel.svg)\n";
 
 // Content next to the program's working folder, else the source tree it was built from.
 std::string findContent() {
@@ -58,6 +61,16 @@ bool parse(int argc, char** argv, platform::Options& o, std::string& error) {
       if (!value(o.shotsDir)) return false;
     } else if (a == "--record") {
       if (!value(o.record)) return false;
+    } else if (a == "--report") {
+      if (!value(o.reportDir)) return false;
+    } else if (a == "--collector") {
+      if (!value(v)) return false;
+      if (v == "none") v.clear();
+      if (const std::string why = analytics::Uploader::checkAddress(v); !v.empty() && !why.empty()) {
+        error = "--collector needs an http:// or https:// address or none, not \"" + v + "\"";
+        return false;
+      }
+      o.collector = v;
     } else if (a == "--seed") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -99,5 +112,6 @@ int main(int argc, char** argv) {
     std::cerr << "coolfix: " << error << '\n' << USAGE;
     return headless::EXIT_USAGE;
   }
+  if (!o.reportDir.empty()) return analytics::writeFunnelReport(o.dataDir, o.reportDir);
   return o.headless ? headless::runHeadless(o) : sdlfront::runWindow(o);
 }

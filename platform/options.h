@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -16,7 +17,9 @@ struct Options {
   std::string contentDir;
   std::string shotsDir;  // autoplay: a screenshot of every scene goes here
   std::string record;    // window: the session's input written as a driver script
+  std::string reportDir;  // --report: write the analytics funnel there and stop
   uint32_t seed = 1;
+  std::optional<std::string> collector;  // --collector: in place of content/config's; "" is none
   int windowW = 0, windowH = 0;  // window: its first size (--size WxH)
 };
 

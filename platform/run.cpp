@@ -25,19 +25,21 @@ std::unique_ptr<Run> startRun(const Options& o, const std::string& dataDir, engi
   auto early = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
   Run* r = run.get();  // outlives the store, which the world owns
   auto store = std::make_unique<engine::PersistentStore>(
-      fs::path(dataDir) / "prefs.json", [early, r](std::string_view level, std::string_view text) {
+      fs::path(dataDir) / "coolfix.db",
+      [early, r](std::string_view level, std::string_view text) {
         if (r->world)
           r->world->log().line(text, level);
         else
           early->emplace_back(level, text);
-      });
+      },
+      fs::path(dataDir) / "prefs.json");
   run->world = std::make_unique<engine::World>(cfg, run->registry, std::move(store), trace);
   run->world->media().setAudio(audio);
   run->world->log().setHook([](std::string_view level, std::string_view text) {
     if (level == "error") std::cerr << text << '\n';
   });
   for (const auto& [level, text] : *early) run->world->log().line(text, level);
-  run->session = game::startSession(*run->world, dataDir);
+  run->session = game::startSession(*run->world, dataDir, {o.collector});
   if (!run->world->scenes().loadTable() || !run->world->loadSceneNow(0)) {
     std::cerr << "coolfix: the game's content could not be loaded from " << o.contentDir << '\n';
     return nullptr;

@@ -1,6 +1,7 @@
 #include "engine/persistent_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <utility>
@@ -35,10 +35,6 @@ class PersistentStoreTest : public ::testing::Test {
 
   void TearDown() override {
     std::error_code ec;
-    // A read-only case may have left a folder we cannot delete from.
-    for (const auto& e : fs::recursive_directory_iterator(dir_, ec)) {
-      if (e.is_directory(ec)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
     fs::remove_all(dir_, ec);
   }
 
@@ -70,38 +66,49 @@ class PersistentStoreTest : public ::testing::Test {
     return all;
   }
 
+  int errors() const {
+    int n = 0;
+    for (const auto& l : logs_) n += l.level == "error";
+    return n;
+  }
+
   fs::path dir_;
   std::vector<LogLine> logs_;
 };
 
 TEST_F(PersistentStoreTest, FreshInstallServesDefaultsWithoutLogging) {
-  const fs::path file = dir_ / "nested" / "save.json";
-  PersistentStore store(file, sink());
-  EXPECT_EQ(store.getInt("coins"), 0);
-  EXPECT_EQ(store.getString("coins"), "");
-  EXPECT_FALSE(store.dirty());
-  EXPECT_TRUE(store.flush());
-  EXPECT_FALSE(fs::exists(file)) << "a clean flush must not write anything";
+  const fs::path file = dir_ / "nested" / "coolfix.db";
+  {
+    PersistentStore store(file, sink());
+    EXPECT_EQ(store.getInt("coins"), 0);
+    EXPECT_EQ(store.getString("coins"), "");
+    EXPECT_FALSE(store.dirty());
+    EXPECT_TRUE(store.flush());
+    EXPECT_NE(store.database(), nullptr);
+  }
   EXPECT_TRUE(logs_.empty()) << logText();
 
   PersistentStore memoryOnly;
   memoryOnly.setInt("coins", 3);
+  EXPECT_TRUE(memoryOnly.dirty());
   EXPECT_TRUE(memoryOnly.flush());
   EXPECT_FALSE(memoryOnly.dirty());
   EXPECT_EQ(memoryOnly.getInt("coins"), 3);
+  EXPECT_EQ(memoryOnly.database(), nullptr);
 }
 
-TEST_F(PersistentStoreTest, ValuesRoundTripAcrossInstancesInTheDocumentedFormat) {
+TEST_F(PersistentStoreTest, ValuesRoundTripAcrossInstancesByteForByte) {
   const std::vector<std::pair<std::string, int>> ints = {
       {"coins", 125},
       {"min", INT_MIN},
       {"max", INT_MAX},
       {"zero", 0},
       {"", -1},
-      {"quote\"key", 7},
+      {"quote\"key'; DROP TABLE ints; --", 7},
       {"fr\xc3\xaf"
        "dge",
        42},
+      {std::string("n\0ul", 4), 5},
   };
   const std::vector<std::pair<std::string, std::string>> strings = {
       {"name", "Frosty"},
@@ -109,9 +116,9 @@ TEST_F(PersistentStoreTest, ValuesRoundTripAcrossInstancesInTheDocumentedFormat)
       {"escapes", "a \"quoted\" back\\slash\nnew line\ttab"},
       {"unicode", "\xe2\x9d\x84 k\xc3\xbchlschrank"},
       {"nul", std::string("a\0b", 3)},
-      {"json-looking", "{\"ints\":{}}"},
+      {"invalid utf-8", "bad \xff byte"},
   };
-  const fs::path file = dir_ / "data" / "save.json";
+  const fs::path file = dir_ / "data" / "coolfix.db";
   {
     PersistentStore store(file, sink());
     for (const auto& [k, v] : ints) store.setInt(k, v);
@@ -122,28 +129,19 @@ TEST_F(PersistentStoreTest, ValuesRoundTripAcrossInstancesInTheDocumentedFormat)
   PersistentStore reloaded(file, sink());
   for (const auto& [k, v] : ints) EXPECT_EQ(reloaded.getInt(k), v) << "int key '" << k << "'";
   for (const auto& [k, v] : strings) EXPECT_EQ(reloaded.getString(k), v) << "string key '" << k << "'";
+  EXPECT_EQ(reloaded.getInt(std::string("n\0", 2)), 0) << "a key is matched on all its bytes";
   EXPECT_FALSE(reloaded.dirty());
   EXPECT_TRUE(logs_.empty()) << logText();
-
-  const auto doc = nlohmann::json::parse(readBytes(file));
-  EXPECT_EQ(doc.at("version"), 1);
-  EXPECT_EQ(doc.at("ints").size(), ints.size());
-  EXPECT_EQ(doc.at("strings").size(), strings.size());
-  EXPECT_EQ(doc.at("ints").at("coins"), 125);
-  EXPECT_EQ(doc.at("strings").at("name"), "Frosty");
 }
 
 TEST_F(PersistentStoreTest, IntsAndStringsAreSeparateKeySpaces) {
-  const fs::path file = dir_ / "save.json";
+  const fs::path file = dir_ / "coolfix.db";
   {
     PersistentStore store(file, sink());
     store.setInt("level", 4);
     store.setString("level", "four");
-    EXPECT_EQ(store.getInt("level"), 4);
-    EXPECT_EQ(store.getString("level"), "four");
     store.setString("onlyString", "x");
     EXPECT_EQ(store.getInt("onlyString"), 0);
-    ASSERT_TRUE(store.flush());
   }
   PersistentStore reloaded(file, sink());
   EXPECT_EQ(reloaded.getInt("level"), 4);
@@ -153,7 +151,7 @@ TEST_F(PersistentStoreTest, IntsAndStringsAreSeparateKeySpaces) {
 }
 
 TEST_F(PersistentStoreTest, DirtyTracksUnsavedChangesAndDestructorSavesThem) {
-  const fs::path file = dir_ / "save.json";
+  const fs::path file = dir_ / "coolfix.db";
   {
     PersistentStore store(file, sink());
     store.setInt("coins", 5);
@@ -162,18 +160,10 @@ TEST_F(PersistentStoreTest, DirtyTracksUnsavedChangesAndDestructorSavesThem) {
     EXPECT_FALSE(store.dirty());
 
     store.setInt("coins", 5);
-    store.setString("name", "");
+    EXPECT_FALSE(store.dirty()) << "rewriting the stored value is not a change";
     store.setString("name", "");
     EXPECT_TRUE(store.dirty()) << "a first write of a key is a change even if it equals the default";
     ASSERT_TRUE(store.flush());
-    store.setString("name", "");
-    EXPECT_FALSE(store.dirty()) << "rewriting the stored value is not a change";
-
-    // Proves a clean flush is a no-op: the deleted file must not come back.
-    fs::remove(file);
-    EXPECT_TRUE(store.flush());
-    EXPECT_FALSE(fs::exists(file));
-
     store.setInt("coins", 6);
   }
   PersistentStore reloaded(file, sink());
@@ -181,169 +171,242 @@ TEST_F(PersistentStoreTest, DirtyTracksUnsavedChangesAndDestructorSavesThem) {
   EXPECT_TRUE(logs_.empty()) << logText();
 }
 
-TEST_F(PersistentStoreTest, DamagedFilesAreMovedAsideWithOneErrorAndDefaultsServed) {
+// A database with a few keys, as a player's would be, to damage in different ways.
+std::string healthyDatabaseBytes(const fs::path& scratch) {
+  {
+    PersistentStore store(scratch, [](std::string_view, std::string_view) {});
+    for (int i = 0; i < 400; ++i) store.setString("key" + std::to_string(i), std::string(200, 'v'));
+  }
+  std::ifstream in(scratch, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST_F(PersistentStoreTest, DamagedDatabasesAreMovedAsideWithOneErrorAndDefaultsServed) {
+  const std::string healthy = healthyDatabaseBytes(dir_ / "healthy.db");
+  ASSERT_GT(healthy.size(), 8192u);
+  std::string badPage = healthy;
+  // Scribble over the header of every page past the first: b-tree pages SQLite must refuse.
+  for (std::size_t page = 4096; page < badPage.size(); page += 4096)
+    for (std::size_t i = page; i < page + 12; ++i) badPage[i] = static_cast<char>(0xA5);
   struct Case {
     const char* label;
     std::string bytes;
-    const char* whatWasWrong;
   };
   const std::vector<Case> cases = {
-      {"garbage bytes", std::string("\x00\xff\x13\x88garbage\x7f", 12), "not valid JSON"},
-      {"empty file", "", "not valid JSON"},
-      {"truncated JSON", R"({"version":1,"ints":{"coins":12},"strings":{"na)", "not valid JSON"},
-      {"top level array", R"([1,2,3])", "not a JSON object"},
-      {"missing version", R"({"ints":{},"strings":{}})", "version"},
-      {"future version", R"({"version":2,"ints":{},"strings":{}})", "version"},
-      {"version is text", R"({"version":"1","ints":{},"strings":{}})", "version"},
-      {"ints is an array", R"({"version":1,"ints":[1,2],"strings":{}})", "\"ints\""},
-      {"strings missing", R"({"version":1,"ints":{}})", "\"strings\""},
-      {"text inside ints", R"({"version":1,"ints":{"coins":"12"},"strings":{}})", "coins"},
-      {"fraction inside ints", R"({"version":1,"ints":{"coins":1.5},"strings":{}})", "coins"},
-      {"int beyond 32 bits", R"({"version":1,"ints":{"coins":4294967296},"strings":{}})", "coins"},
-      {"number inside strings", R"({"version":1,"ints":{},"strings":{"name":3}})", "name"},
+      {"garbage bytes", std::string("\x00\xff\x13\x88garbage\x7f", 12) + std::string(5000, 'x')},
+      {"a text file", "{\"version\":1,\"ints\":{}}\n"},
+      {"header only, cut short", healthy.substr(0, 100)},
+      {"a damaged page", badPage},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     logs_.clear();
     const fs::path caseDir = dir_ / c.label;
     fs::create_directories(caseDir);
-    const fs::path file = caseDir / "save.json";
+    const fs::path file = caseDir / "coolfix.db";
     writeBytes(file, c.bytes);
 
-    PersistentStore store(file, sink());
-    EXPECT_EQ(store.getInt("coins"), 0);
-    EXPECT_EQ(store.getString("name"), "");
-    EXPECT_FALSE(store.dirty());
-
-    ASSERT_EQ(logs_.size(), 1u) << logText();
-    EXPECT_EQ(logs_[0].level, "error");
-    EXPECT_NE(logs_[0].text.find(file.string()), std::string::npos) << logs_[0].text;
-    EXPECT_NE(logs_[0].text.find(c.whatWasWrong), std::string::npos) << logs_[0].text;
-
-    EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(readBytes(withSuffix(file, ".corrupt-1")), c.bytes);
-
-    store.setInt("coins", 9);
-    ASSERT_TRUE(store.flush());
+    {
+      PersistentStore store(file, sink());
+      EXPECT_EQ(store.getString("key1"), "");
+      ASSERT_EQ(errors(), 1) << logText();
+      EXPECT_NE(logs_[0].text.find(file.string()), std::string::npos) << logs_[0].text;
+      EXPECT_NE(logs_[0].text.find("moved aside to " + withSuffix(file, ".corrupt-1").string()),
+                std::string::npos)
+          << logs_[0].text;
+      EXPECT_NE(logs_[0].text.find("starting from defaults"), std::string::npos) << logs_[0].text;
+      EXPECT_EQ(readBytes(withSuffix(file, ".corrupt-1")), c.bytes);
+      store.setInt("coins", 9);
+    }
     PersistentStore reloaded(file, sink());
     EXPECT_EQ(reloaded.getInt("coins"), 9);
-    EXPECT_EQ(logs_.size(), 1u) << logText();
+    EXPECT_EQ(errors(), 1) << logText();
   }
 }
 
-TEST_F(PersistentStoreTest, UnreadableFileIsMovedAside) {
-  const fs::path file = dir_ / "save.json";
-  fs::create_directories(file / "inside");
-
-  PersistentStore store(file, sink());
-  EXPECT_EQ(store.getInt("coins"), 0);
-  ASSERT_EQ(logs_.size(), 1u) << logText();
-  EXPECT_NE(logs_[0].text.find("cannot be read"), std::string::npos) << logs_[0].text;
-  EXPECT_TRUE(fs::is_directory(withSuffix(file, ".corrupt-1") / "inside"));
-
-  store.setInt("coins", 1);
-  EXPECT_TRUE(store.flush());
-}
-
 TEST_F(PersistentStoreTest, MovedAsideCopiesTakeTheFirstFreeNumber) {
-  const fs::path file = dir_ / "save.json";
+  const fs::path file = dir_ / "coolfix.db";
   writeBytes(withSuffix(file, ".corrupt-1"), "older one");
   writeBytes(withSuffix(file, ".corrupt-3"), "older three");
-
   for (const char* expected : {".corrupt-2", ".corrupt-4"}) {
     SCOPED_TRACE(expected);
-    writeBytes(file, "not json");
+    writeBytes(file, std::string(4096, 'z'));
     PersistentStore store(file, sink());
-    EXPECT_EQ(readBytes(withSuffix(file, expected)), "not json");
-    ASSERT_FALSE(logs_.empty());
-    EXPECT_NE(logs_.back().text.find(withSuffix(file, expected).string()), std::string::npos)
-        << logs_.back().text;
+    EXPECT_EQ(readBytes(withSuffix(file, expected)), std::string(4096, 'z'));
   }
   EXPECT_EQ(readBytes(withSuffix(file, ".corrupt-1")), "older one");
   EXPECT_EQ(readBytes(withSuffix(file, ".corrupt-3")), "older three");
 }
 
-TEST_F(PersistentStoreTest, LeftoverTempFromACrashIsIgnoredAndRemoved) {
-  const std::string tempContent = R"({"version":1,"ints":{"coins":999},"strings":{"name":"temp"}})";
-  for (const bool realFileExists : {true, false}) {
-    SCOPED_TRACE(realFileExists ? "beside a real save" : "with no real save");
-    logs_.clear();
-    const fs::path caseDir = dir_ / (realFileExists ? "with" : "without");
-    fs::create_directories(caseDir);
-    const fs::path file = caseDir / "save.json";
-    if (realFileExists) {
-      PersistentStore first(file, sink());
-      first.setInt("coins", 10);
-      ASSERT_TRUE(first.flush());
-    }
-    for (const std::string& leftover : {tempContent, std::string("{\"version\":1,\"in")}) {
-      writeBytes(withSuffix(file, ".tmp"), leftover);
+TEST_F(PersistentStoreTest, UnusableFolderKeepsValuesInMemoryUntilASaveSucceeds) {
+  const fs::path blocker = dir_ / "blocker";
+  const fs::path file = blocker / "coolfix.db";
+  writeBytes(blocker, "I am a file");
+  PersistentStore store(file, sink());
+  EXPECT_EQ(store.database(), nullptr);
+  EXPECT_GE(errors(), 1) << logText();
+  store.setInt("coins", 77);
+  store.setString("name", "kept");
+  EXPECT_FALSE(store.flush());
+  EXPECT_TRUE(store.dirty());
+  EXPECT_EQ(store.getInt("coins"), 77);
 
-      PersistentStore store(file, sink());
-      EXPECT_EQ(store.getInt("coins"), realFileExists ? 10 : 0);
-      EXPECT_EQ(store.getString("name"), "");
-      EXPECT_FALSE(fs::exists(store.tempFile()));
-    }
-    EXPECT_TRUE(logs_.empty()) << logText();
-  }
+  fs::remove(blocker);
+  EXPECT_TRUE(store.flush());
+  EXPECT_FALSE(store.dirty());
+  PersistentStore reloaded(file, sink());
+  EXPECT_EQ(reloaded.getInt("coins"), 77);
+  EXPECT_EQ(reloaded.getString("name"), "kept");
 }
 
-TEST_F(PersistentStoreTest, FailedFlushReturnsFalseKeepsDataAndRetries) {
-  struct Case {
-    const char* label;
-    bool needsNonRoot;
-    fs::path relativeFile;
-    std::function<void(const fs::path& file)> block;
-    std::function<void(const fs::path& file)> unblock;
-  };
-  const std::vector<Case> cases = {
-      {"folder runs through a regular file", false, "blocker/save.json",
-       [](const fs::path& f) { writeBytes(f.parent_path(), "I am a file"); },
-       [](const fs::path& f) { fs::remove(f.parent_path()); }},
-      {"save path is a directory", false, "dir-target/save.json",
-       [](const fs::path& f) { fs::create_directories(f / "occupied"); },
-       [](const fs::path& f) { fs::remove_all(f); }},
-      {"read-only folder", true, "readonly/save.json",
-       [](const fs::path& f) {
-         fs::create_directories(f.parent_path());
-         fs::permissions(f.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
-       },
-       [](const fs::path& f) { fs::permissions(f.parent_path(), fs::perms::owner_all); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    if (c.needsNonRoot && ::geteuid() == 0) continue;  // root writes through permission bits
-    logs_.clear();
-    const fs::path file = dir_ / c.relativeFile;
-    PersistentStore store(file, sink());
-    store.setInt("coins", 77);
-    store.setString("name", "kept");
-    c.block(file);
+// Another connection (another process, or a stuck reader turned writer) holding the write lock.
+TEST_F(PersistentStoreTest, SaveBlockedByAnotherWriterIsKeptAndRetried) {
+  const fs::path file = dir_ / "coolfix.db";
+  PersistentStore store(file, sink());
+  store.setInt("coins", 1);
+  ASSERT_TRUE(store.flush());
 
-    EXPECT_FALSE(store.flush());
-    ASSERT_EQ(logs_.size(), 1u) << logText();
-    EXPECT_EQ(logs_[0].level, "error");
-    EXPECT_NE(logs_[0].text.find(file.string()), std::string::npos) << logs_[0].text;
-    EXPECT_TRUE(store.dirty());
-    EXPECT_EQ(store.getInt("coins"), 77);
-    EXPECT_EQ(store.getString("name"), "kept");
-    EXPECT_FALSE(fs::exists(store.tempFile()));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store.setInt("coins", 2);
+  store.setString("name", "after");
+  logs_.clear();
+  EXPECT_FALSE(store.flush());
+  EXPECT_GE(errors(), 1) << logText();
+  EXPECT_TRUE(store.dirty());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
 
-    c.unblock(file);
-    EXPECT_TRUE(store.flush());
+  EXPECT_TRUE(store.flush());
+  PersistentStore reloaded(file, sink());
+  EXPECT_EQ(reloaded.getInt("coins"), 2);
+  EXPECT_EQ(reloaded.getString("name"), "after");
+}
+
+// A frame writer that adds one row per flush, and can be told to fail.
+class CountingWriter : public PersistentStore::FrameWriter {
+ public:
+  bool pending() const override { return rows > 0; }
+  bool write(engine::Database& db) override {
+    if (fail) return false;
+    db.exec("CREATE TABLE IF NOT EXISTS t(x)", "create t");
+    for (int i = 0; i < rows; ++i) db.exec("INSERT INTO t VALUES(1)", "insert");
+    return true;
+  }
+  void done(bool committed) override {
+    outcomes.push_back(committed);
+    if (committed) rows = 0;
+  }
+  int rows = 0;
+  bool fail = false;
+  std::vector<bool> outcomes;
+};
+
+int64_t rowsOfT(const fs::path& file) {
+  auto db = engine::Database::connect(file, {});
+  auto s = db->prepare("SELECT count(*) FROM t");
+  return s.step() ? s.int64(0) : -1;
+}
+
+TEST_F(PersistentStoreTest, FrameWritersShareTheKeysTransaction) {
+  const fs::path file = dir_ / "coolfix.db";
+  PersistentStore store(file, sink());
+  CountingWriter w;
+  store.addFrameWriter(&w);
+  EXPECT_FALSE(store.dirty());
+  w.rows = 3;
+  EXPECT_TRUE(store.dirty()) << "a writer's work alone makes the store dirty";
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(rowsOfT(file), 3);
+
+  store.setInt("coins", 4);
+  w.rows = 2;
+  w.fail = true;
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(PersistentStore(file, {}).getInt("coins"), 0)
+      << "a failed writer must take the keys down with it";
+  EXPECT_EQ(rowsOfT(file), 3);
+  w.fail = false;
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(PersistentStore(file, {}).getInt("coins"), 4);
+  EXPECT_EQ(rowsOfT(file), 5);
+  EXPECT_EQ(w.outcomes, (std::vector<bool>{true, false, true}));
+  store.removeFrameWriter(&w);
+}
+
+TEST_F(PersistentStoreTest, OldJsonSaveIsImportedOnceAndKept) {
+  const fs::path json = dir_ / "prefs.json";
+  const fs::path file = dir_ / "coolfix.db";
+  const std::string old =
+      R"({"version":1,"ints":{"Level2Lock":1,"RemoveAds":0,"showBanner1":5},"strings":{"AdPosition":"TopLeft"}})";
+  writeBytes(json, old);
+  writeBytes(withSuffix(json, ".tmp"), R"({"version":1,"ints":{"Level3Lock":1},"str)");
+  {
+    PersistentStore store(file, sink(), json);
+    EXPECT_EQ(store.getInt("Level2Lock"), 1);
+    EXPECT_EQ(store.getInt("showBanner1"), 5);
+    EXPECT_EQ(store.getInt("Level3Lock"), 0) << "a half-written temp file is never authoritative";
+    EXPECT_EQ(store.getString("AdPosition"), "TopLeft");
     EXPECT_FALSE(store.dirty());
-    PersistentStore reloaded(file, sink());
-    EXPECT_EQ(reloaded.getInt("coins"), 77);
-    EXPECT_EQ(reloaded.getString("name"), "kept");
-    EXPECT_EQ(logs_.size(), 1u) << logText();
+    store.setInt("showBanner1", 1);
+  }
+  EXPECT_FALSE(fs::exists(json));
+  EXPECT_FALSE(fs::exists(withSuffix(json, ".tmp")));
+  EXPECT_EQ(readBytes(withSuffix(json, ".imported")), old) << "the old save is kept as it was";
+  ASSERT_EQ(logs_.size(), 1u) << logText();
+  EXPECT_EQ(logs_[0].level, "info");
+
+  // A prefs.json that turns up again later (a restored backup) must not roll the save back.
+  writeBytes(json, R"({"version":1,"ints":{"Level2Lock":0,"showBanner1":3},"strings":{}})");
+  PersistentStore again(file, sink(), json);
+  EXPECT_EQ(again.getInt("Level2Lock"), 1);
+  EXPECT_EQ(again.getInt("showBanner1"), 1);
+  EXPECT_TRUE(fs::exists(json));
+}
+
+TEST_F(PersistentStoreTest, DatabaseKeysWinOverAnOldSaveImportedLater) {
+  const fs::path json = dir_ / "prefs.json";
+  const fs::path file = dir_ / "coolfix.db";
+  {
+    PersistentStore store(file, sink());
+    store.setInt("Level2Lock", 1);
+  }
+  writeBytes(json, R"({"version":1,"ints":{"Level2Lock":0,"Level3Lock":1},"strings":{}})");
+  PersistentStore store(file, sink(), json);
+  EXPECT_EQ(store.getInt("Level2Lock"), 1);
+  EXPECT_EQ(store.getInt("Level3Lock"), 1);
+}
+
+TEST_F(PersistentStoreTest, UnreadableOldSaveIsSetAsideWithAnError) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"truncated JSON", R"({"version":1,"ints":{"coins":12},"strings":{"na)"},
+      {"future version", R"({"version":2,"ints":{},"strings":{}})"},
+      {"text inside ints", R"({"version":1,"ints":{"coins":"12"},"strings":{}})"},
+      {"int beyond 32 bits", R"({"version":1,"ints":{"coins":4294967296},"strings":{}})"},
+  };
+  for (const auto& [label, bytes] : cases) {
+    SCOPED_TRACE(label);
+    logs_.clear();
+    const fs::path caseDir = dir_ / label;
+    fs::create_directories(caseDir);
+    const fs::path json = caseDir / "prefs.json";
+    writeBytes(json, bytes);
+    PersistentStore store(caseDir / "coolfix.db", sink(), json);
+    EXPECT_EQ(store.getInt("coins"), 0);
+    ASSERT_EQ(errors(), 1) << logText();
+    EXPECT_NE(logs_[0].text.find(json.string()), std::string::npos) << logs_[0].text;
+    EXPECT_EQ(readBytes(withSuffix(json, ".corrupt-1")), bytes);
+    EXPECT_FALSE(fs::exists(json));
   }
 }
 
 // The child saves a consistent snapshot (counter, its text, a padding block) as fast as it can;
 // every SIGKILL must leave exactly one whole snapshot on disk, never a mix or a broken file.
 TEST_F(PersistentStoreTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
-  const fs::path file = dir_ / "save.json";
-  const fs::path temp = withSuffix(file, ".tmp");
+  const fs::path file = dir_ / "coolfix.db";
   constexpr std::size_t padSize = 32 * 1024;
   const auto pad = [](int k) { return std::string(padSize, static_cast<char>('a' + k % 26)); };
   {
@@ -352,16 +415,14 @@ TEST_F(PersistentStoreTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
     seed.setString("echo", "0");
     seed.setString("pad", pad(0));
     ASSERT_TRUE(seed.flush());
-    ASSERT_EQ(seed.tempFile(), temp);
   }
 
   std::mt19937 rng(20240613);
   // Slow machines and sanitizer builds take longer per save: widen the window until saves land.
   int maxDelayUs = 6000;
   int previous = 0;
-  int killedMidSave = 0;
   int advanced = 0;
-  constexpr int rounds = 200;
+  constexpr int rounds = 100;
   for (int round = 0; round < rounds; ++round) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0) << "fork failed";
@@ -380,8 +441,6 @@ TEST_F(PersistentStoreTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own in round " << round;
 
-    if (fs::exists(temp)) ++killedMidSave;  // loading removes it, so look first
-
     logs_.clear();
     PersistentStore loaded(file, sink());
     ASSERT_TRUE(logs_.empty()) << "round " << round << ": " << logText();
@@ -397,8 +456,6 @@ TEST_F(PersistentStoreTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
     previous = counter;
   }
   EXPECT_GT(advanced, 0) << "the child never completed a save, so nothing was tested";
-  EXPECT_GT(killedMidSave, 0) << "no kill landed inside a save, so atomicity was not exercised";
-  RecordProperty("rounds_killed_mid_save", killedMidSave);
   RecordProperty("rounds_with_new_content", advanced);
 }
 

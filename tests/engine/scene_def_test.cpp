@@ -67,11 +67,11 @@ TEST(StoreInWorldTest, WritesAreDurableAtTheEndOfTheirFrame) {
   engine::Registry reg;
   engine::WorldConfig cfg;
   cfg.contentDir = COOLFIX_TEST_CONTENT;
-  engine::World w(cfg, reg, std::make_unique<engine::PersistentStore>(dir / "prefs.json"), nullptr);
+  engine::World w(cfg, reg, std::make_unique<engine::PersistentStore>(dir / "coolfix.db"), nullptr);
   w.device().setInt("Level2Lock", 1);
-  EXPECT_EQ(engine::PersistentStore(dir / "prefs.json").getInt("Level2Lock"), 0);  // not before the frame ends
+  EXPECT_EQ(engine::PersistentStore(dir / "coolfix.db").getInt("Level2Lock"), 0);  // not before the frame ends
   w.frame(1.0f / 60.0f);
-  EXPECT_EQ(engine::PersistentStore(dir / "prefs.json").getInt("Level2Lock"), 1);
+  EXPECT_EQ(engine::PersistentStore(dir / "coolfix.db").getInt("Level2Lock"), 1);
   std::filesystem::remove_all(dir);
 }
 

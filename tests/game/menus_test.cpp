@@ -64,7 +64,7 @@ TEST(SelectionLocks, UnlocksWrittenBeforeARestartOpenTheirFridgeAfterIt) {
   const auto dir = std::filesystem::temp_directory_path() / "coolfix-menus-restart";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  const auto save = dir / "prefs.json";
+  const auto save = dir / "coolfix.db";
   {
     SavedRun first(save);
     ASSERT_TRUE(first.world->loadSceneNow(1));

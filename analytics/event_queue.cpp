@@ -1,0 +1,290 @@
+#include "analytics/event_queue.h"
+
+#include <cstdio>
+#include <system_error>
+#include <utility>
+
+#include "analytics/events_jsonl_import.h"
+
+namespace analytics {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// state: 0 waiting to be sent (in a batch or not yet), 1 delivered, 2 refused by the collector.
+constexpr const char* SCHEMA =
+    "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,"
+    " time REAL NOT NULL, session TEXT NOT NULL, batch TEXT, state INTEGER NOT NULL DEFAULT 0);"
+    "CREATE INDEX IF NOT EXISTS events_by_batch ON events(batch);"
+    "CREATE INDEX IF NOT EXISTS events_by_state ON events(state);"
+    "CREATE TABLE IF NOT EXISTS batches(seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
+    " dropped INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS scenes(id INTEGER PRIMARY KEY AUTOINCREMENT, session TEXT NOT NULL,"
+    " time REAL NOT NULL, scene INTEGER NOT NULL, name TEXT NOT NULL);";
+
+constexpr const char* DROPPED_SINCE_BATCH = "analytics.dropped_since_batch";
+constexpr const char* DROPPED_TOTAL = "analytics.dropped_total";
+constexpr const char* REFUSED_TOTAL = "analytics.refused_total";
+constexpr const char* IMPORTED_MARK = "analytics.imported_events_jsonl";
+
+int64_t scalar(engine::Database& db, const char* sql) {
+  auto s = db.prepare(sql);
+  return s.step() ? s.int64(0) : 0;
+}
+
+template <typename T>
+void prependTo(std::vector<T>& front, std::vector<T>& back) {
+  front.insert(front.end(), std::make_move_iterator(back.begin()), std::make_move_iterator(back.end()));
+  back = std::move(front);
+}
+
+}  // namespace
+
+EventQueue::EventQueue(engine::PersistentStore& store, QueueLimits limits,
+                       const std::filesystem::path& legacyJsonl)
+    : store_(store), limits_(limits), ids_(std::random_device{}()) {
+  engine::Database* db = store.database();
+  if (!db) return;
+  file_ = db->file();
+  if (!createSchema(*db)) return;
+  insertEvent_ = db->prepare("INSERT INTO events(name, time, session) VALUES(?, ?, ?)");
+  insertScene_ = db->prepare("INSERT INTO scenes(session, time, scene, name) VALUES(?, ?, ?, ?)");
+  if (!insertEvent_ || !insertScene_) return;
+  if (!legacyJsonl.empty()) importLegacy(*db, legacyJsonl);
+  queued_ = scalar(*db, "SELECT count(*) FROM events WHERE state = 0");
+  kept_ = scalar(*db, "SELECT count(*) FROM events WHERE state <> 0");
+  inFlight_ = scalar(*db, "SELECT EXISTS(SELECT 1 FROM batches)") != 0;
+  ready_ = true;
+  store_.addFrameWriter(this);
+  // Events over the cap from an import are dropped in the first transaction.
+  if (queued_ > limits_.maxQueued) hasWork_ = true;
+}
+
+EventQueue::~EventQueue() {
+  if (!ready_) return;
+  store_.flush();
+  store_.removeFrameWriter(this);
+}
+
+bool EventQueue::createSchema(engine::Database& db) {
+  return db.exec(SCHEMA, "create the analytics tables");
+}
+
+void EventQueue::importLegacy(engine::Database& db, const std::filesystem::path& file) {
+  if (db.metaInt(IMPORTED_MARK) != 0) return;
+  LegacyEvents old = readLegacyEvents(file);
+  if (!old.found) return;
+  if (!old.problem.empty()) {
+    log("error",
+        "EventQueue: " + file.string() + " " + old.problem + "; it is kept and tried again next start");
+    return;
+  }
+  bool ok = db.begin();
+  for (const auto& e : old.events) {
+    if (!ok) break;
+    ok = insertEvent_.bind(1, e.name).bind(2, e.time).bind(3, e.session).run();
+  }
+  ok = ok && db.setMetaInt(IMPORTED_MARK, 1) && db.commit();
+  if (!ok) {
+    db.rollback();
+    log("error", "EventQueue: could not import " + file.string() + "; it is kept and tried again next start");
+    return;
+  }
+  fs::path kept = file;
+  kept += ".imported";
+  std::error_code ec;
+  fs::rename(file, kept, ec);
+  std::string line =
+      "EventQueue: queued " + std::to_string(old.events.size()) + " events from " + file.string();
+  if (old.skipped) line += " (" + std::to_string(old.skipped) + " unreadable lines skipped)";
+  line +=
+      ec ? "; could not rename it to " + kept.string() + ": " + ec.message() : "; kept as " + kept.string();
+  log("info", line);
+}
+
+void EventQueue::push(std::string_view name, double time, std::string_view session) {
+  if (!ready_) return;
+  std::lock_guard lock(mutex_);
+  pending_.events.push_back({0, std::string(name), time, std::string(session)});
+  hasWork_ = true;
+}
+
+void EventQueue::sceneVisited(std::string_view session, double time, int index, std::string_view name) {
+  if (!ready_) return;
+  std::lock_guard lock(mutex_);
+  pending_.scenes.push_back({std::string(session), time, index, std::string(name)});
+  hasWork_ = true;
+}
+
+uint64_t EventQueue::addTicket(const std::function<void(Work&)>& change) {
+  std::lock_guard lock(mutex_);
+  change(pending_);
+  pending_.ticket = ++tickets_;
+  hasWork_ = true;
+  return tickets_;
+}
+
+uint64_t EventQueue::requestBatch() {
+  return addTicket([](Work& w) { w.batchRequested = true; });
+}
+
+uint64_t EventQueue::acknowledge(const std::string& batchId, bool delivered) {
+  return addTicket([&](Work& w) { w.acks.push_back({batchId, delivered}); });
+}
+
+void EventQueue::setOnCommit(std::function<void()> f) {
+  onCommit_ = std::move(f);
+}
+
+int64_t EventQueue::dropped() {
+  engine::Database* db = store_.database();
+  return ready_ && db ? db->metaInt(DROPPED_TOTAL) : 0;
+}
+
+int64_t EventQueue::refused() {
+  engine::Database* db = store_.database();
+  return ready_ && db ? db->metaInt(REFUSED_TOTAL) : 0;
+}
+
+bool EventQueue::pending() const {
+  return hasWork_.load(std::memory_order_relaxed);
+}
+
+bool EventQueue::write(engine::Database& db) {
+  {
+    std::lock_guard lock(mutex_);
+    writing_ = std::move(pending_);
+    pending_ = Work{};
+    hasWork_ = false;
+  }
+  delta_ = Delta{};
+  for (const auto& e : writing_.events) {
+    if (!insertEvent_.bind(1, e.name).bind(2, e.time).bind(3, e.session).run()) return false;
+  }
+  delta_.queued += static_cast<int64_t>(writing_.events.size());
+  for (const auto& s : writing_.scenes) {
+    if (!insertScene_.bind(1, s.session).bind(2, s.time).bind(3, int64_t{s.index}).bind(4, s.name).run())
+      return false;
+  }
+  for (const auto& a : writing_.acks) {
+    auto mark = db.prepare("UPDATE events SET state = ? WHERE batch = ? AND state = 0");
+    if (!mark.bind(1, int64_t{a.delivered ? 1 : 2}).bind(2, a.batch).run()) return false;
+    const int64_t n = db.changes();
+    delta_.queued -= n;
+    delta_.kept += n;
+    if (!db.prepare("DELETE FROM batches WHERE id = ?").bind(1, a.batch).run()) return false;
+    if (!a.delivered && !db.setMetaInt(REFUSED_TOTAL, db.metaInt(REFUSED_TOTAL) + n)) return false;
+    delta_.inFlight = false;
+  }
+  if (const int64_t over = queued_ + delta_.queued - limits_.maxQueued; over > 0) {
+    auto drop = db.prepare(
+        "DELETE FROM events WHERE id IN (SELECT id FROM events WHERE batch IS NULL ORDER BY id LIMIT ?)");
+    if (!drop.bind(1, over).run()) return false;
+    const int64_t n = db.changes();
+    delta_.queued -= n;
+    if (!db.setMetaInt(DROPPED_TOTAL, db.metaInt(DROPPED_TOTAL) + n) ||
+        !db.setMetaInt(DROPPED_SINCE_BATCH, db.metaInt(DROPPED_SINCE_BATCH) + n))
+      return false;
+  }
+  if (const int64_t over = kept_ + delta_.kept - limits_.maxKept; over > 0) {
+    auto prune = db.prepare(
+        "DELETE FROM events WHERE id IN (SELECT id FROM events WHERE state <> 0 ORDER BY id LIMIT ?)");
+    if (!prune.bind(1, over).run()) return false;
+    delta_.kept -= db.changes();
+  }
+  const bool inFlight = delta_.inFlight.value_or(inFlight_);
+  if (writing_.batchRequested && !inFlight) {
+    const std::string id = newBatchId();
+    auto take = db.prepare(
+        "UPDATE events SET batch = ? WHERE id IN (SELECT id FROM events WHERE batch IS NULL ORDER BY id "
+        "LIMIT ?)");
+    if (!take.bind(1, id).bind(2, limits_.batchSize).run()) return false;
+    if (db.changes() > 0) {
+      auto add = db.prepare("INSERT INTO batches(id, dropped) VALUES(?, ?)");
+      if (!add.bind(1, id).bind(2, db.metaInt(DROPPED_SINCE_BATCH)).run()) return false;
+      if (!db.setMetaInt(DROPPED_SINCE_BATCH, 0)) return false;
+      delta_.inFlight = true;
+    }
+  }
+  return true;
+}
+
+void EventQueue::done(bool committed) {
+  if (!committed) {
+    std::lock_guard lock(mutex_);
+    prependTo(writing_.events, pending_.events);
+    prependTo(writing_.scenes, pending_.scenes);
+    prependTo(writing_.acks, pending_.acks);
+    pending_.batchRequested = pending_.batchRequested || writing_.batchRequested;
+    pending_.ticket = std::max(pending_.ticket, writing_.ticket);
+    writing_ = Work{};
+    hasWork_ = true;
+    return;
+  }
+  queued_ += delta_.queued;
+  kept_ += delta_.kept;
+  inFlight_ = delta_.inFlight.value_or(inFlight_);
+  if (writing_.ticket > applied_.load()) applied_ = writing_.ticket;
+  writing_ = Work{};
+  if (onCommit_) onCommit_();
+}
+
+std::string EventQueue::newBatchId() {
+  char buf[33];
+  std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(ids_()),
+                static_cast<unsigned long long>(ids_()));
+  return buf;
+}
+
+void EventQueue::log(std::string_view level, std::string_view text) {
+  if (engine::Database* db = store_.database())
+    db->log(level, text);
+  else
+    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(level.size()), level.data(),
+                 static_cast<int>(text.size()), text.data());
+}
+
+EventQueue::Reader::Reader(std::filesystem::path file, engine::Database::LogFn log)
+    : file_(std::move(file)), log_(std::move(log)) {}
+
+EventQueue::Reader::~Reader() = default;
+
+bool EventQueue::Reader::connect() {
+  if (!db_) db_ = engine::Database::connect(file_, log_);
+  return db_ != nullptr;
+}
+
+std::optional<Batch> EventQueue::Reader::nextBatch() {
+  if (!connect()) return std::nullopt;
+  // One read transaction, so the batch and its events come from the same commit.
+  if (!db_->exec("BEGIN", "begin reading a batch")) return std::nullopt;
+  std::optional<Batch> out;
+  auto head = db_->prepare("SELECT id, dropped FROM batches ORDER BY seq LIMIT 1");
+  if (head.step()) {
+    Batch b;
+    b.id = head.text(0);
+    b.dropped = head.int64(1);
+    auto rows =
+        db_->prepare("SELECT id, name, time, session FROM events WHERE batch = ? AND state = 0 ORDER BY id");
+    rows.bind(1, b.id);
+    while (rows.step()) b.events.push_back({rows.int64(0), rows.text(1), rows.real(2), rows.text(3)});
+    if (!rows.failed()) out = std::move(b);
+  }
+  db_->exec("COMMIT", "finish reading a batch");
+  return out;
+}
+
+bool EventQueue::Reader::hasUnbatched() {
+  if (!connect()) return false;
+  auto s = db_->prepare("SELECT EXISTS(SELECT 1 FROM events WHERE batch IS NULL)");
+  return s.step() && s.int64(0) != 0;
+}
+
+int64_t EventQueue::Reader::unbatched() {
+  if (!connect()) return 0;
+  auto s = db_->prepare("SELECT count(*) FROM events WHERE batch IS NULL");
+  return s.step() ? s.int64(0) : 0;
+}
+
+}  // namespace analytics

@@ -1,0 +1,46 @@
+// FunnelReport: the analytics of one or more data dirs read back and drawn as one self-contained SVG: how far
+// each session got through the game's scenes, and the ad steps of each format and tier.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace analytics {
+
+struct FunnelReport {
+  struct Step {
+    std::string label;
+    std::vector<std::string> scenes;  // the scene names that count as reaching it
+    int reached = 0;                  // sessions that entered one of them
+    int stopped = 0;                  // sessions for which it was the furthest step
+  };
+  struct AdSteps {
+    int64_t requests = 0, loads = 0, shows = 0, failures = 0;
+  };
+  struct RefusedName {
+    std::string name, reason;
+    int64_t count = 0;
+  };
+  static constexpr std::array<const char*, 5> FORMATS = {"iAd", "AB", "MB", "rAd", "riAd"};
+  static constexpr std::array<const char*, 3> TIERS = {"H", "M", "L"};
+
+  int databases = 0;
+  int sessions = 0;
+  int64_t events = 0, waiting = 0, dropped = 0, refusedByCollector = 0;
+  std::vector<Step> steps;
+  std::array<std::array<AdSteps, TIERS.size()>, FORMATS.size()> ads{};
+  std::vector<RefusedName> refusedNames;
+
+  // Reads `dataDir`/coolfix.db and the coolfix.db of each folder inside it (the bot's rounds), never
+  // writing to them. False with `error` set when there is none or one cannot be read.
+  bool read(const std::filesystem::path& dataDir, std::string& error);
+  std::string svg() const;
+};
+
+// `coolfix --report DIR`: writes DIR/funnel.svg from the data dir; the program's exit code.
+int writeFunnelReport(const std::filesystem::path& dataDir, const std::filesystem::path& outDir);
+
+}  // namespace analytics

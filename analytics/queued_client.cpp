@@ -1,0 +1,45 @@
+#include "analytics/queued_client.h"
+
+#include <unistd.h>
+
+#include <chrono>
+
+namespace analytics {
+
+double wallClockNow() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+QueuedClient::QueuedClient(engine::World& w, const std::filesystem::path& legacyJsonl, QueueLimits limits)
+    : w_(w), mainThread_(std::this_thread::get_id()), queue_(w.device().prefs(), limits, legacyJsonl) {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  session_ = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + "-" +
+             std::to_string(::getpid());
+  w_.device().setAnalytics(this);
+  w_.scenes().setSceneHook([this](int index, std::string_view name) {
+    queue_.sceneVisited(session_, wallClockNow(), index, name);
+  });
+}
+
+void QueuedClient::upload(UploaderConfig config, Uploader::LogFn log) {
+  uploader_.reset();
+  if (!queue_.durable() || config.url.empty()) return;
+  uploader_ = std::make_unique<Uploader>(queue_, std::move(config), std::move(log));
+}
+
+QueuedClient::~QueuedClient() {
+  uploader_.reset();
+  w_.scenes().setSceneHook({});
+  if (w_.device().analytics() == this) w_.device().setAnalytics(nullptr);
+}
+
+void QueuedClient::logEvent(std::string_view name) {
+  if (std::this_thread::get_id() == mainThread_) {
+    w_.trace().line("analytics").str("name", name);
+  } else {
+    w_.post([&w = w_, n = std::string(name)] { w.trace().line("analytics").str("name", n); });
+  }
+  queue_.push(name, wallClockNow(), session_);
+}
+
+}  // namespace analytics

@@ -1,0 +1,44 @@
+// QueuedClient: the game's analytics client. Each event goes to the trace and to the durable queue in the
+// data dir's database, from where the uploader takes it to the collector when one is set.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "analytics/event_queue.h"
+#include "analytics/uploader.h"
+#include "engine/services.h"
+#include "engine/world.h"
+
+namespace analytics {
+
+class QueuedClient : public engine::AnalyticsClient {
+ public:
+  // Takes over the world's analytics and scene hooks. `legacyJsonl`: an older event log to queue once.
+  QueuedClient(engine::World& w, const std::filesystem::path& legacyJsonl = {}, QueueLimits limits = {});
+  ~QueuedClient() override;
+
+  // Any thread. Off the main thread the trace line waits for the next frame, where the main thread writes it.
+  void logEvent(std::string_view name) override;
+
+  // Sends the queue to a collector from now on; nothing happens when the queue has no database.
+  void upload(UploaderConfig config, Uploader::LogFn log);
+
+  const std::string& session() const { return session_; }
+  EventQueue& queue() { return queue_; }
+  Uploader* uploader() { return uploader_.get(); }
+
+ private:
+  engine::World& w_;
+  std::thread::id mainThread_;
+  std::string session_;
+  EventQueue queue_;
+  std::unique_ptr<Uploader> uploader_;  // after the queue: it stops before the queue goes
+};
+
+// Seconds since the epoch, wall clock: when an event happened, for the collector.
+double wallClockNow();
+
+}  // namespace analytics

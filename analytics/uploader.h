@@ -1,0 +1,80 @@
+// Uploader: a worker thread that sends the queue's batches to the collector over HTTP(S) with libcurl,
+// as gzip JSON lines under a batch id, backing off with jitter while the collector is away or failing.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "analytics/backoff.h"
+#include "analytics/event_queue.h"
+
+namespace analytics {
+
+struct UploaderConfig {
+  std::string url;           // http:// or https://
+  double backoffBase = 2.0;  // seconds before the first retry (give or take the jitter)
+  double backoffMax = 300.0;
+  double interval = 10.0;  // seconds between batches while less than a full batch waits
+  long connectTimeoutMs = 5000;
+  long requestTimeoutMs = 20000;
+  int64_t batchSize = QueueLimits{}.batchSize;  // the queue's, to know a full batch
+  uint64_t seed = 0;                            // of the jitter; 0 picks one
+};
+
+class Uploader {
+ public:
+  using LogFn = std::function<void(std::string_view level, std::string_view text)>;
+
+  // Starts the worker. The queue must outlive the uploader. Log lines come from the worker thread.
+  Uploader(EventQueue& queue, UploaderConfig config, LogFn log);
+  // Stops the worker, cutting short a transfer or a wait; whatever was not acknowledged goes next time.
+  ~Uploader();
+  Uploader(const Uploader&) = delete;
+  Uploader& operator=(const Uploader&) = delete;
+
+  struct Stats {
+    uint64_t attempts = 0, delivered = 0, refused = 0, failures = 0;
+  };
+  Stats stats() const;
+
+  // An address the uploader can use: http or https, else why not.
+  static std::string checkAddress(std::string_view url);
+
+ private:
+  enum class Outcome { Delivered, Refused, Retry };
+  struct Response {
+    Outcome outcome = Outcome::Retry;
+    double retryAfter = 0;
+    std::string what;  // for the log when it is not delivered
+    std::string body;
+  };
+
+  void run();
+  Response send(void* curl, const Batch& batch);
+  void reportRefusedNames(const std::string& body);
+  // Waits until stopping or `ready` holds (checked on every commit of the queue), at most `seconds`.
+  bool waitFor(double seconds, const std::function<bool()>& ready);
+  bool waitApplied(uint64_t ticket);
+
+  EventQueue& queue_;
+  UploaderConfig config_;
+  LogFn log_;
+  Backoff backoff_;
+  std::set<std::string> namesReported_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  uint64_t commits_ = 0;
+  std::atomic<bool> stop_{false};
+  Stats stats_;
+  std::thread worker_;
+};
+
+}  // namespace analytics
