@@ -243,13 +243,20 @@ void World::replaceScene(int index, const std::string& name, const SceneDef& def
 // ---- frame ----
 
 void World::frame(float realDt) {
+  if (paused_) {
+    passRealTime(realDt);
+    return;
+  }
+  // Decided once: a view that opens or closes mid-frame changes the next frame, not this one.
+  const bool covered = covered_;
   ++frame_;
   realDt_ = realDt;
-  gameDt_ = realDt * timeScale;
+  gameDt_ = covered ? 0 : realDt * timeScale;
   realTime_ += realDt;
   gameTime_ += gameDt_;
   trace_.setClock(frame_, realTime_);
 
+  for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->frameBegin(*this);
   {
     std::lock_guard lock(postMutex_);
     running_.swap(posted_);
@@ -257,15 +264,25 @@ void World::frame(float realDt) {
   for (auto& fn : running_) fn();
   running_.clear();
 
-  runStarts();
-  runContacts();
+  if (!covered) {
+    runStarts();
+    runContacts();
+  }
   runPointer();
-  runUpdates();
-  runTimers();
-  updateSounds();
-  updateParticles(gameDt_);
+  if (!covered) {
+    runUpdates();
+    runTimers();
+    updateSounds();
+    updateParticles(gameDt_);
+  }
+  for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->frameEnd(*this);
   endOfFrame();
   input_.endFrame();
+}
+
+void World::passRealTime(float realDt) {
+  realTime_ += realDt;
+  trace_.setClock(frame_, realTime_);
 }
 
 void World::runStarts() {
@@ -419,12 +436,28 @@ void World::endOfFrame() {
 void World::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  deliverPause();
+}
+
+void World::setCovered(bool covered) {
+  if (covered == covered_) return;
+  covered_ = covered;
+  // A finger that was on the game when the view opened no longer drags what lies under it.
+  if (covered) pressedObject_ = {};
+  deliverPause();
+}
+
+void World::deliverPause() {
+  bool stopped = paused_ || covered_;
+  if (stopped == gameStopped_) return;
+  gameStopped_ = stopped;
+  if (audio_) audio_->pauseAll(stopped);
   // Delivered at once: a backgrounded app runs no frames until it returns.
   for (size_t i = 0; i < objects_.size(); ++i) {
     if (!objects_[i].id.valid() || objects_[i].destroyed || !activeInHierarchy(objects_[i])) continue;
     for (size_t j = 0; j < objects_[i].behaviours.size(); ++j) {
       Behaviour* b = objects_[i].behaviours[j].get();
-      if (!b->removed_ && activeInHierarchy(objects_[i])) b->onPause(paused);
+      if (!b->removed_ && activeInHierarchy(objects_[i])) b->onPause(stopped);
     }
   }
 }

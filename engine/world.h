@@ -77,7 +77,19 @@ class World {
   float deltaTime() const { return gameDt_; }
   float realDeltaTime() const { return realDt_; }
   float timeScale = 1;
-  void setPaused(bool paused);  // app to background and back
+  // The app to the background and back: while paused no frame runs (frame() only lets real time pass), and
+  // real-time waits keep counting.
+  void setPaused(bool paused);
+  bool paused() const { return paused_; }
+  // A full-screen view of an outside service (an ad) covers the game: the game stands still under it (no game
+  // time, starts, updates, timers or contacts) while the frame boundary, posted work and pointer routing go on
+  // for the view. Pause callbacks go out when either state changes what the game sees.
+  void setCovered(bool covered);
+  bool covered() const { return covered_; }
+  // Real time passing with no frame, as in the background.
+  void passRealTime(float realDt);
+  void addFrameListener(FrameListener* l) { listeners_.push_back(l); }
+  void removeFrameListener(FrameListener* l) { std::erase(listeners_, l); }
 
   // Objects.
   GameObject* find(std::string_view name);  // active objects only, first in scene order
@@ -215,6 +227,7 @@ class World {
   void deliverPointer(GameObject& o, void (Behaviour::*fn)());
   void stopSequencesOf(ObjectId obj);
   void destroyNow(GameObject& o);
+  void deliverPause();
   void activeChanged(GameObject& o, bool nowActive);
   void updateParticles(float dt);
   void updateSounds();
@@ -265,6 +278,9 @@ class World {
   PlatformFlags flags_;
   std::string lastUrl_;
   bool paused_ = false;
+  bool covered_ = false;
+  bool gameStopped_ = false;  // what the pause callbacks last said
+  std::vector<FrameListener*> listeners_;
 
   uint64_t frame_ = 0;
   uint64_t order_ = 0;

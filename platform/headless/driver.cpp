@@ -151,6 +151,11 @@ bool checkCommand(const Command& c, std::string& error) {
 
 void Driver::step(int frames) {
   for (int i = 0; i < frames; ++i) {
+    // In the background no frame runs; the time still passes, in the same steps a window counts it in.
+    if (w_.paused()) {
+      w_.passRealTime(DT);
+      continue;
+    }
     w_.frame(DT);
     if (afterFrame) afterFrame(w_);
   }
@@ -181,6 +186,8 @@ int Driver::run(const Command& c, std::string& message) {
     return EXIT_USAGE;
   };
   const std::string& v = c.verb;
+  if (w_.paused() && (v == "tap" || v == "press" || v == "drag" || v == "move" || v == "release" || v == "back"))
+    return fail("the app is in the background (pause): " + v + " needs a resume first");
   if (v == "wait") {
     step(framesFor(num(a[0])));
   } else if (v == "frames") {

@@ -215,7 +215,6 @@ void WindowApp::setBackground(bool background) {
   if (background == background_) return;
   background_ = background;
   run_->world->setPaused(background);
-  audio_->pauseAll(background);
   recorder_.command(background ? "pause" : "resume");
 }
 
@@ -375,8 +374,13 @@ int WindowApp::run() {
     Uint64 now = SDL_GetPerformanceCounter();
     acc += double(now - last) / freq;
     last = now;
+    // In the background no frame runs, but real time passes in whole steps, as a replay of this session has it.
     if (background_) {
-      acc = 0;
+      while (acc >= DT) {
+        run_->world->passRealTime(DT);
+        recorder_.idle();
+        acc -= DT;
+      }
       SDL_Delay(30);
       continue;
     }

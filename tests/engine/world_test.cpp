@@ -267,6 +267,101 @@ TEST_F(WorldTest, PauseAndResumeReachActiveBehavioursAtOnce) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"A.pause", "A.resume"}));
 }
 
+TEST_F(WorldTest, InTheBackgroundNoFrameRunsAndOnlyRealTimePasses) {
+  load(R"({"name":"A","scripts":["Probe"]},{"name":"S","scripts":[{"type":"Sequencer","fields":{"real":true}}]})");
+  tw.frames(1);
+  tw->find("A")->behaviour("Probe")->invoke("ping", 0.1f);
+  g_log.clear();
+  tw->setPaused(true);
+  uint64_t frame = tw->frameCount();
+  double game = tw->gameTime(), real = tw->realTime();
+  tw.frames(60);
+  EXPECT_EQ(tw->frameCount(), frame);
+  EXPECT_DOUBLE_EQ(tw->gameTime(), game);
+  EXPECT_NEAR(tw->realTime(), real + 1.0, 1e-4);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A.pause"}));
+  // The real-time wait ran out in the background: it falls due in the first frame back, the game-time call
+  // only when its own time comes.
+  tw->setPaused(false);
+  tw.frames(1);
+  EXPECT_EQ(count("seq:b@" + std::to_string(frame + 1)), 1u);
+  EXPECT_EQ(count("A.ping"), 0u);
+  tw.frames(6);
+  EXPECT_EQ(count("A.ping"), 1u);
+}
+
+// Run by a covering view: a button it owns, and a count of the frames it saw.
+class CoverProbe : public engine::Behaviour, public engine::FrameListener {
+ public:
+  BEHAVIOUR_TYPE(CoverProbe)
+  std::span<const engine::StepEntry> steps() const override {
+    static constexpr engine::StepEntry table[] = {engine::step<&CoverProbe::closeIt>("closeIt")};
+    return table;
+  }
+  void closeIt() {
+    g_log.push_back("closeIt");
+    world().setCovered(false);
+  }
+  void frameBegin(engine::World&) override { ++begins; }
+  void frameEnd(engine::World&) override { ++ends; }
+  int begins = 0, ends = 0;
+};
+
+TEST(CoveredWorldTest, TheGameStandsStillUnderACoveringViewThatStillGetsItsTaps) {
+  g_log.clear();
+  TestWorld tw([](engine::Registry& r) {
+    types(r);
+    r.add<CoverProbe>();
+  });
+  std::string err;
+  ASSERT_TRUE(tw.loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{}},
+    {"name":"A","scripts":["Probe"],"collider":{"box":[10,6]}},
+    {"name":"Close","pos":[4,2,0],"uiButton":{"target":"Close","step":"closeIt","size":[1,1]},
+     "scripts":["CoverProbe"]}]})",
+                          &err))
+      << err;
+  auto* view = tw->find("Close")->get<CoverProbe>();
+  tw->addFrameListener(view);
+  tw.frames(1);
+  tw->find("A")->behaviour("Probe")->invoke("ping", 0.05f);
+  tw.pressAt({-2, 0, 0});  // a finger on the game when the view opens
+  g_log.clear();
+  tw->setCovered(true);
+  double game = tw->gameTime();
+  int posted = 0;
+  tw->post([&] { ++posted; });
+  tw.moveTo({-1, 0, 0}, 10);
+  tw.release();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A.pause"}));
+  EXPECT_EQ(posted, 1);
+  EXPECT_DOUBLE_EQ(tw->gameTime(), game);
+  EXPECT_EQ(view->begins, view->ends);
+  int before = view->begins;
+
+  tw.tap(*tw->find("Close"));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A.pause", "closeIt", "A.resume"}));
+  EXPECT_EQ(view->begins, before + 2);
+  g_log.clear();
+  tw.frames(3);
+  EXPECT_EQ(count("A.ping"), 1u);
+  EXPECT_EQ(count("A.update"), 3u);
+  tw->removeFrameListener(view);
+}
+
+TEST(CoveredWorldTest, PauseCallbacksFollowWhatTheGameSeesWhenBothStatesOverlap) {
+  g_log.clear();
+  TestWorld tw(types);
+  ASSERT_TRUE(tw.loadJson(R"({"name":"T","objects":[{"name":"A","scripts":["Probe"]}]})"));
+  tw.frames(1);
+  g_log.clear();
+  tw->setCovered(true);
+  tw->setPaused(true);   // to the background with an ad up: already stopped
+  tw->setPaused(false);  // back, the ad still up
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A.pause"}));
+  tw->setCovered(false);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A.pause", "A.resume"}));
+}
+
 TEST(CameraTest, ScreenToWorldAndBackWithAspectAndZoom) {
   struct Case {
     float aspect, zoom;
