@@ -6,7 +6,7 @@
 namespace game {
 
 struct AdsManagerStatics {
-  bool Logs = true;  // true silences diagnostic logging; the manager copies DisableDebugLogs here when it wakes
+  bool Logs = false;  // true silences diagnostic logging; the manager copies DisableDebugLogs here when it wakes
   static AdsManagerStatics& Instance(engine::World& w) { return w.service<AdsManagerStatics>(); }
 };
 
