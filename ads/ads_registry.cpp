@@ -3,15 +3,6 @@
 namespace game {
 
 template <typename T>
-T* AdsRegistry::resolve(engine::World& w, const Handle& h) {
-  engine::GameObject* o = w.get(h.object);
-  if (!o) return nullptr;
-  for (const auto& b : o->behaviours)
-    if (b->serial() == h.serial && !b->removed()) return dynamic_cast<T*>(b.get());
-  return nullptr;
-}
-
-template <typename T>
 T* AdsRegistry::findInScene(engine::World& w) {
   // Slots are reused, so the first in scene order is the one built earliest.
   T* found = nullptr;
@@ -36,20 +27,22 @@ AdsManagerBase* AdsRegistry::adsManager(engine::World& w) {
 }
 
 AdsManagerBase* AdsRegistry::registeredAdsManager(engine::World& w) {
-  return resolve<AdsManagerBase>(w, of(w).adsManager_);
+  return of(w).adsManager_.get<AdsManagerBase>(w);
 }
 
 void AdsRegistry::registerAdsManager(engine::World& w, AdsManagerBase& m) {
-  of(w).adsManager_ = {m.objectId(), m.serial()};
+  of(w).adsManager_ = BehaviourRef::of(m);
   w.makePersistent(m.object());
 }
 
 AppOpenAdBase* AdsRegistry::appOpenManager(engine::World& w) {
-  return resolve<AppOpenAdBase>(w, of(w).appOpen_);
+  return of(w).appOpen_.get<AppOpenAdBase>(w);
 }
 
-void AdsRegistry::registerAppOpenManager(engine::World& w, AppOpenAdBase& m) {
-  of(w).appOpen_ = {m.objectId(), m.serial()};
+BehaviourRef AdsRegistry::registerAppOpenManager(engine::World& w, AppOpenAdBase& m) {
+  BehaviourRef previous = of(w).appOpen_;
+  of(w).appOpen_ = BehaviourRef::of(m);
+  return previous;
 }
 
 AdHandler* AdsRegistry::findAdHandler(engine::World& w) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ads/ad_handler.h"
+#include "ads/behaviour_ref.h"
 #include "engine/behaviour.h"
 #include "engine/world.h"
 
@@ -25,8 +26,8 @@ class AppOpenAdBase : public engine::Behaviour {
  public:
   virtual void ShowAppOpenAd() = 0;
   virtual void LoadAppOpenAd() = 0;
-  bool AdShowing =
-      false;  // a full-screen ad is on screen; the next return from the background shows no app-open ad
+  // A full-screen ad is on screen; the next return from the background shows no app-open ad.
+  bool AdShowing = false;
 };
 
 // Handles, not pointers: a registered behaviour that has gone simply reads as none.
@@ -41,23 +42,20 @@ class AdsRegistry {
 
   // AppOpenAdManager.Instance: the one registered last, or null.
   static AppOpenAdBase* appOpenManager(engine::World& w);
-  static void registerAppOpenManager(engine::World& w, AppOpenAdBase& m);
+  // Returns the one registered before, so a manager on its way out can hand the place back.
+  static BehaviourRef registerAppOpenManager(engine::World& w, AppOpenAdBase& m);
+  static BehaviourRef registeredAppOpen(engine::World& w) { return of(w).appOpen_; }
+  static void restoreAppOpenManager(engine::World& w, BehaviourRef previous) { of(w).appOpen_ = previous; }
 
   // The first ad handler on an active object of the scene, or null.
   static AdHandler* findAdHandler(engine::World& w);
 
  private:
-  struct Handle {
-    engine::ObjectId object;
-    uint64_t serial = 0;
-  };
   static AdsRegistry& of(engine::World& w) { return w.service<AdsRegistry>(); }
-  template <typename T>
-  static T* resolve(engine::World& w, const Handle& h);
   template <typename T>
   static T* findInScene(engine::World& w);
 
-  Handle adsManager_, appOpen_;
+  BehaviourRef adsManager_, appOpen_;
 };
 
 }  // namespace game

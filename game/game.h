@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/registry.h"
 #include "engine/world.h"
@@ -24,7 +25,9 @@ class Session {
   virtual ~Session() = default;
 };
 
-// Connects the services a run needs (the analytics client and its durable log) to the world.
-std::unique_ptr<Session> startSession(engine::World& w, const std::filesystem::path& dataDir);
+// Connects the services a run needs (the analytics client and its durable log, the simulated ad networks answering
+// as `adsProfile` says: fill, none or fail) to the world.
+std::unique_ptr<Session> startSession(engine::World& w, const std::filesystem::path& dataDir,
+                                      const std::string& adsProfile = "none");
 
 }  // namespace game

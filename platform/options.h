@@ -16,6 +16,7 @@ struct Options {
   std::string contentDir;
   std::string shotsDir;  // autoplay: a screenshot of every scene goes here
   std::string record;    // window: the session's input written as a driver script
+  std::string ads;  // the simulated networks: fill, none or fail; empty takes the front end's default
   uint32_t seed = 1;
   int windowW = 0, windowH = 0;  // window: its first size (--size WxH)
 };

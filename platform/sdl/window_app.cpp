@@ -187,6 +187,8 @@ bool WindowApp::open() {
     std::cerr << "coolfix: cannot write the recording to " << o_.record << '\n';
     return false;
   }
+  // The replay's networks answer as this session's did.
+  recorder_.command("ads " + o_.ads);
   run_ = platform::startRun(o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H);
   if (!run_) return false;
   run_->world->setUrlHook([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
