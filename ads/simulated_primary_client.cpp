@@ -35,6 +35,8 @@ class SimulatedFullScreenAd : public FullScreenAd, public std::enable_shared_fro
     if (!canShow()) why = "The ad has already been shown.";
     else if (failsToOpen_) why = "The ad could not be shown.";
     else if (c_.screen().fullScreenUp()) why = "Another ad is already on screen.";
+    // An ad that failed to open is used up, as one that was shown.
+    if (failsToOpen_) shown_ = true;
     if (why) {
       AdError e = openError(why);
       c_.net().at(w.realTime(), [self, e] {
@@ -171,8 +173,10 @@ class SimulatedBannerView : public BannerView, public std::enable_shared_from_th
       adLine(w, format_, tier_, "load-failed", unit_, "error", error.message);
       if (events.onFailedToLoad) events.onFailedToLoad(error);
     }
+    // A view refreshes once it has shown an ad; one that never filled waits for a new load.
+    everFilled_ = everFilled_ || fills;
     double refresh = NetworkConfig::of(w).bannerRefresh;
-    if (refresh > 0) c_.net().at(w.realTime() + refresh, [self] {
+    if (refresh > 0 && everFilled_) c_.net().at(w.realTime() + refresh, [self] {
       if (!self->destroyed_) self->refresh();
     });
   }
@@ -207,6 +211,7 @@ class SimulatedBannerView : public BannerView, public std::enable_shared_from_th
   int requests_ = 0;
   std::string response_;
   bool visible_ = true, filled_ = false, seen_ = false, destroyed_ = false;
+  bool everFilled_ = false;  // network thread
 };
 
 }  // namespace
