@@ -8,12 +8,15 @@ namespace game {
 
 template <typename Edit>
 void FallbackEvent::update(Edit edit) {
-  auto seen = list_.load();
+  const std::vector<Entry>* seen = list_.load(std::memory_order_acquire);
   for (;;) {
-    auto next = std::make_shared<std::vector<Entry>>(*seen);
+    auto next = std::make_unique<std::vector<Entry>>(*seen);
     edit(*next);
-    std::shared_ptr<const std::vector<Entry>> replacement = std::move(next);
-    if (list_.compare_exchange_weak(seen, replacement)) return;
+    if (list_.compare_exchange_weak(seen, next.get(), std::memory_order_acq_rel, std::memory_order_acquire)) {
+      std::lock_guard lock(retiredMutex_);
+      retired_.push_back(std::move(next));
+      return;
+    }
   }
 }
 
@@ -22,7 +25,7 @@ void FallbackEvent::subscribe(const Entry& e) {
 }
 
 void FallbackEvent::unsubscribe(const Entry& e) {
-  auto now = list_.load();
+  const std::vector<Entry>* now = list_.load(std::memory_order_acquire);
   if (std::find(now->begin(), now->end(), e) == now->end()) return;
   update([&](std::vector<Entry>& v) {
     auto it = std::find(v.rbegin(), v.rend(), e);
@@ -31,7 +34,7 @@ void FallbackEvent::unsubscribe(const Entry& e) {
 }
 
 void FallbackEvent::raise(engine::World& w) const {
-  auto entries = list_.load();
+  const std::vector<Entry>* entries = list_.load(std::memory_order_acquire);
   for (const Entry& e : *entries)
     if (AdsManager* m = e.manager.get<AdsManager>(w)) (m->*e.operation)();
 }
