@@ -1,4 +1,5 @@
-// The outside services the ad code talks to in this run; a session installs them, and without them nothing is asked.
+// The outside services the ad code talks to in this run; a session installs them, and without them nothing is
+// asked.
 #pragma once
 
 #include "ads/analytics_dependencies.h"

@@ -18,14 +18,6 @@ constexpr Color CORAL{1.0f, 0x7F / 255.0f, 0x6E / 255.0f, 1};
 constexpr int BANNER_SORTING = 1500, CONSENT_SORTING = 2500, FULL_SORTING = 3000;
 constexpr Vec2 BANNER_SIZE{4.0f, 0.625f}, MREC_SIZE{3.0f, 2.5f};
 
-struct Part {
-  const char* name;
-  Vec2 pos;
-  const char* image;  // "" for a label only
-  Vec2 size;
-  int sorting;
-};
-
 // One view object, a child of `parent` when given; UI layer throughout, so it draws above the game's sprites.
 GameObject& make(engine::World& w, const std::string& name, ObjectId parent, Vec2 pos, std::string_view image,
                  Vec2 size, int sorting) {
@@ -39,7 +31,8 @@ GameObject& make(engine::World& w, const std::string& name, ObjectId parent, Vec
   return o;
 }
 
-void label(GameObject& o, std::string_view text, float size, Color color, bool bold, int sorting, float wrap = 0) {
+void label(GameObject& o, std::string_view text, float size, Color color, bool bold, int sorting,
+           float wrap = 0) {
   engine::Text t;
   t.text = std::string(text);
   t.size = size;
@@ -60,12 +53,18 @@ void button(GameObject& o, ObjectId target, std::string_view step, Vec2 size) {
 
 std::string formatTitle(AdFormat f) {
   switch (f) {
-    case AdFormat::Interstitial: return "Interstitial";
-    case AdFormat::Rewarded: return "Rewarded video";
-    case AdFormat::RewardedInterstitial: return "Rewarded interstitial";
-    case AdFormat::AppOpen: return "App open";
-    case AdFormat::Banner: return "Banner";
-    case AdFormat::MediumRectangle: return "Medium rectangle";
+    case AdFormat::Interstitial:
+      return "Interstitial";
+    case AdFormat::Rewarded:
+      return "Rewarded video";
+    case AdFormat::RewardedInterstitial:
+      return "Rewarded interstitial";
+    case AdFormat::AppOpen:
+      return "App open";
+    case AdFormat::Banner:
+      return "Banner";
+    case AdFormat::MediumRectangle:
+      return "Medium rectangle";
   }
   return "";
 }
@@ -82,23 +81,34 @@ AdScreen::AdScreen(engine::World& w) : w_(w) {
   w_.addFrameListener(this);
 }
 
-AdScreen::~AdScreen() { w_.removeFrameListener(this); }
+AdScreen::~AdScreen() {
+  w_.removeFrameListener(this);
+}
 
 Vec2 AdScreen::anchorOf(saveADPos p, Vec2 size) {
-  float left = -HALF_W + size.x / 2, right = HALF_W - size.x / 2, top = HALF_H - size.y / 2, bottom = -HALF_H + size.y / 2;
+  float left = -HALF_W + size.x / 2, right = HALF_W - size.x / 2, top = HALF_H - size.y / 2,
+        bottom = -HALF_H + size.y / 2;
   switch (p) {
-    case saveADPos::Top: return {0, top};
-    case saveADPos::Bottom: return {0, bottom};
-    case saveADPos::TopLeft: return {left, top};
-    case saveADPos::TopRight: return {right, top};
-    case saveADPos::BottomLeft: return {left, bottom};
-    case saveADPos::BottomRight: return {right, bottom};
-    case saveADPos::Center: return {0, 0};
+    case saveADPos::Top:
+      return {0, top};
+    case saveADPos::Bottom:
+      return {0, bottom};
+    case saveADPos::TopLeft:
+      return {left, top};
+    case saveADPos::TopRight:
+      return {right, top};
+    case saveADPos::BottomLeft:
+      return {left, bottom};
+    case saveADPos::BottomRight:
+      return {right, bottom};
+    case saveADPos::Center:
+      return {0, 0};
   }
   return {0, 0};
 }
 
-// Laid out for the standard view; a zoomed or stretched camera scales the view with it, so it keeps its screen place.
+// Laid out for the standard view; a zoomed or stretched camera scales the view with it, so it keeps its
+// screen place.
 void AdScreen::pin(ObjectId root, Vec2 anchor) {
   GameObject* o = w_.get(root);
   if (!o) return;
@@ -117,14 +127,18 @@ void AdScreen::showFullScreen(const FullScreenSpec& spec, std::function<void()> 
   w_.makePersistent(root);
   button(root, rootId, "Click", {2 * HALF_W, 2 * HALF_H});
   make(w_, "AdCard", rootId, {0, -0.1f}, "ad_card", {6.5f, 3.667f}, s + 1);
-  label(make(w_, "AdBadge", rootId, {-2.55f, 1.6f}, "ad_badge", {2.083f, 0.633f}, s + 2), "TEST AD", 30, engine::WHITE,
-        true, s + 3);
-  label(make(w_, "AdHeadline", rootId, {1.2f, 1.0f}, "", {}, s + 2), "This is a test ad", 38, INK, true, s + 2);
-  label(make(w_, "AdFormat", rootId, {1.2f, 0.35f}, "", {}, s + 2), formatTitle(spec.format), 32, CORAL, true, s + 2);
-  label(make(w_, "AdNetwork", rootId, {1.2f, -0.1f}, "", {}, s + 2), whereFrom(spec.tier), 22, INK, false, s + 2);
+  label(make(w_, "AdBadge", rootId, {-2.55f, 1.6f}, "ad_badge", {2.083f, 0.633f}, s + 2), "TEST AD", 30,
+        engine::WHITE, true, s + 3);
+  label(make(w_, "AdHeadline", rootId, {1.2f, 1.0f}, "", {}, s + 2), "This is a test ad", 38, INK, true,
+        s + 2);
+  label(make(w_, "AdFormat", rootId, {1.2f, 0.35f}, "", {}, s + 2), formatTitle(spec.format), 32, CORAL, true,
+        s + 2);
+  label(make(w_, "AdNetwork", rootId, {1.2f, -0.1f}, "", {}, s + 2), whereFrom(spec.tier), 22, INK, false,
+        s + 2);
   label(make(w_, "AdUnit", rootId, {1.2f, -0.5f}, "", {}, s + 2), "unit " + spec.unit, 20, INK, false, s + 2);
   label(make(w_, "AdNote", rootId, {1.2f, -1.2f}, "", {}, s + 2),
-        "Made up by the game's own test network. Nothing to buy, nothing to install.", 20, INK, false, s + 2, 3.3f);
+        "Made up by the game's own test network. Nothing to buy, nothing to install.", 20, INK, false, s + 2,
+        3.3f);
   GameObject& close = make(w_, std::string(CLOSE), rootId, {4.55f, 2.3f}, "ad_close", {0.8f, 0.8f}, s + 4);
   button(close, rootId, "Close", {0.9f, 0.9f});
   full_ = FullScreen{};
@@ -135,7 +149,8 @@ void AdScreen::showFullScreen(const FullScreenSpec& spec, std::function<void()> 
   full_.rewarded = spec.rewardAfter > 0;
   if (full_.rewarded) {
     full_.closeAt = w_.realTime() + spec.rewardAfter;
-    GameObject& cd = make(w_, std::string(COUNTDOWN), rootId, {0, -2.45f}, "ad_pill", {2.667f, 0.583f}, s + 2);
+    GameObject& cd =
+        make(w_, std::string(COUNTDOWN), rootId, {0, -2.45f}, "ad_pill", {2.667f, 0.583f}, s + 2);
     label(cd, "", 26, INK, true, s + 3);
     full_.countdown = cd.id;
     GameObject& c = *w_.get(full_.close);
@@ -194,14 +209,17 @@ int AdScreen::addBanner(const std::string& unit, AdFormat format, AdTier tier, s
   w_.makePersistent(root);
   const std::string tierText = std::string(tierName(tier)) + " tier";
   if (mrec) {
-    label(make(w_, name + "/tag", rootId, {0, 0.99f}, "", {}, s + 1), "TEST AD", 26, engine::WHITE, true, s + 1);
-    label(make(w_, name + "/title", rootId, {0, -0.62f}, "", {}, s + 1), "Medium rectangle", 24, INK, true, s + 1);
+    label(make(w_, name + "/tag", rootId, {0, 0.99f}, "", {}, s + 1), "TEST AD", 26, engine::WHITE, true,
+          s + 1);
+    label(make(w_, name + "/title", rootId, {0, -0.62f}, "", {}, s + 1), "Medium rectangle", 24, INK, true,
+          s + 1);
     label(make(w_, name + "/tier", rootId, {0, -0.97f}, "", {}, s + 1), tierText, 20, INK, false, s + 1);
   } else {
     label(make(w_, name + "/tag", rootId, {-1.63f, 0}, "", {}, s + 1), "AD", 24, engine::WHITE, true, s + 1);
-    label(make(w_, name + "/title", rootId, {0.1f, 0.1f}, "", {}, s + 1), "Test banner", 22, INK, true, s + 1);
-    label(make(w_, name + "/tier", rootId, {0.1f, -0.16f}, "", {}, s + 1), tierText + " \xC2\xB7 " + unit, 18, INK,
-          false, s + 1);
+    label(make(w_, name + "/title", rootId, {0.1f, 0.1f}, "", {}, s + 1), "Test banner", 22, INK, true,
+          s + 1);
+    label(make(w_, name + "/tier", rootId, {0.1f, -0.16f}, "", {}, s + 1), tierText + " \xC2\xB7 " + unit, 18,
+          INK, false, s + 1);
   }
   banners_.push_back({++nextBanner_, rootId, size, position});
   pin(rootId, anchorOf(position, size));
@@ -234,13 +252,15 @@ void AdScreen::showConsent(std::function<void(bool)> onChoice) {
   w_.makePersistent(root);
   button(root, rootId, "Ignore", {2 * HALF_W, 2 * HALF_H});
   make(w_, "ConsentPanel", rootId, {0, 0}, "consent_panel", {6.667f, 4.0f}, s + 1);
-  label(make(w_, "ConsentTitle", rootId, {0.3f, 1.6f}, "", {}, s + 2), "Your privacy choices", 34, INK, true, s + 2);
+  label(make(w_, "ConsentTitle", rootId, {0.3f, 1.6f}, "", {}, s + 2), "Your privacy choices", 34, INK, true,
+        s + 2);
   label(make(w_, "ConsentBody", rootId, {0, 0.35f}, "", {}, s + 2),
-        "Coolfix is free because of ads. Our ad partners ask whether they may use data from this device to choose "
+        "Coolfix is free because of ads. Our ad partners ask whether they may use data from this device to "
+        "choose "
         "ads that suit you. Either way, every fridge can be played.",
         22, INK, false, s + 2, 5.8f);
-  label(make(w_, "ConsentNote", rootId, {0, -0.55f}, "", {}, s + 2), "A test form from the simulated ad network", 18,
-        CORAL, true, s + 2);
+  label(make(w_, "ConsentNote", rootId, {0, -0.55f}, "", {}, s + 2),
+        "A test form from the simulated ad network", 18, CORAL, true, s + 2);
   struct Choice {
     std::string_view name;
     const char* image;
@@ -253,9 +273,10 @@ void AdScreen::showConsent(std::function<void(bool)> onChoice) {
     GameObject& b = make(w_, std::string(c.name), rootId, {c.x, -1.25f}, c.image, {2.5f, 0.75f}, s + 3);
     ObjectId bid = b.id;
     button(b, rootId, c.step, {2.4f, 0.7f});
-    label(make(w_, std::string(c.name) + "LabelShadow", bid, {0.02f, -0.02f}, "", {}, s + 4), c.text, 26, INK, true,
-          s + 4);
-    label(make(w_, std::string(c.name) + "Label", bid, {0, 0}, "", {}, s + 5), c.text, 26, engine::WHITE, true, s + 5);
+    label(make(w_, std::string(c.name) + "LabelShadow", bid, {0.02f, -0.02f}, "", {}, s + 4), c.text, 26, INK,
+          true, s + 4);
+    label(make(w_, std::string(c.name) + "Label", bid, {0, 0}, "", {}, s + 5), c.text, 26, engine::WHITE,
+          true, s + 5);
   }
   consent_ = Consent{rootId, std::move(onChoice)};
   if (auto* view = w_.add<ConsentFormView>(*w_.get(rootId))) view->screen = this;

@@ -1,6 +1,7 @@
-// What the simulated networks put on the screen: a full-screen test ad that covers the game (which stands still
-// under it), banner views at their positions, and the consent form. Views are scene objects that outlive scene loads,
-// pinned to the screen whatever the camera does, so the driver can print, expect and tap them by name.
+// What the simulated networks put on the screen: a full-screen test ad that covers the game (which stands
+// still under it), banner views at their positions, and the consent form. Views are scene objects that
+// outlive scene loads, pinned to the screen whatever the camera does, so the driver can print, expect and tap
+// them by name.
 #pragma once
 
 #include <functional>
@@ -32,8 +33,10 @@ class AdScreen : public engine::FrameListener {
     double rewardAfter = 0;  // rewarded formats: seconds before the reward and the close; 0 closes at once
   };
   bool fullScreenUp() const { return full_.root.valid(); }
-  // Main thread. The game stands still until the player closes it; onClose says whether the reward was earned.
-  void showFullScreen(const FullScreenSpec& spec, std::function<void()> onClick, std::function<void(bool)> onClose);
+  // Main thread. The game stands still until the player closes it; onClose says whether the reward was
+  // earned.
+  void showFullScreen(const FullScreenSpec& spec, std::function<void()> onClick,
+                      std::function<void(bool)> onClose);
   void clickFullScreen();
   void closeFullScreen();
 

@@ -14,8 +14,8 @@ void adLine(engine::World& w, AdFormat format, AdTier tier, std::string_view act
   if (!extraKey.empty()) line.str(extraKey, extraValue);
 }
 
-void serviceLine(engine::World& w, std::string_view network, std::string_view action, std::string_view extraKey,
-                 std::string_view extraValue) {
+void serviceLine(engine::World& w, std::string_view network, std::string_view action,
+                 std::string_view extraKey, std::string_view extraValue) {
   auto line = w.trace().line("ad");
   line.str("network", network).str("action", action);
   if (!extraKey.empty()) line.str(extraKey, extraValue);

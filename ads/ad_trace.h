@@ -9,8 +9,8 @@
 
 namespace game {
 
-// One ad unit or placement of a format; the secondary network's lines carry "network" in place of a tier. An extra
-// field, when named, ends the line (a banner's position, an error's code).
+// One ad unit or placement of a format; the secondary network's lines carry "network" in place of a tier. An
+// extra field, when named, ends the line (a banner's position, an error's code).
 void adLine(engine::World& w, AdFormat format, AdTier tier, std::string_view action, std::string_view unit,
             std::string_view extraKey = {}, std::string_view extraValue = {});
 // A network-wide step: its initialisation, the consent service, the analytics client's start-up.

@@ -17,12 +17,15 @@ namespace {
 constexpr int NEVER_SLEEP = -1;
 constexpr float REMAINING_ADS_DELAY = 5;
 
-void info(engine::World& w, const std::string& line) { w.log(line, "info"); }
+void info(engine::World& w, const std::string& line) {
+  w.log(line, "info");
+}
 
 }  // namespace
 
-// The manager as the secondary network's listener. It is called on the network thread: the lines are written there,
-// every change of state hops to the main thread. It holds the placements it compares, copied at start-up.
+// The manager as the secondary network's listener. It is called on the network thread: the lines are written
+// there, every change of state hops to the main thread. It holds the placements it compares, copied at
+// start-up.
 class AdsManager::SecondaryListener : public SecondaryInitListener,
                                       public SecondaryLoadListener,
                                       public SecondaryShowListener {
@@ -40,12 +43,17 @@ class AdsManager::SecondaryListener : public SecondaryInitListener,
   }
   void OnSecondaryAdFailedToLoad(const std::string& placement, SecondaryError error,
                                  const std::string& message) override {
-    info(w_, "Error loading Ad Unit: " + placement + " - " + std::string(secondaryErrorName(error)) + " - " + message);
+    info(w_, "Error loading Ad Unit: " + placement + " - " + std::string(secondaryErrorName(error)) + " - " +
+                 message);
     if (placement != interstitial_ && placement == rewarded_) info(w_, "Ad_Failed");
-    hop([placement, error, message](AdsManager& m) { m.OnSecondaryAdFailedToLoad(placement, error, message); });
+    hop([placement, error, message](AdsManager& m) {
+      m.OnSecondaryAdFailedToLoad(placement, error, message);
+    });
   }
-  void OnSecondaryShowFailure(const std::string& placement, SecondaryError error, const std::string& message) override {
-    info(w_, "Error showing Ad Unit " + placement + ": " + std::string(secondaryErrorName(error)) + " - " + message);
+  void OnSecondaryShowFailure(const std::string& placement, SecondaryError error,
+                              const std::string& message) override {
+    info(w_, "Error showing Ad Unit " + placement + ": " + std::string(secondaryErrorName(error)) + " - " +
+                 message);
     hop([placement, error, message](AdsManager& m) { m.OnSecondaryShowFailure(placement, error, message); });
   }
   void OnSecondaryShowStart(const std::string&) override {}
@@ -115,9 +123,13 @@ void AdsManager::hop(engine::World& w, BehaviourRef manager, std::function<void(
   });
 }
 
-bool AdsManager::adsOn() { return PlayerPrefManager::GetAdsStatus(world()); }
+bool AdsManager::adsOn() {
+  return PlayerPrefManager::GetAdsStatus(world());
+}
 
-bool AdsManager::reachable() { return world().flags().reachability != engine::Reachability::None; }
+bool AdsManager::reachable() {
+  return world().flags().reachability != engine::Reachability::None;
+}
 
 void AdsManager::markAdShowing() {
   if (AppOpenAdBase* a = AdsRegistry::appOpenManager(world())) a->AdShowing = true;
@@ -142,7 +154,8 @@ void AdsManager::start() {
   engine::World& w = world();
   // A second manager is on its way out (its object goes at the end of this frame): it starts no network.
   if (AdsRegistry::registeredAdsManager(w) != this) return;
-  secondary_ = std::make_shared<SecondaryListener>(w, ref(), ADMOB_ID.UnityInterstitialID, ADMOB_ID.UnityRewardedVideoID);
+  secondary_ = std::make_shared<SecondaryListener>(w, ref(), ADMOB_ID.UnityInterstitialID,
+                                                   ADMOB_ID.UnityRewardedVideoID);
   if (reachable()) {
     InitAdmob();
     InitializeAds();
@@ -195,7 +208,8 @@ void AdsManager::InitializeRemainingAds() {
 }
 
 void AdsManager::InitializeAds() {
-  if (SecondaryAdClient* s = clients().secondary) s->initialize(ADMOB_ID.UnityId, EnableTestModeAds, secondary_);
+  if (SecondaryAdClient* s = clients().secondary)
+    s->initialize(ADMOB_ID.UnityId, EnableTestModeAds, secondary_);
 }
 
 void AdsManager::OnInitializationComplete(engine::World& w) {
@@ -203,7 +217,8 @@ void AdsManager::OnInitializationComplete(engine::World& w) {
 }
 
 void AdsManager::OnInitializationFailed(engine::World& w, SecondaryError error, const std::string& message) {
-  info(w, "unity_advertisement_initialization_failed: " + std::string(secondaryErrorName(error)) + " - " + message);
+  info(w, "unity_advertisement_initialization_failed: " + std::string(secondaryErrorName(error)) + " - " +
+              message);
 }
 
 void AdsManager::InitializeFirebase() {
@@ -224,12 +239,15 @@ void AdsManager::InitializeFirebase() {
 
 // ---- interstitial ----
 
-bool AdsManager::IsInterstitialAdReady() { return Interstitial_High_Ecpm && Interstitial_High_Ecpm->canShow(); }
+bool AdsManager::IsInterstitialAdReady() {
+  return Interstitial_High_Ecpm && Interstitial_High_Ecpm->canShow();
+}
 
 void AdsManager::LoadInterstitialAd() {
   engine::World& w = world();
   AdsManagerStatics& st = statics();
-  if (!isAdmobInitialized || IsInterstitialAdReady() || status().iAdStatus == L::Loading || !adsOn() || !reachable())
+  if (!isAdmobInitialized || IsInterstitialAdReady() || status().iAdStatus == L::Loading || !adsOn() ||
+      !reachable())
     return;
   if (st.Interstitial_HighEcpm) {
     PrimaryAdClient* primary = clients().primary;
@@ -239,23 +257,24 @@ void AdsManager::LoadInterstitialAd() {
     status().iAdStatus = L::Loading;
     engine::World* wp = &w;
     BehaviourRef me = ref();
-    primary->load(AdFormat::Interstitial, ADMOB_ID.IntersitialID,
-                  [wp, me](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
-                    if (error) {
-                      LogHelper::LogGAEvent(*wp, "Interstitial ad failed to load an ad with error : " + error->text());
-                      return;
-                    }
-                    if (!ad) {
-                      LogHelper::LogGAEvent(*wp,
-                                            "Unexpected error: Interstitial load event fired with null ad and null error.");
-                      return;
-                    }
-                    LogHelper::LogGAEvent(*wp, "Interstitial ad loaded with response : " + ad->responseInfo());
-                    hop(*wp, me, [ad](AdsManager& m) {
-                      m.Interstitial_High_Ecpm = ad;
-                      m.bindInterstitial(*ad);
-                    });
-                  });
+    primary->load(
+        AdFormat::Interstitial, ADMOB_ID.IntersitialID,
+        [wp, me](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
+          if (error) {
+            LogHelper::LogGAEvent(*wp, "Interstitial ad failed to load an ad with error : " + error->text());
+            return;
+          }
+          if (!ad) {
+            LogHelper::LogGAEvent(
+                *wp, "Unexpected error: Interstitial load event fired with null ad and null error.");
+            return;
+          }
+          LogHelper::LogGAEvent(*wp, "Interstitial ad loaded with response : " + ad->responseInfo());
+          hop(*wp, me, [ad](AdsManager& m) {
+            m.Interstitial_High_Ecpm = ad;
+            m.bindInterstitial(*ad);
+          });
+        });
   } else if (st.UnityAds) {
     LogHelper::LogGAEvent(w, "Load_Unity_Int");
     if (SecondaryAdClient* s = clients().secondary) s->load(ADMOB_ID.UnityInterstitialID, secondary_);
@@ -355,7 +374,8 @@ void AdsManager::OnSecondaryAdLoaded(const std::string& placement) {
 }
 
 void AdsManager::OnSecondaryAdFailedToLoad(const std::string& placement, SecondaryError, const std::string&) {
-  // A placement that failed to load is handled as one that loaded: the next show asks the network all the same.
+  // A placement that failed to load is handled as one that loaded: the next show asks the network all the
+  // same.
   OnSecondaryAdLoaded(placement);
 }
 
@@ -389,19 +409,45 @@ void AdsManager::OnSecondaryShowComplete(const std::string& placement, ShowCompl
 
 // ---- banners and the medium rectangle ----
 
-bool AdsManager::IsSmallFirstBannerReady() { return slot(0).ready(); }
-void AdsManager::Load_SmallBanner1() { slot(0).load(); }
-void AdsManager::Show_SmallBanner1() { slot(0).show(); }
-void AdsManager::Hide_SmallBanner1Event() { slot(0).hide(); }
-bool AdsManager::IsSecondBannerReady() { return slot(1).ready(); }
-void AdsManager::Load_SmallBanner2() { slot(1).load(); }
-void AdsManager::Show_SmallBanner2() { slot(1).show(); }
-void AdsManager::Hide_SmallBanner2Event() { slot(1).hide(); }
-bool AdsManager::IsMediumBannerReady() { return slot(2).ready(); }
-void AdsManager::LoadMediumBanner() { slot(2).load(); }
-void AdsManager::ShowMediumBanner(saveADPos pos) { slot(2).showMedium(pos); }
-void AdsManager::ShowMediumBanner() { slot(2).showMedium(saveADPos::BottomLeft); }
-void AdsManager::HideMediumBannerEvent() { slot(2).hideMedium(); }
+bool AdsManager::IsSmallFirstBannerReady() {
+  return slot(0).ready();
+}
+void AdsManager::Load_SmallBanner1() {
+  slot(0).load();
+}
+void AdsManager::Show_SmallBanner1() {
+  slot(0).show();
+}
+void AdsManager::Hide_SmallBanner1Event() {
+  slot(0).hide();
+}
+bool AdsManager::IsSecondBannerReady() {
+  return slot(1).ready();
+}
+void AdsManager::Load_SmallBanner2() {
+  slot(1).load();
+}
+void AdsManager::Show_SmallBanner2() {
+  slot(1).show();
+}
+void AdsManager::Hide_SmallBanner2Event() {
+  slot(1).hide();
+}
+bool AdsManager::IsMediumBannerReady() {
+  return slot(2).ready();
+}
+void AdsManager::LoadMediumBanner() {
+  slot(2).load();
+}
+void AdsManager::ShowMediumBanner(saveADPos pos) {
+  slot(2).showMedium(pos);
+}
+void AdsManager::ShowMediumBanner() {
+  slot(2).showMedium(saveADPos::BottomLeft);
+}
+void AdsManager::HideMediumBannerEvent() {
+  slot(2).hideMedium();
+}
 
 void AdsManager::ShowBanner() {
   Show_SmallBanner1();
@@ -413,12 +459,18 @@ void AdsManager::HideBothBanners() {
   if (doubleBanner) Hide_SmallBanner2Event();
 }
 
-void AdsManager::HideBanner1() { Hide_SmallBanner1Event(); }
-void AdsManager::HideBanner2() { Hide_SmallBanner2Event(); }
+void AdsManager::HideBanner1() {
+  Hide_SmallBanner1Event();
+}
+void AdsManager::HideBanner2() {
+  Hide_SmallBanner2Event();
+}
 
 // ---- rewarded video ----
 
-bool AdsManager::IsRewardedAdReady() { return rewardBasedVideo && rewardBasedVideo->canShow(); }
+bool AdsManager::IsRewardedAdReady() {
+  return rewardBasedVideo && rewardBasedVideo->canShow();
+}
 
 void AdsManager::LoadRewardedVideo() {
   engine::World& w = world();
@@ -439,7 +491,8 @@ void AdsManager::LoadRewardedVideo() {
                       return;
                     }
                     if (!ad) {
-                      Logging::Log(*wp, "Unexpected error: Rewarded load event fired with null ad and null error.");
+                      Logging::Log(
+                          *wp, "Unexpected error: Rewarded load event fired with null ad and null error.");
                       return;
                     }
                     Logging::Log(*wp, "Rewarded ad loaded with response : " + ad->responseInfo());
@@ -530,7 +583,9 @@ void AdsManager::showRewardedVideo(bool delegateStyle, RewardUserDelegate d) {
   }
 }
 
-void AdsManager::ShowRewardedVideo(RewardUserDelegate d) { showRewardedVideo(true, std::move(d)); }
+void AdsManager::ShowRewardedVideo(RewardUserDelegate d) {
+  showRewardedVideo(true, std::move(d));
+}
 
 void AdsManager::ShowRewardedVideo(std::function<void()> Success, std::function<void()> Fail) {
   successAction = std::move(Success);
@@ -540,11 +595,14 @@ void AdsManager::ShowRewardedVideo(std::function<void()> Success, std::function<
 
 // ---- rewarded interstitial ----
 
-bool AdsManager::IsRewardedInterstitialAdReady() { return rewardedInterstitialAd && rewardedInterstitialHighECPMLoaded; }
+bool AdsManager::IsRewardedInterstitialAdReady() {
+  return rewardedInterstitialAd && rewardedInterstitialHighECPMLoaded;
+}
 
 void AdsManager::LoadRewardedInterstitial() {
   engine::World& w = world();
-  if (!isAdmobInitialized || IsRewardedInterstitialAdReady() || status().riAdStatus == L::Loading || !reachable())
+  if (!isAdmobInitialized || IsRewardedInterstitialAdReady() || status().riAdStatus == L::Loading ||
+      !reachable())
     return;
   PrimaryAdClient* primary = clients().primary;
   if (!primary) return;
@@ -552,24 +610,25 @@ void AdsManager::LoadRewardedInterstitial() {
   status().riAdStatus = L::Loading;
   engine::World* wp = &w;
   BehaviourRef me = ref();
-  primary->load(AdFormat::RewardedInterstitial, ADMOB_ID.RewardedIntID,
-                [wp, me](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
-                  if (error) {
-                    Logging::Log(*wp, "Rewarded interstitial ad failed to load an ad with error : " + error->text());
-                    return;
-                  }
-                  if (!ad) {
-                    Logging::Log(*wp,
-                                 "Unexpected error: Rewarded interstitial load event fired with null ad and null error.");
-                    return;
-                  }
-                  Logging::Log(*wp, "Rewarded interstitial ad loaded with response : " + ad->responseInfo());
-                  hop(*wp, me, [ad](AdsManager& m) {
-                    m.rewardedInterstitialAd = ad;
-                    m.rewardedInterstitialHighECPMLoaded = true;
-                    m.bindRewardedInterstitial(*ad);
-                  });
-                });
+  primary->load(
+      AdFormat::RewardedInterstitial, ADMOB_ID.RewardedIntID,
+      [wp, me](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
+        if (error) {
+          Logging::Log(*wp, "Rewarded interstitial ad failed to load an ad with error : " + error->text());
+          return;
+        }
+        if (!ad) {
+          Logging::Log(
+              *wp, "Unexpected error: Rewarded interstitial load event fired with null ad and null error.");
+          return;
+        }
+        Logging::Log(*wp, "Rewarded interstitial ad loaded with response : " + ad->responseInfo());
+        hop(*wp, me, [ad](AdsManager& m) {
+          m.rewardedInterstitialAd = ad;
+          m.rewardedInterstitialHighECPMLoaded = true;
+          m.bindRewardedInterstitial(*ad);
+        });
+      });
 }
 
 void AdsManager::bindRewardedInterstitial(FullScreenAd& ad) {
@@ -614,9 +673,8 @@ void AdsManager::showHeldRewardedInterstitial() {
   engine::World* w = &world();
   BehaviourRef me = ref();
   // The reward arrives on the network thread; the game's success callback runs on the main thread.
-  rewardedInterstitialAd->show([w, me](const AdReward& r) {
-    hop(*w, me, [r](AdsManager& m) { m.userEarnedRewardCallback(r); });
-  });
+  rewardedInterstitialAd->show(
+      [w, me](const AdReward& r) { hop(*w, me, [r](AdsManager& m) { m.userEarnedRewardCallback(r); }); });
 }
 
 void AdsManager::ShowRewardedInterstitialAd(RewardUserDelegate d) {
@@ -630,6 +688,8 @@ void AdsManager::ShowRewardedInterstitial(std::function<void()> Success, std::fu
   showHeldRewardedInterstitial();
 }
 
-void AdsManager::ShowRewardedInterstitial() { showHeldRewardedInterstitial(); }
+void AdsManager::ShowRewardedInterstitial() {
+  showHeldRewardedInterstitial();
+}
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // The game's one ad handler: it lives for the whole run, starts the two ad networks and the analytics client,
-// and serves every format through its waterfall (primary high tier, then the secondary network; banners medium,
-// then low). Network callbacks write their line where they arrive and hop every state change to the main thread.
+// and serves every format through its waterfall (primary high tier, then the secondary network; banners
+// medium, then low). Network callbacks write their line where they arrive and hop every state change to the
+// main thread.
 #pragma once
 
 #include <array>
@@ -81,7 +82,8 @@ class AdsManager : public AdsManagerBase {
 
   // The secondary network's listeners (one operation serves both placements).
   void OnSecondaryAdLoaded(const std::string& placement);
-  void OnSecondaryAdFailedToLoad(const std::string& placement, SecondaryError error, const std::string& message);
+  void OnSecondaryAdFailedToLoad(const std::string& placement, SecondaryError error,
+                                 const std::string& message);
   void OnSecondaryShowFailure(const std::string& placement, SecondaryError error, const std::string& message);
   void OnSecondaryShowStart(const std::string&) {}
   void OnSecondaryShowClick(const std::string&) {}

@@ -9,7 +9,9 @@
 namespace game {
 
 namespace {
-void info(engine::World& w, const std::string& line) { w.log(line, "info"); }
+void info(engine::World& w, const std::string& line) {
+  w.log(line, "info");
+}
 }  // namespace
 
 std::span<const engine::StepEntry> AppOpenAdManager::steps() const {
@@ -25,10 +27,12 @@ void AppOpenAdManager::load(engine::FieldReader& f) {
   handler = f.ref("handler");
 }
 
-void AppOpenAdManager::awake() { previous_ = AdsRegistry::registerAppOpenManager(world(), *this); }
+void AppOpenAdManager::awake() {
+  previous_ = AdsRegistry::registerAppOpenManager(world(), *this);
+}
 
-// A later manager that goes (a duplicate on a second visit of the splash) hands the place back to the one before it,
-// rather than leave it to one that is gone.
+// A later manager that goes (a duplicate on a second visit of the splash) hands the place back to the one
+// before it, rather than leave it to one that is gone.
 void AppOpenAdManager::onDestroy() {
   if (AdsRegistry::registeredAppOpen(world()) == BehaviourRef::of(*this))
     AdsRegistry::restoreAppOpenManager(world(), previous_);
@@ -56,20 +60,22 @@ void AppOpenAdManager::LoadAppOpenAd() {
   if (!primary) return;
   engine::World* wp = &w;
   BehaviourRef me = BehaviourRef::of(*this);
-  primary->load(AdFormat::AppOpen, _adUnitId, [wp, me](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
-    if (!ad || error) {
-      wp->error("app open ad failed to load an ad with error : " + (error ? error->text() : std::string()));
-      return;
-    }
-    info(*wp, "App open ad loaded with response : " + ad->responseInfo());
-    wp->post([wp, me, ad] {
-      auto* m = me.get<AppOpenAdManager>(*wp);
-      if (!m) return;
-      m->_expireTime = wp->realTime() + AVAILABLE_FOR;
-      m->appOpenAd = ad;
-      m->bind(*ad);
-    });
-  });
+  primary->load(AdFormat::AppOpen, _adUnitId,
+                [wp, me](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
+                  if (!ad || error) {
+                    wp->error("app open ad failed to load an ad with error : " +
+                              (error ? error->text() : std::string()));
+                    return;
+                  }
+                  info(*wp, "App open ad loaded with response : " + ad->responseInfo());
+                  wp->post([wp, me, ad] {
+                    auto* m = me.get<AppOpenAdManager>(*wp);
+                    if (!m) return;
+                    m->_expireTime = wp->realTime() + AVAILABLE_FOR;
+                    m->appOpenAd = ad;
+                    m->bind(*ad);
+                  });
+                });
 }
 
 void AppOpenAdManager::ShowAppOpenAd() {
@@ -95,7 +101,8 @@ void AppOpenAdManager::ShowAppOpenAd() {
   appOpenAd->show();
 }
 
-// The lines are written where the network calls; the store and the banners are only touched on the main thread.
+// The lines are written where the network calls; the store and the banners are only touched on the main
+// thread.
 void AppOpenAdManager::bind(FullScreenAd& ad) {
   engine::World* w = &world();
   BehaviourRef me = BehaviourRef::of(*this);

@@ -130,7 +130,9 @@ void say(engine::World& w, const char* text, const std::optional<Events>& event)
   if (event) LogHelper::LogSender(w, *event);
 }
 
-int activeTier(const BannerSlot::Spec& s, S& st) { return st.*s.tier[0] ? 0 : st.*s.tier[1] ? 1 : -1; }
+int activeTier(const BannerSlot::Spec& s, S& st) {
+  return st.*s.tier[0] ? 0 : st.*s.tier[1] ? 1 : -1;
+}
 
 void toLow(const BannerSlot::Spec& s, S& st) {
   st.*s.tier[0] = false;
@@ -143,7 +145,9 @@ const BannerSlot::Spec& BannerSlot::FIRST = FIRST_SPEC;
 const BannerSlot::Spec& BannerSlot::SECOND = SECOND_SPEC;
 const BannerSlot::Spec& BannerSlot::MEDIUM = MEDIUM_SPEC;
 
-bool BannerSlot::ready() const { return m_.statics().*s_.loadedFlag; }
+bool BannerSlot::ready() const {
+  return m_.statics().*s_.loadedFlag;
+}
 
 void BannerSlot::load() {
   engine::World& w = m_.world();
@@ -283,7 +287,8 @@ void BannerSlot::showMedium(saveADPos pos) {
     int tier = activeTier(s_, m_.statics());
     if (tier < 0) return;
     // Reported whether or not a view exists yet.
-    LogHelper::LogSender(w, tier == 0 ? Events::MediumBanner_Show_MediumEcpm : Events::MediumBanner_Show_LowEcpm);
+    LogHelper::LogSender(
+        w, tier == 0 ? Events::MediumBanner_Show_MediumEcpm : Events::MediumBanner_Show_LowEcpm);
     BannerView* view = (m_.*s_.views[tier]).get();
     if (!view) return;
     view->hide();

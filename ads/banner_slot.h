@@ -1,6 +1,6 @@
-// One of the ad manager's three banner slots (first small banner, second small banner, medium rectangle): load on
-// the medium tier and fall back to the low one, show and hide, the persistent on-screen key. One implementation,
-// driven by a table of what differs between the slots.
+// One of the ad manager's three banner slots (first small banner, second small banner, medium rectangle):
+// load on the medium tier and fall back to the low one, show and hide, the persistent on-screen key. One
+// implementation, driven by a table of what differs between the slots.
 #pragma once
 
 #include <string>

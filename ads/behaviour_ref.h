@@ -1,4 +1,5 @@
-// A behaviour found again by its object and serial: a callback that outlives it finds nothing, never a dangling one.
+// A behaviour found again by its object and serial: a callback that outlives it finds nothing, never a
+// dangling one.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 
 namespace game {
 
-std::string FormError::text() const { return "Code: " + std::to_string(code) + ", Message: " + message; }
+std::string FormError::text() const {
+  return "Code: " + std::to_string(code) + ", Message: " + message;
+}
 
 }  // namespace game

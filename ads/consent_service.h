@@ -39,7 +39,8 @@ class ConsentForm {
 class ConsentService {
  public:
   virtual ~ConsentService() = default;
-  virtual void requestInfoUpdate(const ConsentRequestParameters& params, std::function<void(const FormError*)> done) = 0;
+  virtual void requestInfoUpdate(const ConsentRequestParameters& params,
+                                 std::function<void(const FormError*)> done) = 0;
   virtual bool isFormAvailable() const = 0;
   virtual ConsentStatus status() const = 0;
   virtual void loadForm(std::function<void(std::shared_ptr<ConsentForm>, const FormError*)> done) = 0;

@@ -1,5 +1,5 @@
-// Asks the primary network's consent service for the user's consent, and shows its form when one is required. It runs
-// on its own; the ad manager neither waits for it nor reads its answer.
+// Asks the primary network's consent service for the user's consent, and shows its form when one is required.
+// It runs on its own; the ad manager neither waits for it nor reads its answer.
 #pragma once
 
 #include <functional>
@@ -21,7 +21,8 @@ class GDPRManager : public engine::Behaviour {
 
  private:
   ConsentService* service();
-  // Completions come on the service's thread; their work runs on the main thread, if the manager is still there.
+  // Completions come on the service's thread; their work runs on the main thread, if the manager is still
+  // there.
   static void onMain(engine::World& w, BehaviourRef me, std::function<void(GDPRManager&)> work);
   void formLoaded(std::shared_ptr<ConsentForm> form);
 };

@@ -7,12 +7,12 @@ namespace game {
 
 namespace {
 
-constexpr std::array<AdFormat, 6> ALL_FORMATS = {AdFormat::Interstitial,         AdFormat::Rewarded,
-                                             AdFormat::RewardedInterstitial, AdFormat::AppOpen,
-                                             AdFormat::Banner,               AdFormat::MediumRectangle};
+constexpr std::array<AdFormat, 6> ALL_FORMATS = {
+    AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial,
+    AdFormat::AppOpen,      AdFormat::Banner,   AdFormat::MediumRectangle};
 constexpr std::array<AdTier, 4> ALL_TIERS = {AdTier::High, AdTier::Medium, AdTier::Low, AdTier::Secondary};
-constexpr std::array<Outcome, 5> ALL_OUTCOMES = {Outcome::Fill, Outcome::NoFill, Outcome::Error, Outcome::OpenFail,
-                                             Outcome::ShowFail};
+constexpr std::array<Outcome, 5> ALL_OUTCOMES = {Outcome::Fill, Outcome::NoFill, Outcome::Error,
+                                                 Outcome::OpenFail, Outcome::ShowFail};
 
 template <typename E, size_t N, typename Name>
 std::optional<E> byName(const std::array<E, N>& all, std::string_view s, Name name) {
@@ -21,34 +21,51 @@ std::optional<E> byName(const std::array<E, N>& all, std::string_view s, Name na
   return std::nullopt;
 }
 
-bool isBanner(AdFormat f) { return !isFullScreen(f); }
+bool isBanner(AdFormat f) {
+  return !isFullScreen(f);
+}
 
 }  // namespace
 
 std::string_view tierName(AdTier t) {
   switch (t) {
-    case AdTier::High: return "high";
-    case AdTier::Medium: return "medium";
-    case AdTier::Low: return "low";
-    case AdTier::Secondary: return "secondary";
+    case AdTier::High:
+      return "high";
+    case AdTier::Medium:
+      return "medium";
+    case AdTier::Low:
+      return "low";
+    case AdTier::Secondary:
+      return "secondary";
   }
   return "";
 }
 
 std::string_view outcomeName(Outcome o) {
   switch (o) {
-    case Outcome::Fill: return "fill";
-    case Outcome::NoFill: return "nofill";
-    case Outcome::Error: return "error";
-    case Outcome::OpenFail: return "openfail";
-    case Outcome::ShowFail: return "showfail";
+    case Outcome::Fill:
+      return "fill";
+    case Outcome::NoFill:
+      return "nofill";
+    case Outcome::Error:
+      return "error";
+    case Outcome::OpenFail:
+      return "openfail";
+    case Outcome::ShowFail:
+      return "showfail";
   }
   return "";
 }
 
-std::optional<AdFormat> NetworkConfig::parseFormat(std::string_view s) { return byName(ALL_FORMATS, s, formatName); }
-std::optional<AdTier> NetworkConfig::parseTier(std::string_view s) { return byName(ALL_TIERS, s, tierName); }
-std::optional<Outcome> NetworkConfig::parseOutcome(std::string_view s) { return byName(ALL_OUTCOMES, s, outcomeName); }
+std::optional<AdFormat> NetworkConfig::parseFormat(std::string_view s) {
+  return byName(ALL_FORMATS, s, formatName);
+}
+std::optional<AdTier> NetworkConfig::parseTier(std::string_view s) {
+  return byName(ALL_TIERS, s, tierName);
+}
+std::optional<Outcome> NetworkConfig::parseOutcome(std::string_view s) {
+  return byName(ALL_OUTCOMES, s, outcomeName);
+}
 
 bool NetworkConfig::hasRow(AdFormat f, AdTier t) {
   // Banners have a medium and a low tier; the full-screen formats one high tier, and the secondary network
@@ -176,13 +193,16 @@ void NetworkConfig::load(engine::World& w) {
     number(*t, "bannerRefresh", bannerRefresh, "/timing");
   }
   if (auto r = doc.find("revenue"); r != doc.end() && r->is_object()) {
-    if (r->contains("currency") && (*r)["currency"].is_string()) currency = (*r)["currency"].get<std::string>();
+    if (r->contains("currency") && (*r)["currency"].is_string())
+      currency = (*r)["currency"].get<std::string>();
     if (auto m = r->find("micros"); m != r->end() && m->is_object())
       for (auto& [name, v] : m->items())
-        if (auto f = parseFormat(name); f && v.is_number_integer()) revenue_[static_cast<size_t>(*f)] = v.get<int64_t>();
+        if (auto f = parseFormat(name); f && v.is_number_integer())
+          revenue_[static_cast<size_t>(*f)] = v.get<int64_t>();
   }
   auto profiles = doc.find("profiles");
-  if (profiles == doc.end() || !profiles->is_object()) return bad("/profiles", "{\"fill\": ..., \"none\": ..., \"fail\": ...}");
+  if (profiles == doc.end() || !profiles->is_object())
+    return bad("/profiles", "{\"fill\": ..., \"none\": ..., \"fail\": ...}");
   for (auto& [name, body] : profiles->items()) {
     const std::string path = "/profiles/" + name;
     if (!body.is_object()) {
@@ -195,15 +215,22 @@ void NetworkConfig::load(engine::World& w) {
       if (key == "consent" || key == "analytics") {
         std::string o = v.is_object() ? v.value("outcome", "") : "";
         if (key == "consent") {
-          if (o == "required") p.consent = ConsentOutcome::Required;
-          else if (o == "notrequired") p.consent = ConsentOutcome::NotRequired;
-          else if (o == "error") p.consent = ConsentOutcome::Error;
-          else bad(at + "/outcome", "required, notrequired or error");
+          if (o == "required")
+            p.consent = ConsentOutcome::Required;
+          else if (o == "notrequired")
+            p.consent = ConsentOutcome::NotRequired;
+          else if (o == "error")
+            p.consent = ConsentOutcome::Error;
+          else
+            bad(at + "/outcome", "required, notrequired or error");
           if (v.is_object()) number(v, "latency", p.consentLatency, at);
         } else {
-          if (o == "available") p.analytics = DependencyOutcome::Available;
-          else if (o == "missing") p.analytics = DependencyOutcome::Missing;
-          else bad(at + "/outcome", "available or missing");
+          if (o == "available")
+            p.analytics = DependencyOutcome::Available;
+          else if (o == "missing")
+            p.analytics = DependencyOutcome::Missing;
+          else
+            bad(at + "/outcome", "available or missing");
           if (v.is_object()) number(v, "latency", p.analyticsLatency, at);
         }
         continue;
@@ -217,7 +244,8 @@ void NetworkConfig::load(engine::World& w) {
       }
       auto f = parseFormat(key);
       if (!f || !v.is_object()) {
-        bad(at, "a format (interstitial, rewarded, rewarded-interstitial, app-open, banner, medium-rectangle)");
+        bad(at,
+            "a format (interstitial, rewarded, rewarded-interstitial, app-open, banner, medium-rectangle)");
         continue;
       }
       for (auto& [tierKey, r] : v.items()) {

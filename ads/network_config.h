@@ -1,6 +1,6 @@
-// How the simulated networks answer, per ad format and tier: fill or not, the kind of failure, the latency. The
-// three behaviours `--ads` picks (fill, none, fail) are tables in content/config/ads.json; driver commands change
-// single rows while a script runs.
+// How the simulated networks answer, per ad format and tier: fill or not, the kind of failure, the latency.
+// The three behaviours `--ads` picks (fill, none, fail) are tables in content/config/ads.json; driver
+// commands change single rows while a script runs.
 #pragma once
 
 #include <array>
@@ -19,8 +19,8 @@ enum class AdTier { High, Medium, Low, Secondary };
 std::string_view tierName(AdTier t);
 
 // fill: loads after the latency. nofill: the load is answered "No fill.". error: it fails with an error.
-// openfail: a full-screen ad loads but fails to open when shown. showfail: a secondary placement loads but fails
-// to show.
+// openfail: a full-screen ad loads but fails to open when shown. showfail: a secondary placement loads but
+// fails to show.
 enum class Outcome { Fill, NoFill, Error, OpenFail, ShowFail };
 std::string_view outcomeName(Outcome o);
 
@@ -66,14 +66,16 @@ class NetworkConfig {
   double analyticsLatency = 0.2;
   bool secondaryInitFails = false;
   double primaryInit = 0.4, secondaryInit = 0.3;
-  double rewardSeconds = 5;  // a rewarded ad pays out, and may be closed, after this long on screen
+  double rewardSeconds = 5;   // a rewarded ad pays out, and may be closed, after this long on screen
   double bannerRefresh = 60;  // a loaded banner asks for a new ad this often; 0 never
   std::string currency = "USD";
   int64_t revenueMicros(AdFormat f) const { return revenue_[static_cast<size_t>(f)]; }
 
  private:
   static constexpr size_t TIERS = 4, FORMATS = 6;
-  static size_t index(AdFormat f, AdTier t) { return static_cast<size_t>(f) * TIERS + static_cast<size_t>(t); }
+  static size_t index(AdFormat f, AdTier t) {
+    return static_cast<size_t>(f) * TIERS + static_cast<size_t>(t);
+  }
   struct Profile {
     std::array<NetworkRow, FORMATS * TIERS> rows{};
     ConsentOutcome consent = ConsentOutcome::Required;

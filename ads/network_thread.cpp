@@ -29,7 +29,9 @@ void NetworkThread::at(double due, std::function<void()> fn) {
   std::push_heap(heap_.begin(), heap_.end(), later);
 }
 
-bool NetworkThread::dueBy(double now) const { return !heap_.empty() && heap_.front().due <= now + EPSILON; }
+bool NetworkThread::dueBy(double now) const {
+  return !heap_.empty() && heap_.front().due <= now + EPSILON;
+}
 
 void NetworkThread::deliverDue(double now) {
   std::unique_lock lock(m_);

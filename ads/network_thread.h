@@ -1,6 +1,6 @@
-// The simulated networks' own thread. What they deliver runs there once the run's real-time clock reaches its time,
-// while the main loop waits at the frame boundary: callbacks are truly elsewhere, and a script and seed still give
-// the same trace every time.
+// The simulated networks' own thread. What they deliver runs there once the run's real-time clock reaches its
+// time, while the main loop waits at the frame boundary: callbacks are truly elsewhere, and a script and seed
+// still give the same trace every time.
 #pragma once
 
 #include <condition_variable>
@@ -19,11 +19,11 @@ class NetworkThread {
   NetworkThread(const NetworkThread&) = delete;
   NetworkThread& operator=(const NetworkThread&) = delete;
 
-  // Any thread: `fn` runs on the network thread at the first frame boundary at or after `due`. Items due at the same
-  // time run in the order they were scheduled.
+  // Any thread: `fn` runs on the network thread at the first frame boundary at or after `due`. Items due at
+  // the same time run in the order they were scheduled.
   void at(double due, std::function<void()> fn);
-  // Main thread, at the frame boundary: everything due by `now` runs (including what those schedule for no later
-  // than `now`), and this returns when it has.
+  // Main thread, at the frame boundary: everything due by `now` runs (including what those schedule for no
+  // later than `now`), and this returns when it has.
   void deliverDue(double now);
   bool onThisThread() const { return std::this_thread::get_id() == thread_.get_id(); }
   size_t pending();

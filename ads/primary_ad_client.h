@@ -1,6 +1,6 @@
-// What the ad manager asks of the primary ad network: initialisation, full-screen ads loaded by unit, banner views
-// at a screen position, their events, the hop to the main thread and the consent service. A real SDK's adapter or
-// the simulated network stands behind it.
+// What the ad manager asks of the primary ad network: initialisation, full-screen ads loaded by unit, banner
+// views at a screen position, their events, the hop to the main thread and the consent service. A real SDK's
+// adapter or the simulated network stands behind it.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +64,8 @@ struct BannerEvents {
 
 enum class BannerSize { Standard, MediumRectangle };
 
-// A banner view: created hidden or shown at a position, loaded with a new ad request, refreshed by the client.
+// A banner view: created hidden or shown at a position, loaded with a new ad request, refreshed by the
+// client.
 class BannerView {
  public:
   virtual ~BannerView() = default;
@@ -80,11 +81,13 @@ class BannerView {
 class PrimaryAdClient {
  public:
   virtual ~PrimaryAdClient() = default;
-  // The completion runs on the client's thread; the adapters' status it would carry is not needed by the game.
+  // The completion runs on the client's thread; the adapters' status it would carry is not needed by the
+  // game.
   virtual void initialize(std::function<void()> onComplete) = 0;
   // Interstitial, rewarded, rewarded interstitial and app-open ads, each with a new empty ad request.
   virtual void load(AdFormat format, const std::string& unit, FullScreenLoaded done) = 0;
-  virtual std::shared_ptr<BannerView> createBanner(const std::string& unit, BannerSize size, saveADPos position) = 0;
+  virtual std::shared_ptr<BannerView> createBanner(const std::string& unit, BannerSize size,
+                                                   saveADPos position) = 0;
   // Runs the action on the main thread at the next frame.
   virtual void runOnMainThread(std::function<void()> action) = 0;
   virtual ConsentService& consent() = 0;

@@ -42,7 +42,8 @@ class SecondaryShowListener {
 class SecondaryAdClient {
  public:
   virtual ~SecondaryAdClient() = default;
-  virtual void initialize(const std::string& appId, bool testMode, std::shared_ptr<SecondaryInitListener> listener) = 0;
+  virtual void initialize(const std::string& appId, bool testMode,
+                          std::shared_ptr<SecondaryInitListener> listener) = 0;
   // A null listener loads without telling anyone.
   virtual void load(const std::string& placement, std::shared_ptr<SecondaryLoadListener> listener) = 0;
   virtual void show(const std::string& placement, std::shared_ptr<SecondaryShowListener> listener) = 0;

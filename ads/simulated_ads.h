@@ -1,5 +1,6 @@
-// The simulated outside services of one run: the network thread, the two ad networks, the consent service, the
-// analytics client's start-up and the views they draw. Installed as the run's AdClients; `--ads` picks the profile.
+// The simulated outside services of one run: the network thread, the two ad networks, the consent service,
+// the analytics client's start-up and the views they draw. Installed as the run's AdClients; `--ads` picks
+// the profile.
 #pragma once
 
 #include <memory>

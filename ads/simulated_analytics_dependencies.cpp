@@ -8,8 +8,8 @@ namespace game {
 void SimulatedAnalyticsDependencies::checkAndFixDependencies(std::function<void(DependencyStatus)> done) {
   NetworkConfig& cfg = NetworkConfig::of(w_);
   serviceLine(w_, "analytics", "check-dependencies");
-  DependencyStatus s =
-      cfg.analytics == DependencyOutcome::Available ? DependencyStatus::Available : DependencyStatus::UnavailableMissing;
+  DependencyStatus s = cfg.analytics == DependencyOutcome::Available ? DependencyStatus::Available
+                                                                     : DependencyStatus::UnavailableMissing;
   engine::World* w = &w_;
   net_.at(w_.realTime() + cfg.analyticsLatency, [w, s, done] {
     serviceLine(*w, "analytics", "dependencies", "status", dependencyStatusName(s));

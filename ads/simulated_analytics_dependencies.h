@@ -1,5 +1,5 @@
-// The analytics client's start-up as this game simulates it: the dependency check answers after its latency on the
-// network thread, available or missing as content/config/ads.json says.
+// The analytics client's start-up as this game simulates it: the dependency check answers after its latency
+// on the network thread, available or missing as content/config/ads.json says.
 #pragma once
 
 #include "ads/analytics_dependencies.h"

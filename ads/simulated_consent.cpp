@@ -48,15 +48,20 @@ void SimulatedConsent::requestInfoUpdate(const ConsentRequestParameters& params,
   const int choice = w_.getInt(CHOICE_KEY);
   net_.at(w_.realTime() + cfg.consentLatency, [this, offline, outcome, choice, done] {
     if (offline || outcome == ConsentOutcome::Error) {
-      FormError e{offline ? 2 : 1, offline ? "No network connection." : "The consent information could not be updated."};
+      FormError e{offline ? 2 : 1,
+                  offline ? "No network connection." : "The consent information could not be updated."};
       serviceLine(w_, "consent", "update-failed", "error", e.message);
       if (done) done(&e);
       return;
     }
     formAvailable_ = outcome == ConsentOutcome::Required;
-    status_ = !formAvailable_ ? ConsentStatus::NotRequired : choice ? ConsentStatus::Obtained : ConsentStatus::Required;
+    status_ = !formAvailable_ ? ConsentStatus::NotRequired
+              : choice        ? ConsentStatus::Obtained
+                              : ConsentStatus::Required;
     serviceLine(w_, "consent", "updated", "status",
-                status_ == ConsentStatus::Obtained ? "obtained" : status_ == ConsentStatus::Required ? "required" : "not-required");
+                status_ == ConsentStatus::Obtained   ? "obtained"
+                : status_ == ConsentStatus::Required ? "required"
+                                                     : "not-required");
     if (done) done(nullptr);
   });
 }

@@ -8,16 +8,28 @@ namespace {
 
 constexpr const char* DOMAIN = "coolfix.ads";
 
-AdError noFill() { return {3, "No fill.", DOMAIN}; }
-AdError networkError() { return {2, "Network error.", DOMAIN}; }
-AdError openError(const char* why) { return {4, why, DOMAIN}; }
+AdError noFill() {
+  return {3, "No fill.", DOMAIN};
+}
+AdError networkError() {
+  return {2, "Network error.", DOMAIN};
+}
+AdError openError(const char* why) {
+  return {4, why, DOMAIN};
+}
 
 // A full-screen ad the simulated network served: shown once, then used up.
-class SimulatedFullScreenAd : public FullScreenAd, public std::enable_shared_from_this<SimulatedFullScreenAd> {
+class SimulatedFullScreenAd : public FullScreenAd,
+                              public std::enable_shared_from_this<SimulatedFullScreenAd> {
  public:
   SimulatedFullScreenAd(SimulatedPrimaryClient& c, AdFormat f, AdTier t, std::string unit, bool failsToOpen,
                         std::string response)
-      : c_(c), format_(f), tier_(t), unit_(std::move(unit)), failsToOpen_(failsToOpen), response_(std::move(response)) {}
+      : c_(c),
+        format_(f),
+        tier_(t),
+        unit_(std::move(unit)),
+        failsToOpen_(failsToOpen),
+        response_(std::move(response)) {}
 
   bool canShow() const override { return !shown_ && !destroyed_; }
   std::string responseInfo() const override { return response_; }
@@ -32,9 +44,12 @@ class SimulatedFullScreenAd : public FullScreenAd, public std::enable_shared_fro
     adLine(w, format_, tier_, "show", unit_);
     auto self = shared_from_this();
     const char* why = nullptr;
-    if (!canShow()) why = "The ad has already been shown.";
-    else if (failsToOpen_) why = "The ad could not be shown.";
-    else if (c_.screen().fullScreenUp()) why = "Another ad is already on screen.";
+    if (!canShow())
+      why = "The ad has already been shown.";
+    else if (failsToOpen_)
+      why = "The ad could not be shown.";
+    else if (c_.screen().fullScreenUp())
+      why = "Another ad is already on screen.";
     // An ad that failed to open is used up, as one that was shown.
     if (failsToOpen_) shown_ = true;
     if (why) {
@@ -47,7 +62,8 @@ class SimulatedFullScreenAd : public FullScreenAd, public std::enable_shared_fro
     }
     shown_ = true;
     // The ad's screen comes up at the next frame, as another activity would.
-    c_.runOnMainThread([self, onReward = std::move(onReward)]() mutable { self->present(std::move(onReward)); });
+    c_.runOnMainThread(
+        [self, onReward = std::move(onReward)]() mutable { self->present(std::move(onReward)); });
   }
 
  private:
@@ -176,9 +192,10 @@ class SimulatedBannerView : public BannerView, public std::enable_shared_from_th
     // A view refreshes once it has shown an ad; one that never filled waits for a new load.
     everFilled_ = everFilled_ || fills;
     double refresh = NetworkConfig::of(w).bannerRefresh;
-    if (refresh > 0 && everFilled_) c_.net().at(w.realTime() + refresh, [self] {
-      if (!self->destroyed_) self->refresh();
-    });
+    if (refresh > 0 && everFilled_)
+      c_.net().at(w.realTime() + refresh, [self] {
+        if (!self->destroyed_) self->refresh();
+      });
   }
 
   void refresh() {
@@ -225,14 +242,18 @@ SimulatedPrimaryClient::Answer SimulatedPrimaryClient::answer(AdFormat format, c
   Answer a;
   const UnitInfo* info = cfg.unit(unit);
   if (!info || info->format != format) {
-    a.error = AdError{1, "Invalid ad unit " + unit + " for a " + std::string(formatName(format)) + " request.", DOMAIN};
+    a.error = AdError{
+        1, "Invalid ad unit " + unit + " for a " + std::string(formatName(format)) + " request.", DOMAIN};
     return a;
   }
   a.tier = info->tier;
   a.row = cfg.row(format, info->tier);
-  if (w_.flags().reachability == engine::Reachability::None) a.error = networkError();
-  else if (a.row.outcome == Outcome::NoFill) a.error = noFill();
-  else if (a.row.outcome == Outcome::Error) a.error = networkError();
+  if (w_.flags().reachability == engine::Reachability::None)
+    a.error = networkError();
+  else if (a.row.outcome == Outcome::NoFill)
+    a.error = noFill();
+  else if (a.row.outcome == Outcome::Error)
+    a.error = networkError();
   return a;
 }
 
@@ -254,8 +275,8 @@ void SimulatedPrimaryClient::load(AdFormat format, const std::string& unit, Full
   adLine(w_, format, a.tier, "load", unit);
   std::shared_ptr<FullScreenAd> ad;
   if (!a.error)
-    ad = std::make_shared<SimulatedFullScreenAd>(*this, format, a.tier, unit, a.row.outcome == Outcome::OpenFail,
-                                                 nextResponse(unit));
+    ad = std::make_shared<SimulatedFullScreenAd>(*this, format, a.tier, unit,
+                                                 a.row.outcome == Outcome::OpenFail, nextResponse(unit));
   engine::World* w = &w_;
   net_.at(w_.realTime() + a.row.latency, [w, format, a, unit, ad, done = std::move(done)] {
     if (ad)

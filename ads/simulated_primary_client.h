@@ -1,6 +1,6 @@
-// The primary network as this game simulates it: loads answer after their latency as content/config/ads.json (or
-// the driver) says, full-screen ads cover the game with a marked test ad, banners are drawn at their positions, and
-// every callback comes on the network thread.
+// The primary network as this game simulates it: loads answer after their latency as content/config/ads.json
+// (or the driver) says, full-screen ads cover the game with a marked test ad, banners are drawn at their
+// positions, and every callback comes on the network thread.
 #pragma once
 
 #include <memory>
@@ -20,12 +20,13 @@ class SimulatedPrimaryClient : public PrimaryAdClient {
 
   void initialize(std::function<void()> onComplete) override;
   void load(AdFormat format, const std::string& unit, FullScreenLoaded done) override;
-  std::shared_ptr<BannerView> createBanner(const std::string& unit, BannerSize size, saveADPos position) override;
+  std::shared_ptr<BannerView> createBanner(const std::string& unit, BannerSize size,
+                                           saveADPos position) override;
   void runOnMainThread(std::function<void()> action) override { w_.post(std::move(action)); }
   ConsentService& consent() override { return consent_; }
 
-  // What a request is answered with now: the row of its unit, or an error for a unit this network does not know
-  // or a device without a network.
+  // What a request is answered with now: the row of its unit, or an error for a unit this network does not
+  // know or a device without a network.
   struct Answer {
     AdTier tier = AdTier::High;
     NetworkRow row;

@@ -10,9 +10,12 @@ void SimulatedSecondaryClient::initialize(const std::string& appId, bool testMod
   NetworkConfig& cfg = NetworkConfig::of(w_);
   serviceLine(w_, "secondary", "initialise", "mode", testMode ? "test" : "live");
   std::string why;
-  if (w_.flags().reachability == engine::Reachability::None) why = "No network connection.";
-  else if (!cfg.knownSecondaryApp(appId)) why = "Unknown app identifier \"" + appId + "\".";
-  else if (cfg.secondaryInitFails) why = "The service could not be reached.";
+  if (w_.flags().reachability == engine::Reachability::None)
+    why = "No network connection.";
+  else if (!cfg.knownSecondaryApp(appId))
+    why = "Unknown app identifier \"" + appId + "\".";
+  else if (cfg.secondaryInitFails)
+    why = "The service could not be reached.";
   engine::World* w = &w_;
   net_.at(w_.realTime() + cfg.secondaryInit, [w, why, listener] {
     serviceLine(*w, "secondary", why.empty() ? "initialised" : "initialise-failed");
@@ -24,7 +27,8 @@ void SimulatedSecondaryClient::initialize(const std::string& appId, bool testMod
   });
 }
 
-void SimulatedSecondaryClient::load(const std::string& placement, std::shared_ptr<SecondaryLoadListener> listener) {
+void SimulatedSecondaryClient::load(const std::string& placement,
+                                    std::shared_ptr<SecondaryLoadListener> listener) {
   NetworkConfig& cfg = NetworkConfig::of(w_);
   auto format = cfg.placement(placement);
   AdFormat f = format.value_or(AdFormat::Interstitial);
@@ -32,10 +36,14 @@ void SimulatedSecondaryClient::load(const std::string& placement, std::shared_pt
   NetworkRow row = format ? cfg.row(f, AdTier::Secondary) : NetworkRow{Outcome::Error, 0.1};
   SecondaryError error = SecondaryError::InternalError;
   std::string message;
-  if (!format) error = SecondaryError::InvalidArgument, message = "Unknown placement.";
-  else if (w_.flags().reachability == engine::Reachability::None) error = SecondaryError::NoConnection, message = "No network connection.";
-  else if (row.outcome == Outcome::NoFill) error = SecondaryError::NoFill, message = "No fill.";
-  else if (row.outcome == Outcome::Error) message = "The request failed.";
+  if (!format)
+    error = SecondaryError::InvalidArgument, message = "Unknown placement.";
+  else if (w_.flags().reachability == engine::Reachability::None)
+    error = SecondaryError::NoConnection, message = "No network connection.";
+  else if (row.outcome == Outcome::NoFill)
+    error = SecondaryError::NoFill, message = "No fill.";
+  else if (row.outcome == Outcome::Error)
+    message = "The request failed.";
   const bool fills = message.empty();
   const bool showFails = row.outcome == Outcome::ShowFail;
   net_.at(w_.realTime() + row.latency, [this, placement, f, fills, showFails, error, message, listener] {
@@ -59,18 +67,21 @@ void SimulatedSecondaryClient::failShow(const std::string& placement, AdFormat f
   });
 }
 
-void SimulatedSecondaryClient::show(const std::string& placement, std::shared_ptr<SecondaryShowListener> listener) {
+void SimulatedSecondaryClient::show(const std::string& placement,
+                                    std::shared_ptr<SecondaryShowListener> listener) {
   NetworkConfig& cfg = NetworkConfig::of(w_);
   AdFormat f = cfg.placement(placement).value_or(AdFormat::Interstitial);
   adLine(w_, f, AdTier::Secondary, "show", placement);
   Placement& p = placements_[placement];
-  if (!p.ready) return failShow(placement, f, listener, SecondaryError::NotReady, "The placement has no ad loaded.");
+  if (!p.ready)
+    return failShow(placement, f, listener, SecondaryError::NotReady, "The placement has no ad loaded.");
   if (p.showFails) {
     p.ready = false;
     return failShow(placement, f, listener, SecondaryError::InternalError, "The video could not be played.");
   }
   if (screen_.fullScreenUp())
-    return failShow(placement, f, listener, SecondaryError::InternalError, "Another ad is already on screen.");
+    return failShow(placement, f, listener, SecondaryError::InternalError,
+                    "Another ad is already on screen.");
   p.ready = false;
   const bool rewarded = f == AdFormat::Rewarded;
   // Closing an interstitial video before it has played through counts as skipping it.

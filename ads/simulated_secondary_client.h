@@ -1,5 +1,5 @@
-// The secondary network as this game simulates it: placements load after their latency, a shown placement covers
-// the game with a marked test ad, and every listener is called on the network thread.
+// The secondary network as this game simulates it: placements load after their latency, a shown placement
+// covers the game with a marked test ad, and every listener is called on the network thread.
 #pragma once
 
 #include <map>
@@ -14,8 +14,10 @@ namespace game {
 
 class SimulatedSecondaryClient : public SecondaryAdClient {
  public:
-  SimulatedSecondaryClient(engine::World& w, NetworkThread& net, AdScreen& screen) : w_(w), net_(net), screen_(screen) {}
-  void initialize(const std::string& appId, bool testMode, std::shared_ptr<SecondaryInitListener> listener) override;
+  SimulatedSecondaryClient(engine::World& w, NetworkThread& net, AdScreen& screen)
+      : w_(w), net_(net), screen_(screen) {}
+  void initialize(const std::string& appId, bool testMode,
+                  std::shared_ptr<SecondaryInitListener> listener) override;
   void load(const std::string& placement, std::shared_ptr<SecondaryLoadListener> listener) override;
   void show(const std::string& placement, std::shared_ptr<SecondaryShowListener> listener) override;
 

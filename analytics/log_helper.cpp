@@ -18,7 +18,8 @@ void LogHelper::LogGAEvent(engine::World& w, std::string_view log) {
 }
 
 namespace {
-void levelLine(engine::World& w, std::string_view what, std::string_view GameMode, std::string_view level, int n) {
+void levelLine(engine::World& w, std::string_view what, std::string_view GameMode, std::string_view level,
+               int n) {
   std::string line = "ZU >> ";
   line.append(what).append(GameMode).append(level).append(std::to_string(n));
   Logging::Log(w, line);
@@ -33,7 +34,8 @@ void LogHelper::MissionOrLevelFailEventLog(engine::World& w, std::string_view Ga
   levelLine(w, "LevelFail_", GameMode, "_Level_Number_", LevelNumber);
 }
 
-void LogHelper::MissionOrLevelCompletedEventLog(engine::World& w, std::string_view GameMode, int LevelNumber) {
+void LogHelper::MissionOrLevelCompletedEventLog(engine::World& w, std::string_view GameMode,
+                                                int LevelNumber) {
   levelLine(w, "LevelComplete_", GameMode, "_Level_", LevelNumber);
 }
 

@@ -35,7 +35,8 @@ void RewardedVideo::unlock(size_t i) {
   engine::ObjectId parent = button->parent;
   w.setActive(*button, false);
   if (engine::GameObject* p = w.get(parent)) p->setButton(true);
-  if (engine::GameObject* picture = i < ReferceBtn.size() ? w.get(ReferceBtn[i]) : nullptr) w.setActive(*picture, false);
+  if (engine::GameObject* picture = i < ReferceBtn.size() ? w.get(ReferceBtn[i]) : nullptr)
+    w.setActive(*picture, false);
 }
 
 void RewardedVideo::checkSceneUnlocking() {
@@ -64,11 +65,13 @@ void RewardedVideo::OnPressed(int value) {
 void RewardedVideo::Sucess() {
   engine::World& w = world();
   int i = GameManager::Instance(w).activeReward;
-  engine::GameObject* button = i >= 0 && size_t(i) < rewardedBtn.size() ? w.get(rewardedBtn[size_t(i)]) : nullptr;
+  engine::GameObject* button =
+      i >= 0 && size_t(i) < rewardedBtn.size() ? w.get(rewardedBtn[size_t(i)]) : nullptr;
   if (!button) return;
   w.setInt(button->name, 1);
   unlock(size_t(i));
-  w.log("-----------------------------Video completed - Offer a reward to the player-----------------------", "info");
+  w.log("-----------------------------Video completed - Offer a reward to the player-----------------------",
+        "info");
   w.log("here" + object().name, "info");
 }
 

@@ -1,5 +1,5 @@
-// The reward buttons of the fridge selection: each locked fridge offers a rewarded ad, and watching it to the reward
-// unlocks that fridge for good under the button's own name.
+// The reward buttons of the fridge selection: each locked fridge offers a rewarded ad, and watching it to the
+// reward unlocks that fridge for good under the button's own name.
 #pragma once
 
 #include <span>

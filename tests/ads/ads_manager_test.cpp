@@ -1,25 +1,26 @@
-// The ad manager over the simulated networks: which thread does what, the order of each rewarded path, and the
-// corners of start-up, banners and the app-open ad that the scenario scripts do not reach.
+// The ad manager over the simulated networks: which thread does what, the order of each rewarded path, and
+// the corners of start-up, banners and the app-open ad that the scenario scripts do not reach.
 #include "ads/ads_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "ads/app_open_ad_manager.h"
 #include "ads/ads_world.h"
+#include "ads/app_open_ad_manager.h"
 #include "game/game_state.h"
 
 namespace {
 
 using ads_test::AdsWorld;
+using game::AdFormat;
 using game::AdsLoadingStatus;
 using game::AdTier;
-using game::AdFormat;
 using game::Outcome;
 using Lines = std::vector<std::string>;
 
-// The rewarded interstitial pays out on the network thread; the game's success callback runs on the main thread.
+// The rewarded interstitial pays out on the network thread; the game's success callback runs on the main
+// thread.
 TEST(AdsManagerThreads, TheRewardReachesTheGameOnTheMainThread) {
   AdsWorld a;
   a.seconds(2.2);
@@ -41,7 +42,8 @@ TEST(AdsManagerThreads, NetworkCallbacksComeFromTheNetworkThreadAndStateChangesW
   AdsWorld a;
   a.seconds(0.3);
   ASSERT_FALSE(a.m().isAdmobInitialized);
-  // The primary network answers at 0.4 s, on its thread; the manager's flag changes in that frame's posted work.
+  // The primary network answers at 0.4 s, on its thread; the manager's flag changes in that frame's posted
+  // work.
   std::thread::id deliveredOn;
   a.ads->net().at(0.41, [&] { deliveredOn = std::this_thread::get_id(); });
   a.seconds(0.2);
@@ -62,11 +64,12 @@ TEST(AdsManagerRewarded, TheUnlockPathReportsInThePartsOrder) {
   a.frames(2);
   EXPECT_EQ(AdsWorld::only(a.take(), {"event:", "log:"}),
             (Lines{"log:ZU >> Admob_riAd_ShowCall_H_Ecpm", "event:Admob_riAd_ShowCall_H_Ecpm",
-                   "log:Rewarded interstitial ad has presented.", "log:Rewarded interstitial ad recorded an impression.",
-                   "log:ZU >> Admob_riAd_Displayed_H_Ecpm", "event:Admob_riAd_Displayed_H_Ecpm", "log:success",
-                   "log:Rewarded interstitial ad has dismissed presentation.", "log:ZU >> Admob_riAd_Closed_H_Ecpm",
-                   "event:Admob_riAd_Closed_H_Ecpm", "log:ZU >> Admob_riAd_LoadRequest_H_Ecpm",
-                   "event:Admob_riAd_LoadRequest_H_Ecpm"}));
+                   "log:Rewarded interstitial ad has presented.",
+                   "log:Rewarded interstitial ad recorded an impression.",
+                   "log:ZU >> Admob_riAd_Displayed_H_Ecpm", "event:Admob_riAd_Displayed_H_Ecpm",
+                   "log:success", "log:Rewarded interstitial ad has dismissed presentation.",
+                   "log:ZU >> Admob_riAd_Closed_H_Ecpm", "event:Admob_riAd_Closed_H_Ecpm",
+                   "log:ZU >> Admob_riAd_LoadRequest_H_Ecpm", "event:Admob_riAd_LoadRequest_H_Ecpm"}));
 }
 
 TEST(AdsManagerRewarded, ARewardedVideoCallsSuccessWhenItOpensAndOnlyWritesTheReward) {
@@ -78,12 +81,13 @@ TEST(AdsManagerRewarded, ARewardedVideoCallsSuccessWhenItOpensAndOnlyWritesTheRe
   a.seconds(5.2);
   a.tap("AdClose");
   a.frames(2);
-  EXPECT_EQ(AdsWorld::only(a.take(), {"log:Rewarded", "log:success", "log:fail", "event:Admob_rAd"}),
-            (Lines{"event:Admob_rAd_ShowCall_H_Ecpm", "event:Admob_rAd_WillDisplay_H_Ecpm",
-                   "log:Rewarded ad full screen content opened.", "log:Rewarded ad recorded an impression.",
-                   "log:success", "event:Admob_rAd_Displayed_H_Ecpm", "event:Admob_rAd_Loaded_H_Ecpm",
-                   "log:Rewarded ad granted a reward: 10 coins", "log:Rewarded ad full screen content closed.",
-                   "event:Admob_rAd_Closed_H_Ecpm", "event:Admob_rAd_LoadRequest_H_Ecpm"}));
+  EXPECT_EQ(
+      AdsWorld::only(a.take(), {"log:Rewarded", "log:success", "log:fail", "event:Admob_rAd"}),
+      (Lines{"event:Admob_rAd_ShowCall_H_Ecpm", "event:Admob_rAd_WillDisplay_H_Ecpm",
+             "log:Rewarded ad full screen content opened.", "log:Rewarded ad recorded an impression.",
+             "log:success", "event:Admob_rAd_Displayed_H_Ecpm", "event:Admob_rAd_Loaded_H_Ecpm",
+             "log:Rewarded ad granted a reward: 10 coins", "log:Rewarded ad full screen content closed.",
+             "event:Admob_rAd_Closed_H_Ecpm", "event:Admob_rAd_LoadRequest_H_Ecpm"}));
 }
 
 TEST(AdsManagerRewarded, AVideoThatFailsToOpenCallsFailAfterMovingToTheSecondaryNetwork) {
@@ -110,7 +114,8 @@ TEST(AdsManagerRewarded, RewardedAdsLoadAndShowWithAdsRemoved) {
   a.seconds(5.2);
   EXPECT_EQ(successes, 1);
   Lines got = a.take();
-  EXPECT_TRUE(AdsWorld::only(got, {"ad:banner", "ad:interstitial", "ad:app-open", "ad:medium-rectangle"}).empty());
+  EXPECT_TRUE(
+      AdsWorld::only(got, {"ad:banner", "ad:interstitial", "ad:app-open", "ad:medium-rectangle"}).empty());
 }
 
 TEST(AdsManagerStartUp, ASecondManagerGoesButStillResetsTheKeysAndStartsNothing) {
@@ -146,10 +151,10 @@ TEST(AdsManagerBanners, ADoubleBannerLoadsAndShowsTheSecondSlotToo) {
   a.take();
   a.m().ShowBanner();
   EXPECT_EQ(AdsWorld::only(a.take(), {"log:", "ad:banner"}),
-            (Lines{"ad:banner medium hide", "log:Admob:smallBanner:Hide_M_Ecpm", "log:ZU >> FirstBanner_Medium_Ecpm_Show",
-                   "ad:banner medium hide", "ad:banner medium show", "ad:banner medium hide",
-                   "log:Admob:smallBanner:Hide_M_Ecpm", "ad:banner medium hide", "ad:banner medium show",
-                   "log:SecondBanner_Medium__Ecpm_Show"}));
+            (Lines{"ad:banner medium hide", "log:Admob:smallBanner:Hide_M_Ecpm",
+                   "log:ZU >> FirstBanner_Medium_Ecpm_Show", "ad:banner medium hide", "ad:banner medium show",
+                   "ad:banner medium hide", "log:Admob:smallBanner:Hide_M_Ecpm", "ad:banner medium hide",
+                   "ad:banner medium show", "log:SecondBanner_Medium__Ecpm_Show"}));
   EXPECT_EQ(a.t->getInt("showBanner2"), 5);
   EXPECT_TRUE(a.t->find("Banner:coolfix-banner2-m"));
   EXPECT_TRUE(a.t->find("Banner:coolfix-banner1-m"));

@@ -1,5 +1,5 @@
-// A test world with the game's ad manager (as the splash sets it up) over the simulated networks, and the trace's
-// ad steps as short ordered entries: "event:NAME", "log:TEXT", "ad:FORMAT TIER ACTION".
+// A test world with the game's ad manager (as the splash sets it up) over the simulated networks, and the
+// trace's ad steps as short ordered entries: "event:NAME", "log:TEXT", "ad:FORMAT TIER ACTION".
 #pragma once
 
 #include <fstream>
@@ -40,8 +40,8 @@ class AdsWorld {
     for (auto& o : splash["objects"])
       if (o["name"] == "AdsManager") manager = o;
     for (auto& [k, v] : fields.items()) manager["scripts"][0]["fields"][k] = v;
-    std::string scene = R"({"name": "Ads", "objects": [{"name": "Main Camera", "camera": {}}, )" + manager.dump() +
-                        (extra.empty() ? "" : ", " + extra) + "]}";
+    std::string scene = R"({"name": "Ads", "objects": [{"name": "Main Camera", "camera": {}}, )" +
+                        manager.dump() + (extra.empty() ? "" : ", " + extra) + "]}";
     std::string error;
     loaded = t.loadJson(scene, &error);
     if (!loaded) ADD_FAILURE() << error;
@@ -74,7 +74,8 @@ class AdsWorld {
     return out;
   }
   // The entries of `got` that start with one of the prefixes, to compare a part of the story.
-  static std::vector<std::string> only(const std::vector<std::string>& got, std::initializer_list<std::string> prefixes) {
+  static std::vector<std::string> only(const std::vector<std::string>& got,
+                                       std::initializer_list<std::string> prefixes) {
     std::vector<std::string> out;
     for (const auto& g : got)
       for (const auto& p : prefixes)

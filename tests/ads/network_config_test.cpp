@@ -1,13 +1,13 @@
-// The simulated networks' table: the shipped file reads cleanly and knows every unit the splash asks for, and each
-// behaviour `--ads` names means what the README says.
+// The simulated networks' table: the shipped file reads cleanly and knows every unit the splash asks for, and
+// each behaviour `--ads` names means what the README says.
 #include "ads/network_config.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "support/test_world.h"
 
@@ -74,9 +74,11 @@ TEST(NetworkConfig, EachProfileAnswersAsItsNameSays) {
   for (const char* profile : {"fill", "none", "fail"}) {
     ASSERT_TRUE(cfg.useProfile(profile));
     for (const Row& r : rows) {
-      Outcome want = std::string(profile) == "fill" ? r.fill : std::string(profile) == "none" ? r.none : r.fail;
-      EXPECT_EQ(cfg.row(r.f, r.tier).outcome, want) << profile << " " << game::formatName(r.f) << " "
-                                                    << game::tierName(r.tier);
+      Outcome want = std::string(profile) == "fill"   ? r.fill
+                     : std::string(profile) == "none" ? r.none
+                                                      : r.fail;
+      EXPECT_EQ(cfg.row(r.f, r.tier).outcome, want)
+          << profile << " " << game::formatName(r.f) << " " << game::tierName(r.tier);
     }
   }
   EXPECT_EQ(cfg.consent, game::ConsentOutcome::Error);

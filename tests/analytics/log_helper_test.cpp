@@ -1,4 +1,7 @@
-// The ad event catalogue and its sender: the 95 names as the reports know them, and what each call sends and writes.
+// The ad event catalogue and its sender: the 95 names as the reports know them, and what each call sends and
+// writes.
+#include "analytics/log_helper.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +9,6 @@
 
 #include "ads/ads_manager_statics.h"
 #include "analytics/events.h"
-#include "analytics/log_helper.h"
 #include "support/test_world.h"
 
 namespace {
@@ -23,7 +25,8 @@ static_assert(static_cast<int>(Events::Interstilial_NoInventory_Medium_Ecpm) == 
 static_assert(static_cast<int>(Events::SmallBannner_Loaded_MediumEcpm) == 30);
 static_assert(static_cast<int>(Events::RewardedInterstitialAdReward_L_ECPM) == 94);
 
-// The catalogue laid out by its naming scheme: each format's steps, each step in the tiers H, M, L, from a first value.
+// The catalogue laid out by its naming scheme: each format's steps, each step in the tiers H, M, L, from a
+// first value.
 std::vector<std::string> expectedNames() {
   std::vector<std::string> names = {"AdmobInitializing", "AdmobInitialized"};
   auto format = [&](const char* code, std::vector<const char*> steps) {
@@ -34,7 +37,8 @@ std::vector<std::string> expectedNames() {
   format("iAd", {"LoadRequest", "ShowCall", "WillDisplay", "Displayed", "NoInventery", "Closed", "Loaded"});
   format("AB", {"LoadRequest", "ShowCall", "Loaded", "Displayed", "NoInventory"});
   format("MB", {"LoadRequest", "ShowCall", "Loaded", "Displayed", "NoInventory"});
-  format("rAd", {"LoadRequest", "ShowCall", "WillDisplay", "Displayed", "NoInventery", "Closed", "Loaded", ""});
+  format("rAd",
+         {"LoadRequest", "ShowCall", "WillDisplay", "Displayed", "NoInventery", "Closed", "Loaded", ""});
   format("riAd", {"LoadRequest", "ShowCall", "NoInventery"});
   // The rewarded interstitial's last nine run by tier: displayed, closed, reward (nameless).
   for (const char* tier : {"H", "M", "L"})
@@ -81,9 +85,11 @@ TEST_F(LogHelperTest, SenderSendsTheBareNameAndWritesItBehindThePrefix) {
     std::vector<std::string> events, lines;
   };
   const Case cases[] = {
-      {Events::Interstitial_NoInventory_High_Ecpm, {"Admob_iAd_NoInventery_H_Ecpm"},
+      {Events::Interstitial_NoInventory_High_Ecpm,
+       {"Admob_iAd_NoInventery_H_Ecpm"},
        {R"("text":"ZU >> Admob_iAd_NoInventery_H_Ecpm"})"}},
-      {Events::SmallBanner_NoInventory_HighEcpm, {"Admob_AB_NoInventory_H_Ecpm"},
+      {Events::SmallBanner_NoInventory_HighEcpm,
+       {"Admob_AB_NoInventory_H_Ecpm"},
        {R"("text":"ZU >> Admob_AB_NoInventory_H_Ecpm"})"}},
       {Events::RewardedAdReward_H_ECPM, {}, {}},
       {Events::RewardedInterstitialAdReward_M_ECPM, {}, {}},
@@ -110,8 +116,8 @@ TEST_F(LogHelperTest, LevelLinesAreWrittenAndSendNothing) {
   game::LogHelper::MissionOrLevelStartedEventLog(*t, "Repair", 12);
   game::LogHelper::MissionOrLevelCompletedEventLog(*t, "", 0);
   EXPECT_EQ(lines(), (std::vector<std::string>{R"("text":"ZU >> LevelFail_Repair_Level_Number_3"})",
-                                                R"("text":"ZU >> LevelStarted_Repair_Level_12"})",
-                                                R"("text":"ZU >> LevelComplete__Level_0"})"}));
+                                               R"("text":"ZU >> LevelStarted_Repair_Level_12"})",
+                                               R"("text":"ZU >> LevelComplete__Level_0"})"}));
   EXPECT_TRUE(sent.events.empty());
 }
 
