@@ -152,6 +152,7 @@ void AdsManager::awake() {
 
 void AdsManager::start() {
   engine::World& w = world();
+  w.timeScale = 1;
   // A second manager is on its way out (its object goes at the end of this frame): it starts no network.
   if (AdsRegistry::registeredAdsManager(w) != this) return;
   secondary_ = std::make_shared<SecondaryListener>(w, ref(), ADMOB_ID.UnityInterstitialID,
@@ -163,7 +164,6 @@ void AdsManager::start() {
   } else {
     startSequence(InitializeWithTimeDelay());
   }
-  w.timeScale = 1;
 }
 
 engine::Sequence AdsManager::InitializeWithTimeDelay() {
