@@ -250,13 +250,14 @@ void NetworkConfig::load(engine::World& w) {
       }
       for (auto& [tierKey, r] : v.items()) {
         auto t = parseTier(tierKey);
-        auto o = r.is_object() ? parseOutcome(r.value("outcome", "")) : std::nullopt;
-        if (!t || !hasRow(*f, *t) || !o || !allows(*f, *t, *o)) {
+        auto o = parseOutcome(r.is_object() ? r.value("outcome", "") : "");
+        const Outcome outcome = o.value_or(Outcome::Fill);
+        if (!t || !hasRow(*f, *t) || !o || !allows(*f, *t, outcome)) {
           bad(at + "/" + tierKey, "a tier of this format with an outcome it can have");
           continue;
         }
         NetworkRow& row = p.rows[index(*f, *t)];
-        row.outcome = *o;
+        row.outcome = outcome;
         number(r, "latency", row.latency, at + "/" + tierKey);
       }
     }
