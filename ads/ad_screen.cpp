@@ -119,7 +119,7 @@ void AdScreen::pin(ObjectId root, Vec2 anchor) {
   o->localScale = {sx, sy, 1};
 }
 
-void AdScreen::showFullScreen(const FullScreenSpec& spec, std::function<void()> onClick,
+void AdScreen::showFullScreen(const FullScreenContent& content, std::function<void()> onClick,
                               std::function<void(bool)> onClose) {
   const int s = FULL_SORTING;
   GameObject& root = make(w_, std::string(OVERLAY), {}, {0, 0}, "ad_backdrop", {2 * HALF_W, 2 * HALF_H}, s);
@@ -131,11 +131,12 @@ void AdScreen::showFullScreen(const FullScreenSpec& spec, std::function<void()> 
         engine::WHITE, true, s + 3);
   label(make(w_, "AdHeadline", rootId, {1.2f, 1.0f}, "", {}, s + 2), "This is a test ad", 38, INK, true,
         s + 2);
-  label(make(w_, "AdFormat", rootId, {1.2f, 0.35f}, "", {}, s + 2), formatTitle(spec.format), 32, CORAL, true,
+  label(make(w_, "AdFormat", rootId, {1.2f, 0.35f}, "", {}, s + 2), formatTitle(content.format), 32, CORAL,
+        true, s + 2);
+  label(make(w_, "AdNetwork", rootId, {1.2f, -0.1f}, "", {}, s + 2), whereFrom(content.tier), 22, INK, false,
         s + 2);
-  label(make(w_, "AdNetwork", rootId, {1.2f, -0.1f}, "", {}, s + 2), whereFrom(spec.tier), 22, INK, false,
+  label(make(w_, "AdUnit", rootId, {1.2f, -0.5f}, "", {}, s + 2), "unit " + content.unit, 20, INK, false,
         s + 2);
-  label(make(w_, "AdUnit", rootId, {1.2f, -0.5f}, "", {}, s + 2), "unit " + spec.unit, 20, INK, false, s + 2);
   label(make(w_, "AdNote", rootId, {1.2f, -1.2f}, "", {}, s + 2),
         "Made up by the game's own test network. Nothing to buy, nothing to install.", 20, INK, false, s + 2,
         3.3f);
@@ -146,9 +147,9 @@ void AdScreen::showFullScreen(const FullScreenSpec& spec, std::function<void()> 
   full_.close = close.id;
   full_.onClick = std::move(onClick);
   full_.onClose = std::move(onClose);
-  full_.rewarded = spec.rewardAfter > 0;
+  full_.rewarded = content.rewardAfter > 0;
   if (full_.rewarded) {
-    full_.closeAt = w_.realTime() + spec.rewardAfter;
+    full_.closeAt = w_.realTime() + content.rewardAfter;
     GameObject& cd =
         make(w_, std::string(COUNTDOWN), rootId, {0, -2.45f}, "ad_pill", {2.667f, 0.583f}, s + 2);
     label(cd, "", 26, INK, true, s + 3);

@@ -26,7 +26,7 @@ class AdScreen : public engine::FrameListener {
   AdScreen(const AdScreen&) = delete;
   AdScreen& operator=(const AdScreen&) = delete;
 
-  struct FullScreenSpec {
+  struct FullScreenContent {
     AdFormat format = AdFormat::Interstitial;
     AdTier tier = AdTier::High;
     std::string unit;
@@ -35,7 +35,7 @@ class AdScreen : public engine::FrameListener {
   bool fullScreenUp() const { return full_.root.valid(); }
   // Main thread. The game stands still until the player closes it; onClose says whether the reward was
   // earned.
-  void showFullScreen(const FullScreenSpec& spec, std::function<void()> onClick,
+  void showFullScreen(const FullScreenContent& content, std::function<void()> onClick,
                       std::function<void(bool)> onClose);
   void clickFullScreen();
   void closeFullScreen();

@@ -12,7 +12,7 @@ namespace game {
 using S = AdsManagerStatics;
 using M = AdsManager;
 
-struct BannerSlot::Spec {
+struct BannerSlot::Table {
   int index;
   std::shared_ptr<BannerView> M::*views[2];  // medium, low
   bool S::*tier[2];                          // the slot's tier flags: medium, low
@@ -44,7 +44,7 @@ namespace {
 
 using L = AdsLoadingStatus;
 
-const BannerSlot::Spec FIRST_SPEC{
+const BannerSlot::Table FIRST_TABLE{
     0,
     {&M::SmallBanner_L_Medium_Ecpm, &M::SmallBanner_L_Low_ECPM},
     {&S::FirstBanner_Medium_Ecpm, &S::FirstBanner_Low_Ecpm},
@@ -68,10 +68,10 @@ const BannerSlot::Spec FIRST_SPEC{
     false,
     false,
     {"ZU >> FirstBanner_Medium_Ecpm_Show", "ZU >> SmallBanner_First_ECPM_Show"},
-    {BannerSlot::Spec::BeforeHide, BannerSlot::Spec::AfterHide},
+    {BannerSlot::Table::BeforeHide, BannerSlot::Table::AfterHide},
 };
 
-const BannerSlot::Spec SECOND_SPEC{
+const BannerSlot::Table SECOND_TABLE{
     1,
     {&M::SmallBanner_R_Medium_Ecpm, &M::SmallBanner_R_Low_ECPM},
     {&S::SecondBanner_Medium_Ecpm, &S::SecondBanner_Low_Ecpm},
@@ -95,10 +95,10 @@ const BannerSlot::Spec SECOND_SPEC{
     true,
     false,
     {"SecondBanner_Medium__Ecpm_Show", "SecondBanner_Low_Ecpm_Show"},
-    {BannerSlot::Spec::AfterKey, BannerSlot::Spec::AfterKey},
+    {BannerSlot::Table::AfterKey, BannerSlot::Table::AfterKey},
 };
 
-const BannerSlot::Spec MEDIUM_SPEC{
+const BannerSlot::Table MEDIUM_TABLE{
     2,
     {&M::MediumBannerMediumEcpm, &M::MediumBannerLowEcpm},
     {&S::MediumBanner_Medium_Ecpm, &S::MediumBanner_Low_Ecpm},
@@ -122,7 +122,7 @@ const BannerSlot::Spec MEDIUM_SPEC{
     true,
     true,
     {nullptr, nullptr},
-    {BannerSlot::Spec::AfterKey, BannerSlot::Spec::AfterKey},
+    {BannerSlot::Table::AfterKey, BannerSlot::Table::AfterKey},
 };
 
 void say(engine::World& w, const char* text, const std::optional<Events>& event) {
@@ -130,20 +130,20 @@ void say(engine::World& w, const char* text, const std::optional<Events>& event)
   if (event) LogHelper::LogSender(w, *event);
 }
 
-int activeTier(const BannerSlot::Spec& s, S& st) {
+int activeTier(const BannerSlot::Table& s, S& st) {
   return st.*s.tier[0] ? 0 : st.*s.tier[1] ? 1 : -1;
 }
 
-void toLow(const BannerSlot::Spec& s, S& st) {
+void toLow(const BannerSlot::Table& s, S& st) {
   st.*s.tier[0] = false;
   st.*s.tier[1] = true;
 }
 
 }  // namespace
 
-const BannerSlot::Spec& BannerSlot::FIRST = FIRST_SPEC;
-const BannerSlot::Spec& BannerSlot::SECOND = SECOND_SPEC;
-const BannerSlot::Spec& BannerSlot::MEDIUM = MEDIUM_SPEC;
+const BannerSlot::Table& BannerSlot::FIRST = FIRST_TABLE;
+const BannerSlot::Table& BannerSlot::SECOND = SECOND_TABLE;
+const BannerSlot::Table& BannerSlot::MEDIUM = MEDIUM_TABLE;
 
 bool BannerSlot::ready() const {
   return m_.statics().*s_.loadedFlag;
@@ -171,7 +171,7 @@ void BannerSlot::load() {
 void BannerSlot::bind(BannerView& view, int tier) {
   engine::World* w = &m_.world();
   BehaviourRef me = m_.ref();
-  const Spec* s = &s_;
+  const Table* s = &s_;
   std::weak_ptr<BannerView> weak = m_.*s_.views[tier];
   auto follow = [w, me, s, tier](void (BannerSlot::*step)(int)) {
     AdsManager::hop(*w, me, [s, tier, step](AdsManager& m) { (m.slot(s->index).*step)(tier); });
@@ -254,13 +254,13 @@ void BannerSlot::show() {
     BannerView* view = (m_.*s_.views[tier]).get();
     if (!view) return;
     const char* text = s_.showText[tier];
-    if (s_.showTextAt[tier] == Spec::BeforeHide) Logging::Log(w, text);
+    if (s_.showTextAt[tier] == Table::BeforeHide) Logging::Log(w, text);
     view->hide();
-    if (s_.showTextAt[tier] == Spec::AfterHide) Logging::Log(w, text);
+    if (s_.showTextAt[tier] == Table::AfterHide) Logging::Log(w, text);
     view->show();
     view->setPosition(m_.*s_.position);
     w.setInt(s_.key, 5);
-    if (s_.showTextAt[tier] == Spec::AfterKey) Logging::Log(w, text);
+    if (s_.showTextAt[tier] == Table::AfterKey) Logging::Log(w, text);
   } catch (const std::exception& e) {
     Logging::Log(w, std::string("Small Banner Error: ") + e.what());
   }

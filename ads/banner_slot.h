@@ -14,12 +14,12 @@ class AdsManager;
 
 class BannerSlot {
  public:
-  struct Spec;
-  static const Spec& FIRST;
-  static const Spec& SECOND;
-  static const Spec& MEDIUM;
+  struct Table;
+  static const Table& FIRST;
+  static const Table& SECOND;
+  static const Table& MEDIUM;
 
-  BannerSlot(AdsManager& m, const Spec& spec) : m_(m), s_(spec) {}
+  BannerSlot(AdsManager& m, const Table& table) : m_(m), s_(table) {}
   bool ready() const;
   void load();
   // The small banners' show and hide.
@@ -38,7 +38,7 @@ class BannerSlot {
  private:
   void bind(BannerView& view, int tier);
   AdsManager& m_;
-  const Spec& s_;
+  const Table& s_;
 };
 
 }  // namespace game

@@ -73,9 +73,9 @@ class SimulatedFullScreenAd : public FullScreenAd,
     engine::World& w = c_.world();
     NetworkConfig& cfg = NetworkConfig::of(w);
     auto self = shared_from_this();
-    AdScreen::FullScreenSpec spec{format_, tier_, unit_, rewarded() ? cfg.rewardSeconds : 0};
+    AdScreen::FullScreenContent content{format_, tier_, unit_, rewarded() ? cfg.rewardSeconds : 0};
     c_.screen().showFullScreen(
-        spec,
+        content,
         [self] {
           self->c_.net().at(self->c_.world().realTime(), [self] {
             adLine(self->c_.world(), self->format_, self->tier_, "clicked", self->unit_);

@@ -88,9 +88,9 @@ void SimulatedSecondaryClient::show(const std::string& placement,
   const double playTime = cfg.rewardSeconds;
   const double shownAt = w_.realTime();
   w_.post([this, placement, f, listener, rewarded, playTime, shownAt] {
-    AdScreen::FullScreenSpec spec{f, AdTier::Secondary, placement, rewarded ? playTime : 0};
+    AdScreen::FullScreenContent content{f, AdTier::Secondary, placement, rewarded ? playTime : 0};
     screen_.showFullScreen(
-        spec,
+        content,
         [this, placement, f, listener] {
           net_.at(w_.realTime(), [this, placement, f, listener] {
             adLine(w_, f, AdTier::Secondary, "clicked", placement);
