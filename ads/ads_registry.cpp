@@ -27,20 +27,22 @@ AdsManagerBase* AdsRegistry::adsManager(engine::World& w) {
 }
 
 AdsManagerBase* AdsRegistry::registeredAdsManager(engine::World& w) {
-  return of(w).adsManager_.get(w.objects());
+  return of(w).adsManager_.as<AdsManagerBase>(w.objects());
 }
 
 void AdsRegistry::registerAdsManager(engine::World& w, AdsManagerBase& m) {
-  of(w).adsManager_ = engine::Ref<AdsManagerBase>(m);
+  of(w).adsManager_ = engine::Ref<>(m);
   w.makePersistent(m.object());
 }
 
 AppOpenAdBase* AdsRegistry::appOpenManager(engine::World& w) {
-  return of(w).appOpen_.get(w.objects());
+  return of(w).appOpen_.as<AppOpenAdBase>(w.objects());
 }
 
-void AdsRegistry::registerAppOpenManager(engine::World& w, AppOpenAdBase& m) {
-  of(w).appOpen_ = engine::Ref<AppOpenAdBase>(m);
+engine::Ref<> AdsRegistry::registerAppOpenManager(engine::World& w, AppOpenAdBase& m) {
+  engine::Ref<> previous = of(w).appOpen_;
+  of(w).appOpen_ = engine::Ref<>(m);
+  return previous;
 }
 
 AdHandler* AdsRegistry::findAdHandler(engine::World& w) {

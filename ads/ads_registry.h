@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ads/ad_handler.h"
+#include "engine/behaviour_ref.h"
 #include "engine/behaviour.h"
 #include "engine/behaviour_ref.h"
 #include "engine/world.h"
@@ -26,8 +27,8 @@ class AppOpenAdBase : public engine::Behaviour {
  public:
   virtual void ShowAppOpenAd() = 0;
   virtual void LoadAppOpenAd() = 0;
-  bool AdShowing =
-      false;  // a full-screen ad is on screen; the next return from the background shows no app-open ad
+  // A full-screen ad is on screen; the next return from the background shows no app-open ad.
+  bool AdShowing = false;
 };
 
 // References, not pointers: a registered behaviour that has gone simply reads as none.
@@ -42,7 +43,10 @@ class AdsRegistry {
 
   // AppOpenAdManager.Instance: the one registered last, or null.
   static AppOpenAdBase* appOpenManager(engine::World& w);
-  static void registerAppOpenManager(engine::World& w, AppOpenAdBase& m);
+  // Returns the one registered before, so a manager on its way out can hand the place back.
+  static engine::Ref<> registerAppOpenManager(engine::World& w, AppOpenAdBase& m);
+  static engine::Ref<> registeredAppOpen(engine::World& w) { return of(w).appOpen_; }
+  static void restoreAppOpenManager(engine::World& w, engine::Ref<> previous) { of(w).appOpen_ = previous; }
 
   // The first ad handler on an active object of the scene, or null.
   static AdHandler* findAdHandler(engine::World& w);
@@ -52,8 +56,7 @@ class AdsRegistry {
   template <typename T>
   static T* findInScene(engine::World& w);
 
-  engine::Ref<AdsManagerBase> adsManager_;
-  engine::Ref<AppOpenAdBase> appOpen_;
+  engine::Ref<> adsManager_, appOpen_;
 };
 
 }  // namespace game

@@ -20,7 +20,7 @@ struct Analytics {
 };
 
 struct Logging {
-  // Silent while the ad manager's Logs switch is on (its default).
+  // Silent while the ad manager's Logs switch is on (it copies DisableDebugLogs, true unless the scene says).
   static void Log(engine::World& w, std::string_view message);
 };
 

@@ -11,7 +11,7 @@ double wallClockNow() {
 }
 
 QueuedClient::QueuedClient(engine::World& w, const std::filesystem::path& legacyJsonl, QueueLimits limits)
-    : w_(w), mainThread_(std::this_thread::get_id()), queue_(w.device().prefs(), limits, legacyJsonl) {
+    : w_(w), queue_(w.device().prefs(), limits, legacyJsonl) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   session_ = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + "-" +
              std::to_string(::getpid());
@@ -34,11 +34,9 @@ QueuedClient::~QueuedClient() {
 }
 
 void QueuedClient::logEvent(std::string_view name) {
-  if (std::this_thread::get_id() == mainThread_) {
-    w_.trace().line("analytics").str("name", name);
-  } else {
-    w_.post([&w = w_, n = std::string(name)] { w.trace().line("analytics").str("name", n); });
-  }
+  // Another thread calls only while the main thread waits for it (the ad network's delivery at the frame
+  // boundary), so the line goes into the trace where it happened.
+  w_.trace().line("analytics").str("name", name);
   queue_.push(name, wallClockNow(), session_);
 }
 

@@ -20,7 +20,8 @@ class QueuedClient : public engine::AnalyticsClient {
   QueuedClient(engine::World& w, const std::filesystem::path& legacyJsonl = {}, QueueLimits limits = {});
   ~QueuedClient() override;
 
-  // Any thread. Off the main thread the trace line waits for the next frame, where the main thread writes it.
+  // The main thread, or another while the main thread waits for it (the ad network's delivery at the frame
+  // boundary): the queue takes any thread, the trace line is written at once.
   void logEvent(std::string_view name) override;
 
   // Sends the queue to a collector from now on; nothing happens when the queue has no database.
@@ -32,7 +33,6 @@ class QueuedClient : public engine::AnalyticsClient {
 
  private:
   engine::World& w_;
-  std::thread::id mainThread_;
   std::string session_;
   EventQueue queue_;
   std::unique_ptr<Uploader> uploader_;  // after the queue: it stops before the queue goes

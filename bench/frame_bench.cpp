@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "ads/ad_handler.h"
+#include "ads/network_config.h"
+#include "ads/simulated_ads.h"
 #include "engine/easing.h"
 #include "engine/persistent_store.h"
 #include "engine/physics.h"
@@ -282,6 +285,45 @@ BENCHMARK(BM_MenuFrameWithAnalytics)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// The loading screen held with its bar part-filled, after the splash and the main menu: with the simulated networks,
+// the small banner and the medium rectangle are up and an interstitial is loading; without them, the same scenes
+// with no ad client at all. The difference is what the ad manager and its networks cost a frame.
+void loadingScreen(benchmark::State& state, bool withAds) {
+  engine::Registry registry;
+  game::registerTypes(registry);
+  engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1}, registry,
+                  std::make_unique<engine::PersistentStore>(), nullptr);
+  std::unique_ptr<game::SimulatedAds> ads;
+  if (withAds) {
+    ads = std::make_unique<game::SimulatedAds>(w, "fill");
+    game::NetworkConfig& cfg = game::NetworkConfig::of(w);
+    cfg.consent = game::ConsentOutcome::NotRequired;
+    cfg.row(game::AdFormat::AppOpen, game::AdTier::High).outcome = game::Outcome::NoFill;
+    cfg.row(game::AdFormat::Interstitial, game::AdTier::High).latency = 1e9;  // loading for good
+    cfg.bannerRefresh = 0;  // a steady frame: no refresh falls due while it is measured
+  }
+  if (!w.scenes().loadTable() || !w.loadSceneNow(0)) return state.SkipWithError("scene not available");
+  for (int i = 0; i < 8 * 60; ++i) w.frame(1.0f / 60.0f);  // the splash, then a second of the menu: banner up
+  game::GameManager::Instance(w).SelectionJ = 1;
+  w.scenes().load(2);
+  for (int i = 0; i < 60; ++i) w.frame(1.0f / 60.0f);
+  if (engine::GameObject* bar = w.objects().find("FillBar")) w.tweens().stopAll(bar->id);
+  if (withAds && !(w.objects().find("Banner:coolfix-mrec-m") && w.objects().find("Banner:coolfix-banner1-m")))
+    return state.SkipWithError("the banner and the medium rectangle are not up");
+  if (withAds && game::AdHandler::statuses(w).iAdStatus != game::AdsLoadingStatus::Loading)
+    return state.SkipWithError("no interstitial is loading");
+  for (int i = 0; i < 10; ++i) w.frame(1.0f / 60.0f);
+  long before = g_allocs.load();
+  for (auto _ : state) w.frame(1.0f / 60.0f);
+  allocsPerFrame(state, before);
+  state.SetLabel(withAds ? "ads filling" : "no ad client");
+}
+
+void BM_LoadingScreenFrameWithAds(benchmark::State& state) { loadingScreen(state, true); }
+BENCHMARK(BM_LoadingScreenFrameWithAds)->Unit(benchmark::kMicrosecond);
+void BM_LoadingScreenFrameWithoutAds(benchmark::State& state) { loadingScreen(state, false); }
+BENCHMARK(BM_LoadingScreenFrameWithoutAds)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

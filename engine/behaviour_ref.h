@@ -22,8 +22,14 @@ class Ref {
       if (b->serial() == serial_ && !b->removed()) return dynamic_cast<T*>(b.get());
     return nullptr;
   }
+  // The behaviour as another type it also is (a base class's reference read as the class it was made as).
+  template <typename U>
+  U* as(ObjectStore& objects) const {
+    return dynamic_cast<U*>(get(objects));
+  }
   ObjectId owner() const { return owner_; }
   uint64_t serial() const { return serial_; }
+  bool operator==(const Ref&) const = default;
 
  private:
   ObjectId owner_;

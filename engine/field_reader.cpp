@@ -54,4 +54,21 @@ ObjectId FieldReader::ref(const char* key) {
   return id;
 }
 
+
+std::vector<ObjectId> FieldReader::refs(const char* key) {
+  std::vector<ObjectId> out;
+  const auto* v = at(key);
+  if (!v) return out;
+  if (!v->is_array()) return fail(key, "an array of object ids"), out;
+  for (const auto& e : *v) {
+    ObjectId id = e.is_string() ? resolve_(e.get<std::string>()) : ObjectId{};
+    if (!id.valid()) {
+      fail(key, "an array of object ids of this scene");
+      return {};
+    }
+    out.push_back(id);
+  }
+  return out;
+}
+
 }  // namespace engine

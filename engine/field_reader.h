@@ -20,6 +20,7 @@ class FieldReader {
   bool boolean(const char* key, bool def = false);
   std::string string(const char* key, std::string def = {});
   ObjectId ref(const char* key);
+  std::vector<ObjectId> refs(const char* key);
   const std::vector<std::string>& errors() const { return errors_; }
 
  private:

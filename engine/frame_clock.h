@@ -11,10 +11,11 @@ struct FrameClock {
   float realDt = 0, gameDt = 0;
   float timeScale = 1;  // game dt = real dt x time scale
 
-  void advance(float dt) {
+  // One frame of `dt` real seconds; game time stands still while `gameStands`.
+  void advance(float dt, bool gameStands = false) {
     ++frame;
     realDt = dt;
-    gameDt = dt * timeScale;
+    gameDt = gameStands ? 0 : dt * timeScale;
     realTime += dt;
     gameTime += gameDt;
   }

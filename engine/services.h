@@ -23,6 +23,8 @@ class AudioDevice {
   virtual std::string clipError(std::string_view /*clip*/) { return {}; }
   virtual void play(const GameObject& source) = 0;
   virtual void stop(const GameObject& source) = 0;
+  // The app went to the background or a full-screen view covers it: everything goes quiet until it returns.
+  virtual void pauseAll(bool /*paused*/) {}
 };
 
 class AnalyticsClient {
@@ -32,5 +34,16 @@ class AnalyticsClient {
 };
 
 enum class Reachability { None, Carrier, Wifi };
+
+class World;
+
+// An outside service that lives beside the game (a simulated ad network and its views): it acts at the frame
+// boundary, before posted work runs, and once the frame's own work is done. Both run in covered frames too.
+class FrameListener {
+ public:
+  virtual ~FrameListener() = default;
+  virtual void frameBegin(World&) {}
+  virtual void frameEnd(World&) {}
+};
 
 }  // namespace engine

@@ -25,19 +25,36 @@ World::World(WorldConfig config, const Registry& registry, std::unique_ptr<Persi
 World::~World() = default;
 
 void World::frame(float realDt) {
-  clock_.advance(realDt);
+  if (paused_) {
+    passRealTime(realDt);
+    return;
+  }
+  // Decided once: a view that opens or closes mid-frame changes the next frame, not this one.
+  const bool covered = covered_;
+  clock_.advance(realDt, covered);
   trace_.setClock(clock_.frame, clock_.realTime);
+  for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->frameBegin(*this);
   scheduler_.runPosted();
-  runStarts();
-  runContacts();
+  if (!covered) {
+    runStarts();
+    runContacts();
+  }
   pointer_.route(*this);
-  runUpdates();
-  scheduler_.runInvokes();
-  scheduler_.runSequences();
-  tweens_.update(*this, clock_.gameDt);
-  media_.update();
+  if (!covered) {
+    runUpdates();
+    scheduler_.runInvokes();
+    scheduler_.runSequences();
+    tweens_.update(*this, clock_.gameDt);
+    media_.update();
+  }
+  for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->frameEnd(*this);
   endOfFrame();
   input_.endFrame();
+}
+
+void World::passRealTime(float realDt) {
+  clock_.realTime += realDt;
+  trace_.setClock(clock_.frame, clock_.realTime);
 }
 
 void World::runStarts() {
@@ -133,12 +150,28 @@ void World::endOfFrame() {
 void World::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  deliverPause();
+}
+
+void World::setCovered(bool covered) {
+  if (covered == covered_) return;
+  covered_ = covered;
+  // A finger that was on the game when the view opened no longer drags what lies under it.
+  if (covered) pointer_.clear();
+  deliverPause();
+}
+
+void World::deliverPause() {
+  bool stopped = paused_ || covered_;
+  if (stopped == gameStopped_) return;
+  gameStopped_ = stopped;
+  if (AudioDevice* audio = media_.audio()) audio->pauseAll(stopped);
   for (size_t i = 0; i < objects_.slotCount(); ++i) {
     GameObject* o = objects_.slot(i);
     if (!o || !objects_.activeInHierarchy(*o)) continue;
     for (size_t j = 0; j < o->behaviours.size(); ++j) {
       Behaviour* b = o->behaviours[j].get();
-      if (!b->removed_ && objects_.activeInHierarchy(*o)) b->onPause(paused);
+      if (!b->removed_ && objects_.activeInHierarchy(*o)) b->onPause(stopped);
     }
   }
 }

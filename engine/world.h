@@ -61,8 +61,20 @@ class World {
   const FrameClock& clock() const { return clock_; }
   void setTimeScale(float s) { clock_.timeScale = s; }
   InputState& input() { return input_; }
-  // The app to the background and back; delivered at once, as a backgrounded app runs no frames.
+  // The app to the background and back: while paused no frame runs (frame() only lets real time pass), and
+  // real-time waits keep counting. Pause callbacks are delivered at once.
   void setPaused(bool paused);
+  bool paused() const { return paused_; }
+  // A full-screen view of an outside service (an ad) covers the game: the game stands still under it (no game
+  // time, starts, updates, timers or contacts) while the frame boundary, posted work and pointer routing go on
+  // for the view. Pause callbacks go out when either state changes what the game sees.
+  void setCovered(bool covered);
+  bool covered() const { return covered_; }
+  // Real time passing with no frame, as in the background.
+  void passRealTime(float realDt);
+  // Outside services beside the game act at the frame boundary and at the end of each frame.
+  void addFrameListener(FrameListener* l) { listeners_.push_back(l); }
+  void removeFrameListener(FrameListener* l) { std::erase(listeners_, l); }
 
   // Object and behaviour lifecycle.
   GameObject& create(std::string_view name, ObjectId parent = {});
@@ -129,6 +141,7 @@ class World {
   void bind(Behaviour& b, ObjectId owner);
   void destroyNow(GameObject& o);
   void activeChanged(GameObject& o, bool nowActive);
+  void deliverPause();
 
   const Registry& registry_;
   Trace trace_;
@@ -155,6 +168,9 @@ class World {
   std::vector<std::unique_ptr<Behaviour>> graveyard_;
   bool behavioursRemoved_ = false;
   bool paused_ = false;
+  bool covered_ = false;
+  bool gameStopped_ = false;  // what the pause callbacks last said
+  std::vector<FrameListener*> listeners_;
   uint64_t serial_ = 0;
 };
 

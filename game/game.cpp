@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ads/simulated_ads.h"
 #include "analytics/collector_config.h"
 #include "analytics/queued_client.h"
 
@@ -11,6 +12,7 @@ void registerTypes(engine::Registry& r) {
   registerShell(r);
   registerInteraction(r);
   registerScenes(r);
+  registerAds(r);
 }
 
 namespace {
@@ -18,7 +20,7 @@ namespace {
 class RunSession : public Session {
  public:
   RunSession(engine::World& w, const std::filesystem::path& dataDir, const SessionOptions& options)
-      : client_(w, dataDir / "events.jsonl") {
+      : client_(w, dataDir / "events.jsonl"), ads_(w, options.ads) {
     std::string error;
     const std::string url =
         options.collector ? *options.collector : analytics::collectorFromConfig(w.scenes().contentDir(), error);
@@ -34,6 +36,8 @@ class RunSession : public Session {
 
  private:
   analytics::QueuedClient client_;
+  // After the client: the ad network thread stops before the client it reports to goes.
+  SimulatedAds ads_;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ void registerTypes(engine::Registry& r);
 void registerShell(engine::Registry& r);        // game/
 void registerInteraction(engine::Registry& r);  // interaction/
 void registerScenes(engine::Registry& r);       // scenes/
+void registerAds(engine::Registry& r);          // ads/
 void registerSceneFlow(engine::Registry& r);    // game/scene_flow.cpp: splash, loading screen, overlay
 void registerMenus(engine::Registry& r);        // game/menus.cpp: main menu, fridge selection
 
@@ -28,9 +29,12 @@ class Session {
 struct SessionOptions {
   // The analytics collector's address in place of content/config's; "" keeps events on this device.
   std::optional<std::string> collector;
+  // How the simulated ad networks answer: fill, none or fail.
+  std::string ads = "none";
 };
 
-// Connects the services a run needs (the analytics client, its durable queue and uploader) to the world.
+// Connects the services a run needs to the world: the analytics client with its durable queue and uploader,
+// and the simulated ad networks.
 std::unique_ptr<Session> startSession(engine::World& w, const std::filesystem::path& dataDir,
                                       const SessionOptions& options = {});
 

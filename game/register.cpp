@@ -1,6 +1,7 @@
 #include "game/effects.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "game/rewarded_video.h"
 
 namespace game {
 
@@ -9,6 +10,7 @@ void registerShell(engine::Registry& r) {
   registerEffects(r);
   registerSceneFlow(r);
   registerMenus(r);
+  r.add<RewardedVideo>();
 }
 
 }  // namespace game

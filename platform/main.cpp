@@ -16,9 +16,9 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: coolfix [--content DIR] [--data-dir DIR] [--seed N] [--trace FILE|-] [--record FILE] [--size WxH] [--stats]\n"
-    "               [--script FILE] [--collector URL|none]\n"
+    "               [--script FILE] [--collector URL|none] [--ads fill|none|fail]\n"
     "       coolfix --headless [--script FILE|-] [--autoplay [--shots DIR]] [--trace FILE|-] [--data-dir DIR]\n"
-    "               [--seed N] [--content DIR] [--collector URL|none]\n"
+    "               [--seed N] [--content DIR] [--collector URL|none] [--ads fill|none|fail]\n"
     "       coolfix --report DIR [--data-dir DIR]   (the analytics funnel as DIR/funnel.svg)\n";
 
 // Content next to the program's working folder, else the source tree it was built from.
@@ -71,6 +71,12 @@ bool parse(int argc, char** argv, platform::Options& o, std::string& error) {
         return false;
       }
       o.collector = v;
+    } else if (a == "--ads") {
+      if (!value(o.ads)) return false;
+      if (o.ads != "fill" && o.ads != "none" && o.ads != "fail") {
+        error = "--ads needs fill, none or fail, not \"" + o.ads + "\"";
+        return false;
+      }
     } else if (a == "--seed") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -96,6 +102,9 @@ bool parse(int argc, char** argv, platform::Options& o, std::string& error) {
   }
   if (o.contentDir.empty()) o.contentDir = findContent();
   if (o.dataDir.empty()) o.dataDir = platform::defaultDataDir();
+  // Scripts written before the ads came keep their meaning: headless, no ad ever fills unless asked. A player, and
+  // the bot playing as one, sees them fill.
+  if (o.ads.empty()) o.ads = o.headless && !o.autoplay ? "none" : "fill";
   if (!o.headless && (o.autoplay || o.script == "-")) {
     error = "--autoplay and --script - need --headless";
     return false;

@@ -18,6 +18,7 @@ struct Options {
   std::string shotsDir;  // autoplay: a screenshot of every scene goes here
   std::string record;    // window: the session's input written as a driver script
   std::string reportDir;  // --report: write the analytics funnel there and stop
+  std::string ads;  // the simulated networks: fill, none or fail; empty takes the front end's default
   uint32_t seed = 1;
   std::optional<std::string> collector;  // --collector: in place of content/config's; "" is none
   int windowW = 0, windowH = 0;  // window: its first size (--size WxH)

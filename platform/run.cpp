@@ -39,7 +39,7 @@ std::unique_ptr<Run> startRun(const Options& o, const std::string& dataDir, engi
     if (level == "error") std::cerr << text << '\n';
   });
   for (const auto& [level, text] : *early) run->world->log().line(text, level);
-  run->session = game::startSession(*run->world, dataDir, {o.collector});
+  run->session = game::startSession(*run->world, dataDir, {o.collector, o.ads.empty() ? "none" : o.ads});
   if (!run->world->scenes().loadTable() || !run->world->loadSceneNow(0)) {
     std::cerr << "coolfix: the game's content could not be loaded from " << o.contentDir << '\n';
     return nullptr;

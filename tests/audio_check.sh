@@ -5,7 +5,7 @@ set -eu
 coolfix=$1
 data=$2
 rm -rf "$data" && mkdir -p "$data"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$data/out.raw" "$coolfix" --data-dir "$data/save" 2>"$data/stderr" &
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$data/out.raw" "$coolfix" --ads none --data-dir "$data/save" 2>"$data/stderr" &
 pid=$!
 sleep 9.5
 kill -TERM "$pid"

@@ -5,7 +5,7 @@ set -eu
 coolfix=$1
 data=$2
 rm -rf "$data" && mkdir -p "$data"
-SDL_AUDIODRIVER=dummy "$coolfix" --record "$data/session.script" --trace "$data/live.jsonl" --data-dir "$data/live" &
+SDL_AUDIODRIVER=dummy "$coolfix" --ads none --record "$data/session.script" --trace "$data/live.jsonl" --data-dir "$data/live" &
 pid=$!
 win=""
 for _ in $(seq 50); do

@@ -7,6 +7,10 @@
 #include <ostream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "ads/ad_screen.h"
+#include "ads/network_config.h"
 #include "engine/behaviour.h"
 
 namespace headless {
@@ -58,21 +62,53 @@ std::string vec(engine::Vec3 v) { return "[" + fmt(v.x) + "," + fmt(v.y) + "," +
 
 }  // namespace
 
+namespace {
+// The key an ad line is known by in scripts: "FORMAT TIER|NETWORK ACTION", or "NETWORK ACTION" for a network-wide step.
+std::string adKey(const nlohmann::json& j) {
+  std::string key;
+  auto add = [&](const char* field) {
+    auto it = j.find(field);
+    if (it == j.end() || !it->is_string()) return;
+    if (!key.empty()) key += ' ';
+    key += it->get<std::string>();
+  };
+  add("format");
+  add(j.contains("tier") ? "tier" : "network");
+  add("action");
+  return key;
+}
+}  // namespace
+
 void RecordingSink::line(std::string_view json) {
-  constexpr std::string_view key = "\"type\":\"analytics\",\"name\":\"";
-  if (auto p = json.find(key); p != std::string_view::npos) {
-    auto start = p + key.size();
-    std::string name;
-    for (size_t i = start; i < json.size() && json[i] != '"'; ++i) {
-      if (json[i] == '\\' && i + 1 < json.size()) ++i;
-      name += json[i];
+  auto typeIs = [&](std::string_view t) {
+    std::string key = "\"type\":\"" + std::string(t) + "\"";
+    return json.find(key) != std::string_view::npos;
+  };
+  std::optional<Kind> kind;
+  if (typeIs("analytics")) kind = Event;
+  else if (typeIs("log")) kind = Log;
+  else if (typeIs("ad")) kind = Ad;
+  if (kind) {
+    auto j = nlohmann::json::parse(json, nullptr, false);
+    std::string key;
+    if (j.is_object()) {
+      if (*kind == Event) key = j.value("name", "");
+      else if (*kind == Log) key = j.value("text", "");
+      else key = adKey(j);
     }
-    events_.insert(name);
+    seen_[*kind].insert(key);
+    order_.emplace_back(*kind, std::move(key));
   }
   if (out_) {
     out_->write(json.data(), static_cast<std::streamsize>(json.size()));
     out_->put('\n');
   }
+}
+
+size_t RecordingSink::find(Kind kind, const std::string& key, size_t from) const {
+  for (size_t i = from; i < order_.size(); ++i)
+    if (order_[i].first == kind && order_[i].second == key) return i + 1;
+  return 0;
 }
 
 void RecordingSink::flush() {
@@ -159,9 +195,34 @@ bool checkCommand(const Command& c, std::string& error) {
     return (a.size() == 2 && (toInt32(a[1], n) || (a[1].size() >= 2 && a[1].front() == '"'))) ||
            bad("usage: pref KEY INT | pref KEY \"TEXT\" (INT from -2147483648 to 2147483647)");
   if (v == "print") return a.size() == 1 || bad("usage: print NAME");
+  if (v == "call")
+    return a.size() == 2 || (a.size() == 3 && toInt(a[2], n)) || bad("usage: call NAME STEP [INT]");
+  if (v == "ads") {
+    const char* usage =
+        "usage: ads fill|none|fail | ads FORMAT TIER fill|nofill|error|openfail|showfail [LATENCY] | "
+        "ads consent required|notrequired|error | ads analytics available|missing";
+    if (a.size() == 1) return a[0] == "fill" || a[0] == "none" || a[0] == "fail" || bad(usage);
+    if (a.size() == 2 && a[0] == "consent")
+      return a[1] == "required" || a[1] == "notrequired" || a[1] == "error" || bad(usage);
+    if (a.size() == 2 && a[0] == "analytics") return a[1] == "available" || a[1] == "missing" || bad(usage);
+    if (a.size() != 3 && a.size() != 4) return bad(usage);
+    auto format = game::NetworkConfig::parseFormat(a[0]);
+    auto tier = game::NetworkConfig::parseTier(a[1]);
+    auto outcome = game::NetworkConfig::parseOutcome(a[2]);
+    if (!format || !tier || !outcome) return bad(usage);
+    if (!game::NetworkConfig::hasRow(*format, *tier)) return bad(a[0] + " has no " + a[1] + " tier");
+    if (!game::NetworkConfig::allows(*format, *tier, *outcome)) return bad(a[0] + " " + a[1] + " cannot " + a[2]);
+    return a.size() == 3 || (toFloat(a[3], f) && f >= 0) || bad(usage);
+  }
   if (v == "screenshot") return a.size() == 1 || bad("usage: screenshot FILE.png");
   if (v == "expect") {
     if (a.size() == 2 && (a[0] == "scene" || a[0] == "event" || a[0] == "no-event")) return true;
+    if (a.size() == 2 && (a[0] == "log" || a[0] == "no-log")) return true;
+    if ((a.size() == 3 || a.size() == 4) && (a[0] == "ad" || a[0] == "no-ad")) return true;
+    if (!a.empty() && a[0] == "then")
+      return (a.size() == 3 && (a[1] == "event" || a[1] == "log")) ||
+             ((a.size() == 4 || a.size() == 5) && a[1] == "ad") ||
+             bad("usage: expect then event NAME | expect then log TEXT | expect then ad WORDS");
     if (a.size() == 3 && a[0] == "pref")
       return toInt32(a[2], n) || a[2].front() == '"' ||
              bad("expect pref KEY INT|\"TEXT\": \"" + a[2] + "\" is neither");
@@ -178,17 +239,53 @@ bool checkCommand(const Command& c, std::string& error) {
       if (a[1] == "sprite") return true;
       return bad("unknown field \"" + a[1] + "\" (x y z rot alpha sorting sprite active button collider fill image has:BEHAVIOUR)");
     }
-    return bad("usage: expect scene NAME|INDEX | expect event NAME | expect no-event NAME | expect pref KEY VALUE | expect NAME FIELD VALUE");
+    return bad("usage: expect scene NAME|INDEX | expect [no-]event NAME | expect [no-]log TEXT | expect [no-]ad WORDS | "
+               "expect then event|log|ad ... | expect pref KEY VALUE | expect NAME FIELD VALUE");
   }
   return bad("unknown command \"" + v + "\"");
+}
+
+void Driver::frameOnce() {
+  w_.frame(DT);
+  if (afterFrame) afterFrame(w_);
 }
 
 void Driver::step(int frames) {
   // Broken content stops the run at the frame that found it.
   for (int i = 0; i < frames && w_.log().firstContentError().empty(); ++i) {
-    w_.frame(DT);
-    if (afterFrame) afterFrame(w_);
+    // In the background no frame runs; the time still passes, in the same steps a window counts it in.
+    if (w_.paused()) {
+      w_.passRealTime(DT);
+      continue;
+    }
+    frameOnce();
+    if (closeAds && !playingAds_) playAds();
   }
+}
+
+void Driver::playAds() {
+  playingAds_ = true;
+  auto tap = [&](std::string_view name) {
+    std::string message;
+    run(Command{0, "tap", {std::string(name)}}, message);
+  };
+  // Ten minutes of frames at most: an ad that can never be closed is the game's fault, not the bot's to hang on.
+  for (int guard = 0; guard < 36000; ++guard) {
+    if (w_.covered()) {
+      engine::GameObject* close = w_.objects().find(game::AdScreen::CLOSE);
+      if (close && close->uiButton && close->uiButton->interactable)
+        tap(game::AdScreen::CLOSE);
+      else
+        frameOnce();
+      continue;
+    }
+    if (w_.objects().find(game::AdScreen::CONSENT_AGREE)) {
+      tap(game::AdScreen::CONSENT_AGREE);
+      continue;
+    }
+    break;
+  }
+  playingAds_ = false;
 }
 
 bool Driver::pointAt(const std::string& name, engine::Vec2& screen, std::string& message) {
@@ -225,6 +322,8 @@ int Driver::runCommand(const Command& c, std::string& message) {
     return code;
   };
   const std::string& v = c.verb;
+  if (w_.paused() && (v == "tap" || v == "press" || v == "drag" || v == "move" || v == "release" || v == "back"))
+    return fail("the app is in the background (pause): " + v + " needs a resume first");
   if (v == "wait") {
     step(framesFor(num(a[0])));
   } else if (v == "frames") {
@@ -280,6 +379,12 @@ int Driver::runCommand(const Command& c, std::string& message) {
       w_.device().setString(unquote(a[0]), unquote(a[1]));
     else
       w_.device().setInt(unquote(a[0]), static_cast<int>(std::strtol(a[1].c_str(), nullptr, 10)));
+  } else if (v == "ads") {
+    return adsCommand(c, message);
+  } else if (v == "call") {
+    engine::GameObject* o = w_.objects().findAny(unquote(a[0]));
+    if (!o) return fail("no object named \"" + a[0] + "\"");
+    w_.sendStep(o->id, a[1], a.size() == 3 ? static_cast<int>(std::strtol(a[2].c_str(), nullptr, 10)) : 0);
   } else if (v == "print") {
     engine::GameObject* o = w_.objects().findAny(unquote(a[0]));
     if (!o) return fail("no object named \"" + a[0] + "\"");
@@ -289,6 +394,28 @@ int Driver::runCommand(const Command& c, std::string& message) {
     if (!shot_ || !shot_(w_, unquote(a[0]), why)) return fail(why, EXIT_CONTENT);
   } else if (v == "expect") {
     return expect(c, message);
+  }
+  return EXIT_DONE;
+}
+
+int Driver::adsCommand(const Command& c, std::string& message) {
+  const auto& a = c.args;
+  game::NetworkConfig& cfg = game::NetworkConfig::of(w_);
+  if (a.size() == 1) {
+    if (!cfg.useProfile(a[0])) {
+      message = "line " + std::to_string(c.line) + ": no network profile named \"" + a[0] + "\"";
+      return EXIT_USAGE;
+    }
+  } else if (a[0] == "consent") {
+    cfg.consent = a[1] == "required"      ? game::ConsentOutcome::Required
+                  : a[1] == "notrequired" ? game::ConsentOutcome::NotRequired
+                                          : game::ConsentOutcome::Error;
+  } else if (a[0] == "analytics") {
+    cfg.analytics = a[1] == "available" ? game::DependencyOutcome::Available : game::DependencyOutcome::Missing;
+  } else {
+    game::NetworkRow& row = cfg.row(*game::NetworkConfig::parseFormat(a[0]), *game::NetworkConfig::parseTier(a[1]));
+    row.outcome = *game::NetworkConfig::parseOutcome(a[2]);
+    if (a.size() == 4) row.latency = std::strtod(a[3].c_str(), nullptr);
   }
   return EXIT_DONE;
 }
@@ -343,10 +470,29 @@ int Driver::expect(const Command& c, std::string& message) {
                     "scene " + std::to_string(w_.scenes().index()) + " \"" + w_.scenes().name() + "\"");
     return EXIT_DONE;
   }
-  if (a[0] == "event" || a[0] == "no-event") {
-    bool seen = sink_.sawEvent(unquote(a[1]));
-    if (seen != (a[0] == "event"))
-      return failed((a[0] == "event" ? "event " : "no event ") + a[1], seen ? "it" : "none");
+  auto words = [&](size_t from) {
+    std::string key;
+    for (size_t i = from; i < a.size(); ++i) key += (key.empty() ? "" : " ") + a[i];
+    return key;
+  };
+  auto presence = [&](RecordingSink::Kind kind, const std::string& key, bool want, const std::string& what) -> int {
+    bool seen = sink_.saw(kind, key);
+    if (seen != want) return failed((want ? "" : "no ") + what, seen ? "it" : "none");
+    return EXIT_DONE;
+  };
+  if (a[0] == "event" || a[0] == "no-event")
+    return presence(RecordingSink::Event, unquote(a[1]), a[0] == "event", "event " + a[1]);
+  if (a[0] == "log" || a[0] == "no-log")
+    return presence(RecordingSink::Log, unquote(a[1]), a[0] == "log", "log " + a[1]);
+  if (a[0] == "ad" || a[0] == "no-ad")
+    return presence(RecordingSink::Ad, words(1), a[0] == "ad", "ad " + words(1));
+  if (a[0] == "then") {
+    RecordingSink::Kind kind = a[1] == "event" ? RecordingSink::Event : a[1] == "log" ? RecordingSink::Log : RecordingSink::Ad;
+    std::string key = kind == RecordingSink::Ad ? words(2) : unquote(a[2]);
+    size_t at = sink_.find(kind, key, cursor_);
+    if (!at)
+      return failed(a[1] + " " + key + " after the previous `expect then`", sink_.saw(kind, key) ? "it only earlier" : "none");
+    cursor_ = at;
     return EXIT_DONE;
   }
   if (a[0] == "pref") {

@@ -23,17 +23,23 @@ struct Command {
 // Splits one script line into a command; nullopt for a blank or comment line. Sets error on bad syntax.
 std::optional<Command> parseLine(const std::string& text, int line, std::string& error);
 
-// Records what the run has seen (analytics events) and forwards every line to the real sink.
+// Records what the run has seen (analytics events, log lines, ad steps), in order, and forwards every line to the
+// real sink.
 class RecordingSink : public engine::TraceSink {
  public:
+  enum Kind { Event, Log, Ad };
   explicit RecordingSink(std::ostream* out) : out_(out) {}
   void line(std::string_view json) override;
-  bool sawEvent(const std::string& name) const { return events_.count(name) != 0; }
+  bool sawEvent(const std::string& name) const { return saw(Event, name); }
+  bool saw(Kind kind, const std::string& key) const { return seen_[kind].count(key) != 0; }
+  // The first such line at or after `from`, as its position plus one; 0 when there is none.
+  size_t find(Kind kind, const std::string& key, size_t from) const;
   void flush();
 
  private:
   std::ostream* out_;
-  std::set<std::string> events_;
+  std::set<std::string> seen_[3];
+  std::vector<std::pair<Kind, std::string>> order_;
 };
 
 class Driver {
@@ -47,10 +53,18 @@ class Driver {
   void step(int frames = 1);
   // Called after every frame (the autoplay takes its screenshots here).
   std::function<void(engine::World&)> afterFrame;
+  // The bot plays as a player would: it closes each ad once it can and answers the consent form; the frames it
+  // spends on them are not the script's, so a playbook's waits keep their meaning.
+  bool closeAds = false;
 
  private:
   int runCommand(const Command& c, std::string& message);
   int expect(const Command& c, std::string& message);
+  int adsCommand(const Command& c, std::string& message);
+  void frameOnce();
+  void playAds();
+  bool playingAds_ = false;
+  size_t cursor_ = 0;  // where `expect then` looks from
   bool pointAt(const std::string& name, engine::Vec2& screen, std::string& message);
   void printObject(const engine::GameObject& o);
   engine::World& w_;

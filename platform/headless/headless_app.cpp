@@ -67,6 +67,7 @@ int runScript(const platform::Options& o, std::istream& in, bool live, std::ostr
   auto run = platform::startRun(o, dataDir, &sink, &audio);
   if (!run) return EXIT_CONTENT;
   Driver d(*run->world, sink, shooter(o.contentDir));
+  d.closeAds = o.autoplay;
   int lastScene = -1;
   int sceneFrames = 0, shotNo = 0;
   bool shotThisScene = false;
@@ -82,6 +83,8 @@ int runScript(const platform::Options& o, std::istream& in, bool live, std::ostr
     d.afterFrame = [&](engine::World& w) {
       if (w.scenes().index() != lastScene)
         lastScene = w.scenes().index(), sceneFrames = 0, shotThisScene = false;
+      // The shot is of the scene, not of an ad over it.
+      if (w.covered()) return;
       // A second into each scene, once its opening tweens have settled.
       if (++sceneFrames == 75 && !shotThisScene) shoot(w);
     };

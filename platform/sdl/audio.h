@@ -31,7 +31,7 @@ class MixerAudio : public engine::AudioDevice {
   void play(const engine::GameObject& source) override;
   void stop(const engine::GameObject& source) override;
   // App to background: everything goes quiet, and comes back on return.
-  void pauseAll(bool paused);
+  void pauseAll(bool paused) override;
 
  private:
   Mix_Chunk* chunk(const std::string& clip);

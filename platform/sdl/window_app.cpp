@@ -188,6 +188,8 @@ bool WindowApp::open() {
     std::cerr << "coolfix: cannot write the recording to " << o_.record << '\n';
     return false;
   }
+  // The replay's networks answer as this session's did.
+  recorder_.command("ads " + o_.ads);
   run_ = platform::startRun(o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H);
   if (!run_) return false;
   run_->world->device().setUrlHook([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
@@ -216,7 +218,6 @@ void WindowApp::setBackground(bool background) {
   if (background == background_) return;
   background_ = background;
   run_->world->setPaused(background);
-  audio_->pauseAll(background);
   recorder_.command(background ? "pause" : "resume");
 }
 
@@ -385,8 +386,13 @@ int WindowApp::run() {
     Uint64 now = SDL_GetPerformanceCounter();
     acc += double(now - last) / freq;
     last = now;
+    // In the background no frame runs, but real time passes in whole steps, as a replay of this session has it.
     if (background_) {
-      acc = 0;
+      while (acc >= DT) {
+        run_->world->passRealTime(DT);
+        recorder_.idle();
+        acc -= DT;
+      }
       SDL_Delay(30);
       continue;
     }

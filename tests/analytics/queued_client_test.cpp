@@ -55,12 +55,13 @@ TEST(QueuedClientTest, GameEventsReachTheTraceAtOnceAndTheQueueAtTheFramesEnd) {
   EXPECT_EQ(dw.rows("SELECT DISTINCT session FROM events"), (std::vector<std::string>{client.session()}));
 }
 
-TEST(QueuedClientTest, AnEventFromAnotherThreadIsQueuedAndTracedByTheMainThreadNextFrame) {
+TEST(QueuedClientTest, AnEventFromAnotherThreadWhileTheMainThreadWaitsIsTracedThereAndQueued) {
   DatabaseWorld dw;
   analytics::QueuedClient client(*dw.world);
+  // The main thread waits for it, as it waits for the ad network at the frame boundary.
   std::thread adNetwork([&] { dw.world->device().analytics()->logEvent("unity_advertisement_initialized_done"); });
   adNetwork.join();
-  EXPECT_FALSE(dw.sink.has({"unity_advertisement_initialized_done"}));
+  EXPECT_EQ(dw.sink.count({"\"type\":\"analytics\"", "unity_advertisement_initialized_done"}), 1);
   dw.world->frame(1.0f / 60);
   EXPECT_EQ(dw.sink.count({"\"type\":\"analytics\"", "unity_advertisement_initialized_done"}), 1);
   EXPECT_EQ(dw.rows("SELECT name FROM events"),

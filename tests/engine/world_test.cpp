@@ -16,6 +16,8 @@ namespace {
 using testing_support::logged;
 using testing_support::loggedCount;
 using testing_support::probeLog;
+using testing_support::TestWorld;
+using testing_support::registerProbes;
 
 class WorldTest : public testing_support::ProbeTest {
  protected:
@@ -186,6 +188,101 @@ TEST_F(WorldTest, BehaviourRemovedInsideACallbackGetsNoFurtherCallbackEvenInThat
   });
   tw.frames(3);
   EXPECT_TRUE(probeLog().empty()) << probeLog().front();
+}
+
+TEST_F(WorldTest, InTheBackgroundNoFrameRunsAndOnlyRealTimePasses) {
+  load(R"({"name":"A","scripts":["Probe"]},{"name":"S","scripts":[{"type":"Sequencer","fields":{"real":true}}]})");
+  tw.frames(1);
+  tw->objects().find("A")->behaviour("Probe")->invoke("ping", 0.1f);
+  probeLog().clear();
+  tw->setPaused(true);
+  uint64_t frame = tw->clock().frame;
+  double game = tw->clock().gameTime, real = tw->clock().realTime;
+  tw.frames(60);
+  EXPECT_EQ(tw->clock().frame, frame);
+  EXPECT_DOUBLE_EQ(tw->clock().gameTime, game);
+  EXPECT_NEAR(tw->clock().realTime, real + 1.0, 1e-4);
+  EXPECT_EQ(probeLog(), (std::vector<std::string>{"A.pause"}));
+  // The real-time wait ran out in the background: it falls due in the first frame back, the game-time call
+  // only when its own time comes.
+  tw->setPaused(false);
+  tw.frames(1);
+  EXPECT_EQ(loggedCount("seq:b@" + std::to_string(frame + 1)), 1u);
+  EXPECT_EQ(loggedCount("A.ping"), 0u);
+  tw.frames(6);
+  EXPECT_EQ(loggedCount("A.ping"), 1u);
+}
+
+// Run by a covering view: a button it owns, and a count of the frames it saw.
+class CoverProbe : public engine::Behaviour, public engine::FrameListener {
+ public:
+  BEHAVIOUR_TYPE(CoverProbe)
+  std::span<const engine::StepEntry> steps() const override {
+    static constexpr engine::StepEntry table[] = {engine::step<&CoverProbe::closeIt>("closeIt")};
+    return table;
+  }
+  void closeIt() {
+    probeLog().push_back("closeIt");
+    world().setCovered(false);
+  }
+  void frameBegin(engine::World&) override { ++begins; }
+  void frameEnd(engine::World&) override { ++ends; }
+  int begins = 0, ends = 0;
+};
+
+TEST(CoveredWorldTest, TheGameStandsStillUnderACoveringViewThatStillGetsItsTaps) {
+  probeLog().clear();
+  TestWorld tw([](engine::Registry& r) {
+    registerProbes(r);
+    r.add<CoverProbe>();
+  });
+  std::string err;
+  ASSERT_TRUE(tw.loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{}},
+    {"name":"A","scripts":["Probe"],"collider":{"box":[10,6]}},
+    {"name":"Close","pos":[4,2,0],"uiButton":{"target":"Close","step":"closeIt","size":[1,1]},
+     "scripts":["CoverProbe"]}]})",
+                          &err))
+      << err;
+  auto* view = tw->objects().find("Close")->get<CoverProbe>();
+  tw->addFrameListener(view);
+  tw.frames(1);
+  tw->objects().find("A")->behaviour("Probe")->invoke("ping", 0.05f);
+  tw.pressAt({-2, 0, 0});  // a finger on the game when the view opens
+  probeLog().clear();
+  tw->setCovered(true);
+  double game = tw->clock().gameTime;
+  int posted = 0;
+  tw->post([&] { ++posted; });
+  tw.moveTo({-1, 0, 0}, 10);
+  tw.release();
+  EXPECT_EQ(probeLog(), (std::vector<std::string>{"A.pause"}));
+  EXPECT_EQ(posted, 1);
+  EXPECT_DOUBLE_EQ(tw->clock().gameTime, game);
+  EXPECT_EQ(view->begins, view->ends);
+  int before = view->begins;
+
+  tw.tap(*tw->objects().find("Close"));
+  EXPECT_EQ(probeLog(), (std::vector<std::string>{"A.pause", "closeIt", "A.resume"}));
+  EXPECT_EQ(view->begins, before + 2);
+  probeLog().clear();
+  tw.frames(3);
+  EXPECT_EQ(loggedCount("A.ping"), 1u);
+  EXPECT_EQ(loggedCount("A.update"), 3u);
+  tw->removeFrameListener(view);
+}
+
+TEST(CoveredWorldTest, PauseCallbacksFollowWhatTheGameSeesWhenBothStatesOverlap) {
+  probeLog().clear();
+  TestWorld tw(registerProbes);
+  ASSERT_TRUE(tw.loadJson(R"({"name":"T","objects":[{"name":"A","scripts":["Probe"]}]})"));
+  tw.frames(1);
+  probeLog().clear();
+  tw->setCovered(true);
+  tw->setPaused(true);   // to the background with an ad up: already stopped
+  tw->setPaused(false);  // back, the ad still up
+  EXPECT_EQ(probeLog(), (std::vector<std::string>{"A.pause"}));
+  tw->setCovered(false);
+  EXPECT_EQ(probeLog(), (std::vector<std::string>{"A.pause", "A.resume"}));
 }
 
 }  // namespace

@@ -32,8 +32,13 @@ class SceneFlow : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "scenes");
     const fs::path game = fs::path(COOLFIX_CONTENT) / "scenes";
-    for (const char* f : {"scenes.json", "splash.json", "loading.json"})
-      fs::copy_file(game / f, dir_ / "scenes" / f);
+    for (const char* f : {"scenes.json", "loading.json"}) fs::copy_file(game / f, dir_ / "scenes" / f);
+    // The splash as its script sees it: the ad managers it carries are the fakes' to play here.
+    std::ifstream splashIn(game / "splash.json");
+    auto splash = nlohmann::json::parse(splashIn);
+    auto& objects = splash["objects"];
+    for (auto it = objects.begin(); it != objects.end();) it = (*it)["name"] == "AdsManager" ? objects.erase(it) : it + 1;
+    std::ofstream(dir_ / "scenes" / "splash.json") << splash.dump();
     std::ifstream in(game / "scenes.json");
     const auto table = nlohmann::json::parse(in);
     for (const auto& e : table["scenes"]) files_[e["index"].get<int>()] = e["file"];

@@ -1,0 +1,695 @@
+#include "ads/ads_manager.h"
+
+#include <vector>
+
+#include "ads/banner_slot.h"
+#include "analytics/analytics.h"
+#include "analytics/log_helper.h"
+#include "game/game_state.h"
+
+namespace game {
+
+using L = AdsLoadingStatus;
+
+namespace {
+
+// The engine's "never sleep" timeout.
+constexpr int NEVER_SLEEP = -1;
+constexpr float REMAINING_ADS_DELAY = 5;
+
+void info(engine::World& w, const std::string& line) {
+  w.log().line(line, "info");
+}
+
+}  // namespace
+
+// The manager as the secondary network's listener. It is called on the network thread: the lines are written
+// there, every change of state hops to the main thread. It holds the placements it compares, copied at
+// start-up.
+class AdsManager::SecondaryListener : public SecondaryInitListener,
+                                      public SecondaryLoadListener,
+                                      public SecondaryShowListener {
+ public:
+  SecondaryListener(engine::World& w, engine::Ref<> m, std::string interstitial, std::string rewarded)
+      : w_(w), m_(m), interstitial_(std::move(interstitial)), rewarded_(std::move(rewarded)) {}
+
+  void OnInitializationComplete() override { AdsManager::OnInitializationComplete(w_); }
+  void OnInitializationFailed(SecondaryError error, const std::string& message) override {
+    AdsManager::OnInitializationFailed(w_, error, message);
+  }
+  void OnSecondaryAdLoaded(const std::string& placement) override {
+    info(w_, "Enter1");
+    hop([placement](AdsManager& m) { m.OnSecondaryAdLoaded(placement); });
+  }
+  void OnSecondaryAdFailedToLoad(const std::string& placement, SecondaryError error,
+                                 const std::string& message) override {
+    info(w_, "Error loading Ad Unit: " + placement + " - " + std::string(secondaryErrorName(error)) + " - " +
+                 message);
+    if (placement != interstitial_ && placement == rewarded_) info(w_, "Ad_Failed");
+    hop([placement, error, message](AdsManager& m) {
+      m.OnSecondaryAdFailedToLoad(placement, error, message);
+    });
+  }
+  void OnSecondaryShowFailure(const std::string& placement, SecondaryError error,
+                              const std::string& message) override {
+    info(w_, "Error showing Ad Unit " + placement + ": " + std::string(secondaryErrorName(error)) + " - " +
+                 message);
+    hop([placement, error, message](AdsManager& m) { m.OnSecondaryShowFailure(placement, error, message); });
+  }
+  void OnSecondaryShowStart(const std::string&) override {}
+  void OnSecondaryShowClick(const std::string&) override {}
+  void OnSecondaryShowComplete(const std::string& placement, ShowCompletion state) override {
+    hop([placement, state](AdsManager& m) { m.OnSecondaryShowComplete(placement, state); });
+  }
+
+ private:
+  void hop(std::function<void(AdsManager&)> work) { AdsManager::hop(w_, m_, std::move(work)); }
+  engine::World& w_;
+  engine::Ref<> m_;
+  std::string interstitial_, rewarded_;
+};
+
+AdsManager::AdsManager() {
+  slots_[0] = std::make_unique<BannerSlot>(*this, BannerSlot::FIRST);
+  slots_[1] = std::make_unique<BannerSlot>(*this, BannerSlot::SECOND);
+  slots_[2] = std::make_unique<BannerSlot>(*this, BannerSlot::MEDIUM);
+}
+
+AdsManager::~AdsManager() = default;
+
+std::span<const engine::StepEntry> AdsManager::steps() const {
+  static const std::vector<engine::StepEntry> table = [this] {
+    std::span<const engine::StepEntry> contract = AdHandler::steps();
+    std::vector<engine::StepEntry> t(contract.begin(), contract.end());
+    for (const engine::StepEntry& e : {
+             engine::step<&AdsManager::InitializeRemainingAds>("InitializeRemainingAds"),
+             engine::step<&AdsManager::InitializeSDK>("InitializeSDK"),
+             engine::step<&AdsManager::InitializeAds>("InitializeAds"),
+             engine::step<&AdsManager::InitializeFirebase>("InitializeFirebase"),
+             engine::step<&AdsManager::ShowBanner>("ShowBanner"),
+             engine::step<&AdsManager::HideBothBanners>("HideBothBanners"),
+             engine::step<&AdsManager::HideBanner1>("HideBanner1"),
+             engine::step<&AdsManager::HideBanner2>("HideBanner2"),
+             engine::step<static_cast<void (AdsManager::*)()>(&AdsManager::ShowRewardedInterstitial)>(
+                 "ShowRewardedInterstitial"),
+         })
+      t.push_back(e);
+    return t;
+  }();
+  return table;
+}
+
+void AdsManager::load(engine::FieldReader& f) {
+  AdHandler::load(f);
+  auto position = [&](const char* key, saveADPos def) {
+    std::string name = f.string(key, std::string(positionName(def)));
+    if (auto p = positionFromName(name)) return *p;
+    world().log().error("AdsManager: " + std::string(key) + " \"" + name + "\" is not a position; using " +
+                  std::string(positionName(def)));
+    return def;
+  };
+  banner1 = position("banner1", saveADPos::Bottom);
+  banner2 = position("banner2", saveADPos::Top);
+  doubleBanner = f.boolean("doubleBanner", false);
+  AndroidAdmob_ID = ADMobID::read(f, "AndroidAdmob_ID");
+  IosAndroid_ID = ADMobID::read(f, "IosAndroid_ID");
+  TestAdmob_ID = ADMobID::read(f, "TestAdmob_ID");
+}
+
+void AdsManager::hop(engine::World& w, engine::Ref<> manager, std::function<void(AdsManager&)> work) {
+  engine::World* world = &w;
+  w.post([world, manager, work = std::move(work)] {
+    if (AdsManager* m = manager.as<AdsManager>(world->objects())) work(*m);
+  });
+}
+
+bool AdsManager::adsOn() {
+  return PlayerPrefManager::GetAdsStatus(world());
+}
+
+bool AdsManager::reachable() {
+  return world().device().flags().reachability != engine::Reachability::None;
+}
+
+void AdsManager::markAdShowing() {
+  if (AppOpenAdBase* a = AdsRegistry::appOpenManager(world())) a->AdShowing = true;
+}
+
+void AdsManager::awake() {
+  engine::World& w = world();
+  AdsManagerBase* registered = AdsRegistry::registeredAdsManager(w);
+  if (!registered)
+    AdsRegistry::registerAdsManager(w, *this);
+  else if (registered != this)
+    w.destroy(objectId());
+  w.device().flags().sleepTimeout = NEVER_SLEEP;
+  statics().Logs = DisableDebugLogs;
+  ADMOB_ID = EnableTestModeAds ? TestAdmob_ID : AndroidAdmob_ID;
+  w.device().setInt("showMediumBanner", 0);
+  w.device().setInt("showBanner1", 0);
+  if (doubleBanner) w.device().setInt("showBanner2", 0);
+}
+
+void AdsManager::start() {
+  engine::World& w = world();
+  w.setTimeScale(1);
+  // A second manager is on its way out (its object goes at the end of this frame): it starts no network.
+  if (AdsRegistry::registeredAdsManager(w) != this) return;
+  secondary_ = std::make_shared<SecondaryListener>(w, ref(), ADMOB_ID.UnityInterstitialID,
+                                                   ADMOB_ID.UnityRewardedVideoID);
+  if (reachable()) {
+    InitAdmob();
+    InitializeAds();
+    InitializeFirebase();
+  } else {
+    startSequence(InitializeWithTimeDelay());
+  }
+}
+
+engine::Sequence AdsManager::InitializeWithTimeDelay() {
+  if (!isAdmobInitialized) {
+    isAdmobInitialized = true;
+    co_await engine::waitReal(5);
+    isAdmobInitialized = false;
+    InitializeSDK();
+  } else {
+    co_await engine::waitReal(0);
+  }
+}
+
+void AdsManager::InitializeSDK() {
+  InitAdmob();
+  InitializeAds();
+}
+
+void AdsManager::InitAdmob() {
+  engine::World& w = world();
+  LogHelper::LogSender(w, Events::Initializing);
+  PrimaryAdClient* primary = clients().primary;
+  if (!primary) return;
+  engine::World* wp = &w;
+  engine::Ref<> me = ref();
+  primary->initialize([wp, me] {
+    hop(*wp, me, [](AdsManager& m) {
+      m.isAdmobInitialized = true;
+      m.LoadRewardedInterstitial();
+      m.LoadRewardedVideo();
+      if (AppOpenAdBase* a = AdsRegistry::appOpenManager(m.world())) a->LoadAppOpenAd();
+      m.invoke("InitializeRemainingAds", REMAINING_ADS_DELAY);
+    });
+  });
+}
+
+void AdsManager::InitializeRemainingAds() {
+  Load_SmallBanner1();
+  if (doubleBanner) Load_SmallBanner2();
+  LoadMediumBanner();
+  LoadInterstitialAd();
+}
+
+void AdsManager::InitializeAds() {
+  if (SecondaryAdClient* s = clients().secondary)
+    s->initialize(ADMOB_ID.UnityId, EnableTestModeAds, secondary_);
+}
+
+void AdsManager::OnInitializationComplete(engine::World& w) {
+  LogHelper::LogGAEvent(w, "unity_advertisement_initialized_done");
+}
+
+void AdsManager::OnInitializationFailed(engine::World& w, SecondaryError error, const std::string& message) {
+  info(w, "unity_advertisement_initialization_failed: " + std::string(secondaryErrorName(error)) + " - " +
+              message);
+}
+
+void AdsManager::InitializeFirebase() {
+  AnalyticsDependencies* a = clients().analytics;
+  if (!a) return;
+  engine::World* w = &world();
+  engine::Ref<> me = ref();
+  a->checkAndFixDependencies([w, me](DependencyStatus s) {
+    if (s != DependencyStatus::Available) {
+      w->log().error("Could not resolve all Firebase dependencies: " + std::string(dependencyStatusName(s)));
+      return;
+    }
+    hop(*w, me, [](AdsManager& m) {
+      if (AnalyticsDependencies* deps = m.clients().analytics) deps->setAnalyticsCollectionEnabled(true);
+    });
+  });
+}
+
+// ---- interstitial ----
+
+bool AdsManager::IsInterstitialAdReady() {
+  return Interstitial_High_Ecpm && Interstitial_High_Ecpm->canShow();
+}
+
+void AdsManager::LoadInterstitialAd() {
+  engine::World& w = world();
+  AdsManagerStatics& st = statics();
+  if (!isAdmobInitialized || IsInterstitialAdReady() || status().iAdStatus == L::Loading || !adsOn() ||
+      !reachable())
+    return;
+  if (st.Interstitial_HighEcpm) {
+    PrimaryAdClient* primary = clients().primary;
+    if (!primary) return;
+    st.Int_Unity.subscribe(entry(&AdsManager::LoadInterstitialAd));
+    LogHelper::LogSender(w, Events::LoadInterstitial_High_Ecpm);
+    status().iAdStatus = L::Loading;
+    engine::World* wp = &w;
+    engine::Ref<> me = ref();
+    primary->load(
+        AdFormat::Interstitial, ADMOB_ID.IntersitialID,
+        [wp, me](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
+          if (error) {
+            LogHelper::LogGAEvent(*wp, "Interstitial ad failed to load an ad with error : " + error->text());
+            return;
+          }
+          if (!ad) {
+            LogHelper::LogGAEvent(
+                *wp, "Unexpected error: Interstitial load event fired with null ad and null error.");
+            return;
+          }
+          LogHelper::LogGAEvent(*wp, "Interstitial ad loaded with response : " + ad->responseInfo());
+          hop(*wp, me, [ad](AdsManager& m) {
+            m.Interstitial_High_Ecpm = ad;
+            m.bindInterstitial(*ad);
+          });
+        });
+  } else if (st.UnityAds) {
+    LogHelper::LogGAEvent(w, "Load_Unity_Int");
+    if (SecondaryAdClient* s = clients().secondary) s->load(ADMOB_ID.UnityInterstitialID, secondary_);
+  }
+}
+
+void AdsManager::bindInterstitial(FullScreenAd& ad) {
+  engine::World* w = &world();
+  engine::Ref<> me = ref();
+  ad.events.onPaid = [w](int64_t value, const std::string& currency) {
+    LogHelper::LogGAEvent(*w, "Interstitial ad paid " + std::to_string(value) + " " + currency + ".");
+  };
+  ad.events.onClicked = [w] { LogHelper::LogGAEvent(*w, "Interstitial ad was clicked."); };
+  ad.events.onImpression = [w, me] {
+    LogHelper::LogGAEvent(*w, "Interstitial ad recorded an impression.");
+    hop(*w, me, [](AdsManager& m) {
+      AdsManagerStatics& st = m.statics();
+      if (!st.Interstitial_HighEcpm) return;
+      m.status().iAdStatus = L::Loaded;
+      LogHelper::LogSender(m.world(), Events::Interstitial_Loaded_High_Ecpm);
+      st.Int_Unity.unsubscribe(m.entry(&AdsManager::LoadInterstitialAd));
+      st.Interstitial_HighEcpm = true, st.UnityAds = false;
+    });
+  };
+  ad.events.onOpened = [w, me] {
+    LogHelper::LogGAEvent(*w, "Interstitial ad full screen content opened.");
+    hop(*w, me, [](AdsManager& m) {
+      AdsManagerStatics& st = m.statics();
+      m.status().iAdStatus = L::NotLoaded;
+      if (!st.Interstitial_HighEcpm) return;
+      LogHelper::LogSender(m.world(), Events::Interstitial_Displayed_High_Ecpm);
+      st.Int_Unity.unsubscribe(m.entry(&AdsManager::LoadInterstitialAd));
+    });
+  };
+  ad.events.onClosed = [w, me] {
+    LogHelper::LogGAEvent(*w, "Interstitial ad full screen content closed.");
+    hop(*w, me, [](AdsManager& m) {
+      AdsManagerStatics& st = m.statics();
+      LogHelper::LogSender(m.world(), Events::Interstitial_Closed_High_Ecpm);
+      m.status().iAdStatus = L::NotLoaded;
+      if (!st.Interstitial_HighEcpm) return;
+      if (m.Interstitial_High_Ecpm) m.Interstitial_High_Ecpm->destroy();
+      st.Int_Unity.unsubscribe(m.entry(&AdsManager::LoadInterstitialAd));
+      st.Interstitial_HighEcpm = true, st.UnityAds = false;
+      m.LoadInterstitialAd();
+    });
+  };
+  ad.events.onFailedToOpen = [w, me](const AdError& e) {
+    LogHelper::LogGAEvent(*w, "Interstitial ad failed to open full screen content with error : " + e.text());
+    hop(*w, me, [](AdsManager& m) {
+      AdsManagerStatics& st = m.statics();
+      if (!st.Interstitial_HighEcpm) return;
+      m.status().iAdStatus = L::NoInventory;
+      LogHelper::LogSender(m.world(), Events::Interstitial_NoInventory_High_Ecpm);
+      st.Interstitial_HighEcpm = false, st.UnityAds = true;
+      st.Int_Unity.raise(m.world());
+    });
+  };
+}
+
+void AdsManager::showWaitInterstitial() {
+  AdsManagerStatics& st = statics();
+  if (!adsOn() || !isAdmobInitialized) return;
+  if (!IsInterstitialAdReady() && !st.UnityAds) return;
+  if (engine::GameObject* overlay = waitOverlay()) world().setActive(*overlay, true);
+}
+
+void AdsManager::ShowInterstitialAd() {
+  engine::World& w = world();
+  AdsManagerStatics& st = statics();
+  if (!adsOn() || !isAdmobInitialized) return;
+  if (st.Interstitial_HighEcpm) {
+    if (!IsInterstitialAdReady()) return;
+    if (engine::GameObject* overlay = waitOverlay()) w.setActive(*overlay, false);
+    markAdShowing();
+    LogHelper::LogSender(w, Events::Interstitial_WillDisplay_High_Ecpm);
+    Interstitial_High_Ecpm->show();
+  } else if (st.UnityAds) {
+    if (engine::GameObject* overlay = waitOverlay()) w.setActive(*overlay, false);
+    markAdShowing();
+    LogHelper::LogGAEvent(w, "unity_interstitial_loaded");
+    if (SecondaryAdClient* s = clients().secondary) s->show(ADMOB_ID.UnityInterstitialID, secondary_);
+  }
+}
+
+// ---- the secondary network's callbacks, on the main thread ----
+
+void AdsManager::OnSecondaryAdLoaded(const std::string& placement) {
+  AdsManagerStatics& st = statics();
+  if (placement == ADMOB_ID.UnityInterstitialID) {
+    status().iAdStatus = L::Loaded;
+    st.Interstitial_HighEcpm = false, st.UnityAds = true;
+  } else if (placement == ADMOB_ID.UnityRewardedVideoID) {
+    status().rAdStatus = L::Loaded;
+    st.RewardVideo_High_Ecpm = false, st.UnityRewarded = true;
+  }
+}
+
+void AdsManager::OnSecondaryAdFailedToLoad(const std::string& placement, SecondaryError, const std::string&) {
+  // A placement that failed to load is handled as one that loaded: the next show asks the network all the
+  // same.
+  OnSecondaryAdLoaded(placement);
+}
+
+void AdsManager::OnSecondaryShowFailure(const std::string& placement, SecondaryError, const std::string&) {
+  AdsManagerStatics& st = statics();
+  if (placement == ADMOB_ID.UnityInterstitialID) {
+    status().iAdStatus = L::Loaded;
+    st.Interstitial_HighEcpm = true, st.UnityAds = false;
+  } else if (placement == ADMOB_ID.UnityRewardedVideoID) {
+    status().rAdStatus = L::Loaded;
+    st.RewardVideo_High_Ecpm = true, st.UnityRewarded = false;
+  }
+}
+
+void AdsManager::OnSecondaryShowComplete(const std::string& placement, ShowCompletion state) {
+  engine::World& w = world();
+  AdsManagerStatics& st = statics();
+  if (placement == ADMOB_ID.UnityInterstitialID) {
+    status().iAdStatus = L::NotLoaded;
+    st.Interstitial_HighEcpm = true, st.UnityAds = false;
+    info(w, "Ad_completed");
+  } else if (placement == ADMOB_ID.UnityRewardedVideoID) {
+    if (state != ShowCompletion::Completed) return;
+    info(w, "Unity Ads Rewarded Ad Completed");
+    st.RewardVideo_High_Ecpm = true, st.UnityRewarded = false;
+    if (st.NotifyReward) st.NotifyReward();
+    info(w, "Ad_completed");
+    if (SecondaryAdClient* s = clients().secondary) s->load(ADMOB_ID.UnityRewardedVideoID, secondary_);
+  }
+}
+
+// ---- banners and the medium rectangle ----
+
+bool AdsManager::IsSmallFirstBannerReady() {
+  return slot(0).ready();
+}
+void AdsManager::Load_SmallBanner1() {
+  slot(0).load();
+}
+void AdsManager::Show_SmallBanner1() {
+  slot(0).show();
+}
+void AdsManager::Hide_SmallBanner1Event() {
+  slot(0).hide();
+}
+bool AdsManager::IsSecondBannerReady() {
+  return slot(1).ready();
+}
+void AdsManager::Load_SmallBanner2() {
+  slot(1).load();
+}
+void AdsManager::Show_SmallBanner2() {
+  slot(1).show();
+}
+void AdsManager::Hide_SmallBanner2Event() {
+  slot(1).hide();
+}
+bool AdsManager::IsMediumBannerReady() {
+  return slot(2).ready();
+}
+void AdsManager::LoadMediumBanner() {
+  slot(2).load();
+}
+void AdsManager::ShowMediumBanner(saveADPos pos) {
+  slot(2).showMedium(pos);
+}
+void AdsManager::ShowMediumBanner() {
+  slot(2).showMedium(saveADPos::BottomLeft);
+}
+void AdsManager::HideMediumBannerEvent() {
+  slot(2).hideMedium();
+}
+
+void AdsManager::ShowBanner() {
+  Show_SmallBanner1();
+  if (doubleBanner) Show_SmallBanner2();
+}
+
+void AdsManager::HideBothBanners() {
+  Hide_SmallBanner1Event();
+  if (doubleBanner) Hide_SmallBanner2Event();
+}
+
+void AdsManager::HideBanner1() {
+  Hide_SmallBanner1Event();
+}
+void AdsManager::HideBanner2() {
+  Hide_SmallBanner2Event();
+}
+
+// ---- rewarded video ----
+
+bool AdsManager::IsRewardedAdReady() {
+  return rewardBasedVideo && rewardBasedVideo->canShow();
+}
+
+void AdsManager::LoadRewardedVideo() {
+  engine::World& w = world();
+  AdsManagerStatics& st = statics();
+  if (!isAdmobInitialized || IsRewardedAdReady() || status().rAdStatus == L::Loading || !reachable()) return;
+  if (st.RewardVideo_High_Ecpm) {
+    PrimaryAdClient* primary = clients().primary;
+    if (!primary) return;
+    st.RewardVideo_Unity.subscribe(entry(&AdsManager::LoadRewardedVideo));
+    LogHelper::LogSender(w, Events::LoadRewardedVideo_High_Ecpm);
+    status().rAdStatus = L::Loading;
+    engine::World* wp = &w;
+    engine::Ref<> me = ref();
+    primary->load(AdFormat::Rewarded, ADMOB_ID.RewardedVideoID,
+                  [wp, me](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
+                    if (error) {
+                      Logging::Log(*wp, "Rewarded ad failed to load an ad with error : " + error->text());
+                      return;
+                    }
+                    if (!ad) {
+                      Logging::Log(
+                          *wp, "Unexpected error: Rewarded load event fired with null ad and null error.");
+                      return;
+                    }
+                    Logging::Log(*wp, "Rewarded ad loaded with response : " + ad->responseInfo());
+                    hop(*wp, me, [ad](AdsManager& m) {
+                      m.rewardBasedVideo = ad;
+                      m.bindRewardedVideo(*ad);
+                    });
+                  });
+  } else if (st.UnityRewarded) {
+    if (SecondaryAdClient* s = clients().secondary) s->load(ADMOB_ID.UnityRewardedVideoID, nullptr);
+  }
+}
+
+void AdsManager::bindRewardedVideo(FullScreenAd& ad) {
+  engine::World* w = &world();
+  engine::Ref<> me = ref();
+  ad.events.onPaid = nullptr;
+  ad.events.onImpression = [w, me] {
+    Logging::Log(*w, "Rewarded ad recorded an impression.");
+    hop(*w, me, [](AdsManager& m) {
+      AdsManagerStatics& st = m.statics();
+      if (!st.RewardVideo_High_Ecpm) return;
+      st.RewardVideo_Unity.unsubscribe(m.entry(&AdsManager::LoadRewardedVideo));
+      m.status().rAdStatus = L::Loaded;
+      st.UnityRewarded = false;
+      LogHelper::LogSender(m.world(), Events::RewardedVideo_Loaded_High_Ecpm);
+    });
+  };
+  ad.events.onClicked = [w] { Logging::Log(*w, "Rewarded ad was clicked."); };
+  ad.events.onOpened = [w, me] {
+    Logging::Log(*w, "Rewarded ad full screen content opened.");
+    hop(*w, me, [](AdsManager& m) {
+      AdsManagerStatics& st = m.statics();
+      if (!st.RewardVideo_High_Ecpm) return;
+      st.RewardVideo_Unity.unsubscribe(m.entry(&AdsManager::LoadRewardedVideo));
+      m.status().rAdStatus = L::NotLoaded;
+      if (m.successAction) m.successAction();
+      LogHelper::LogSender(m.world(), Events::RewardedVideo_Displayed_High_Ecpm);
+    });
+  };
+  ad.events.onClosed = [w, me] {
+    Logging::Log(*w, "Rewarded ad full screen content closed.");
+    hop(*w, me, [](AdsManager& m) {
+      AdsManagerStatics& st = m.statics();
+      if (!st.RewardVideo_High_Ecpm) return;
+      st.RewardVideo_Unity.unsubscribe(m.entry(&AdsManager::LoadRewardedVideo));
+      m.status().rAdStatus = L::NotLoaded;
+      Logging::Log(m.world(), "ZU >> Admob:rad:Closed_H_Ecpm");
+      LogHelper::LogSender(m.world(), Events::RewardedVideo_Closed_High_Ecpm);
+      m.LoadRewardedVideo();
+    });
+  };
+  ad.events.onFailedToOpen = [w, me](const AdError& e) {
+    Logging::Log(*w, "Rewarded ad failed to open full screen content with error : " + e.text());
+    hop(*w, me, [](AdsManager& m) {
+      AdsManagerStatics& st = m.statics();
+      if (!st.RewardVideo_High_Ecpm) return;
+      m.status().rAdStatus = L::NoInventory;
+      LogHelper::LogSender(m.world(), Events::RewardedVideo_NoInventory_High_Ecpm);
+      st.RewardVideo_High_Ecpm = false, st.UnityRewarded = true;
+      st.RewardVideo_Unity.raise(m.world());
+      if (m.failAction) m.failAction();
+    });
+  };
+}
+
+void AdsManager::showRewardedVideo(bool delegateStyle, RewardUserDelegate d) {
+  engine::World& w = world();
+  AdsManagerStatics& st = statics();
+  if (st.RewardVideo_High_Ecpm) {
+    if (delegateStyle) st.NotifyReward = std::move(d);
+    LogHelper::LogSender(w, Events::ShowRewardedVideo_High_Ecpm);
+    if (!IsRewardedAdReady()) return;
+    markAdShowing();
+    LogHelper::LogSender(w, Events::RewardedVideo_WillDisplay_High_Ecpm);
+    engine::World* wp = &w;
+    // The reward itself is only written down; Success was called when the ad opened.
+    rewardBasedVideo->show([wp](const AdReward& r) {
+      std::string amount = std::to_string(r.amount);
+      amount.erase(amount.find_last_not_of('0') + 1);
+      if (!amount.empty() && amount.back() == '.') amount.pop_back();
+      Logging::Log(*wp, "Rewarded ad granted a reward: " + amount + " " + r.type);
+    });
+  } else if (st.UnityRewarded) {
+    markAdShowing();
+    if (delegateStyle) st.NotifyReward = std::move(d);
+    if (SecondaryAdClient* s = clients().secondary) s->show(ADMOB_ID.UnityRewardedVideoID, secondary_);
+  }
+}
+
+void AdsManager::ShowRewardedVideo(RewardUserDelegate d) {
+  showRewardedVideo(true, std::move(d));
+}
+
+void AdsManager::ShowRewardedVideo(std::function<void()> Success, std::function<void()> Fail) {
+  successAction = std::move(Success);
+  failAction = std::move(Fail);
+  showRewardedVideo(false, {});
+}
+
+// ---- rewarded interstitial ----
+
+bool AdsManager::IsRewardedInterstitialAdReady() {
+  return rewardedInterstitialAd && rewardedInterstitialHighECPMLoaded;
+}
+
+void AdsManager::LoadRewardedInterstitial() {
+  engine::World& w = world();
+  if (!isAdmobInitialized || IsRewardedInterstitialAdReady() || status().riAdStatus == L::Loading ||
+      !reachable())
+    return;
+  PrimaryAdClient* primary = clients().primary;
+  if (!primary) return;
+  LogHelper::LogSender(w, Events::LoadRewardedInterstitialAd_H_ECPM);
+  status().riAdStatus = L::Loading;
+  engine::World* wp = &w;
+  engine::Ref<> me = ref();
+  primary->load(
+      AdFormat::RewardedInterstitial, ADMOB_ID.RewardedIntID,
+      [wp, me](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
+        if (error) {
+          Logging::Log(*wp, "Rewarded interstitial ad failed to load an ad with error : " + error->text());
+          return;
+        }
+        if (!ad) {
+          Logging::Log(
+              *wp, "Unexpected error: Rewarded interstitial load event fired with null ad and null error.");
+          return;
+        }
+        Logging::Log(*wp, "Rewarded interstitial ad loaded with response : " + ad->responseInfo());
+        hop(*wp, me, [ad](AdsManager& m) {
+          m.rewardedInterstitialAd = ad;
+          m.rewardedInterstitialHighECPMLoaded = true;
+          m.bindRewardedInterstitial(*ad);
+        });
+      });
+}
+
+void AdsManager::bindRewardedInterstitial(FullScreenAd& ad) {
+  engine::World* w = &world();
+  engine::Ref<> me = ref();
+  ad.events.onPaid = nullptr;
+  ad.events.onImpression = [w] { Logging::Log(*w, "Rewarded interstitial ad recorded an impression."); };
+  ad.events.onClicked = [w] { Logging::Log(*w, "Rewarded interstitial ad was clicked."); };
+  ad.events.onOpened = [w, me] {
+    Logging::Log(*w, "Rewarded interstitial ad has presented.");
+    hop(*w, me, [](AdsManager& m) {
+      m.status().riAdStatus = L::NotLoaded;
+      LogHelper::LogSender(m.world(), Events::RewardedInterstitialAdDisplayed_H_ECPM);
+    });
+  };
+  ad.events.onClosed = [w, me] {
+    Logging::Log(*w, "Rewarded interstitial ad has dismissed presentation.");
+    hop(*w, me, [](AdsManager& m) {
+      m.rewardedInterstitialHighECPMLoaded = false;
+      m.status().riAdStatus = L::NotLoaded;
+      LogHelper::LogSender(m.world(), Events::RewardedInterstitialAdClosed_H_ECPM);
+      m.LoadRewardedInterstitial();
+    });
+  };
+  ad.events.onFailedToOpen = [w, me](const AdError&) {
+    hop(*w, me, [](AdsManager& m) {
+      m.status().riAdStatus = L::NotLoaded;
+      Logging::Log(m.world(), "Admob:riad:FailedToShow:HCPM");
+      if (m.failAction) m.failAction();
+    });
+  };
+}
+
+void AdsManager::userEarnedRewardCallback(const AdReward&) {
+  if (successAction) successAction();
+}
+
+void AdsManager::showHeldRewardedInterstitial() {
+  LogHelper::LogSender(world(), Events::ShowRewardedInterstitialAd_H_ECPM);
+  if (!IsRewardedInterstitialAdReady()) return;
+  markAdShowing();
+  engine::World* w = &world();
+  engine::Ref<> me = ref();
+  // The reward arrives on the network thread; the game's success callback runs on the main thread.
+  rewardedInterstitialAd->show(
+      [w, me](const AdReward& r) { hop(*w, me, [r](AdsManager& m) { m.userEarnedRewardCallback(r); }); });
+}
+
+void AdsManager::ShowRewardedInterstitialAd(RewardUserDelegate d) {
+  statics().NotifyReward = std::move(d);
+  showHeldRewardedInterstitial();
+}
+
+void AdsManager::ShowRewardedInterstitial(std::function<void()> Success, std::function<void()> Fail) {
+  successAction = std::move(Success);
+  failAction = std::move(Fail);
+  showHeldRewardedInterstitial();
+}
+
+void AdsManager::ShowRewardedInterstitial() {
+  showHeldRewardedInterstitial();
+}
+
+}  // namespace game

@@ -1,0 +1,70 @@
+#include "ads/network_thread.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+// Clock sums of 1/60 s steps land a hair either side of a whole time.
+constexpr double EPSILON = 1e-9;
+}  // namespace
+
+NetworkThread::NetworkThread() {
+  heap_.reserve(64);
+  thread_ = std::thread([this] { run(); });
+}
+
+NetworkThread::~NetworkThread() {
+  {
+    std::lock_guard lock(m_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+void NetworkThread::at(double due, std::function<void()> fn) {
+  std::lock_guard lock(m_);
+  heap_.push_back({due, ++seq_, std::move(fn)});
+  std::push_heap(heap_.begin(), heap_.end(), later);
+}
+
+bool NetworkThread::dueBy(double now) const {
+  return !heap_.empty() && heap_.front().due <= now + EPSILON;
+}
+
+void NetworkThread::deliverDue(double now) {
+  std::unique_lock lock(m_);
+  // Most frames nothing is due: no wake-up, no wait.
+  if (!dueBy(now)) return;
+  now_ = now;
+  delivering_ = true;
+  wake_.notify_one();
+  done_.wait(lock, [this] { return !delivering_; });
+}
+
+size_t NetworkThread::pending() {
+  std::lock_guard lock(m_);
+  return heap_.size();
+}
+
+void NetworkThread::run() {
+  std::unique_lock lock(m_);
+  for (;;) {
+    wake_.wait(lock, [this] { return delivering_ || stop_; });
+    if (stop_) return;
+    while (dueBy(now_)) {
+      std::pop_heap(heap_.begin(), heap_.end(), later);
+      std::function<void()> fn = std::move(heap_.back().fn);
+      heap_.pop_back();
+      lock.unlock();
+      fn();
+      fn = nullptr;  // its captures go here, not under the lock
+      lock.lock();
+    }
+    delivering_ = false;
+    done_.notify_one();
+  }
+}
+
+}  // namespace game

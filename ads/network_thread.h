@@ -1,0 +1,50 @@
+// The simulated networks' own thread. What they deliver runs there once the run's real-time clock reaches its
+// time, while the main loop waits at the frame boundary: callbacks are truly elsewhere, and a script and seed
+// still give the same trace every time.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace game {
+
+class NetworkThread {
+ public:
+  NetworkThread();
+  ~NetworkThread();
+  NetworkThread(const NetworkThread&) = delete;
+  NetworkThread& operator=(const NetworkThread&) = delete;
+
+  // Any thread: `fn` runs on the network thread at the first frame boundary at or after `due`. Items due at
+  // the same time run in the order they were scheduled.
+  void at(double due, std::function<void()> fn);
+  // Main thread, at the frame boundary: everything due by `now` runs (including what those schedule for no
+  // later than `now`), and this returns when it has.
+  void deliverDue(double now);
+  bool onThisThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+  size_t pending();
+
+ private:
+  struct Item {
+    double due;
+    uint64_t seq;
+    std::function<void()> fn;
+  };
+  static bool later(const Item& a, const Item& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+  bool dueBy(double now) const;
+  void run();
+
+  std::mutex m_;
+  std::condition_variable wake_, done_;
+  std::vector<Item> heap_;
+  uint64_t seq_ = 0;
+  double now_ = 0;
+  bool delivering_ = false, stop_ = false;
+  std::thread thread_;
+};
+
+}  // namespace game
