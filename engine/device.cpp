@@ -5,6 +5,12 @@ namespace engine {
 Device::Device(std::unique_ptr<PersistentStore> store, Trace& trace)
     : store_(store ? std::move(store) : std::make_unique<PersistentStore>()), trace_(trace) {}
 
+bool Device::save() {
+  if (!store_->dirty() || store_->flush()) return true;
+  saveFailed_ = true;
+  return false;
+}
+
 void Device::setInt(std::string_view key, int v) {
   store_->setInt(key, v);
   trace_.line("pref").str("key", key).integer("value", v);

@@ -28,6 +28,10 @@ class Device {
 
   // The persistent store; writes are traced and made durable at the end of the frame.
   PersistentStore& prefs() { return *store_; }
+  // Makes the frame's writes durable; false (and remembered) when they could not be written.
+  bool save();
+  // Whether a save has failed in this run, even if a later one caught up.
+  bool saveEverFailed() const { return saveFailed_; }
   int getInt(std::string_view key) { return store_->getInt(key); }
   std::string getString(std::string_view key) { return store_->getString(key); }
   void setInt(std::string_view key, int v);
@@ -47,6 +51,7 @@ class Device {
   Trace& trace_;
   PlatformFlags flags_;
   std::string lastUrl_;
+  bool saveFailed_ = false;
   std::function<void(std::string_view)> urlHook_;
   AnalyticsClient* analytics_ = nullptr;
 };

@@ -22,7 +22,10 @@ World::World(WorldConfig config, const Registry& registry, std::unique_ptr<Persi
   poses_.reserve(64);
 }
 
-World::~World() = default;
+World::~World() {
+  // The last writes go while every part is still whole; the store's own last try would come too late.
+  if (!device_.save()) log_.error("the saved game could not be written before the game closed");
+}
 
 void World::frame(float realDt) {
   if (paused_) {
@@ -143,8 +146,7 @@ void World::endOfFrame() {
   }
   if (scenes_.pending())
     if (auto next = scenes_.takeRequest()) replaceScene(next->index, next->name, next->def, next->file);
-  PersistentStore& store = device_.prefs();
-  if (store.dirty() && !store.flush()) log_.error("the saved game could not be written; it will be retried");
+  if (!device_.save()) log_.error("the saved game could not be written; it will be retried");
 }
 
 void World::setPaused(bool paused) {

@@ -47,6 +47,20 @@ std::unique_ptr<Run> startRun(const Options& o, const std::string& dataDir, engi
   return run;
 }
 
+bool Run::finish(std::string& error) {
+  engine::Device& device = world->device();
+  if (device.save() && !device.saveEverFailed()) return true;
+  error = "coolfix: the game could not be saved to " + device.prefs().file().string() +
+          (device.saveEverFailed() && !device.prefs().dirty() ? " at one point of the run" : "");
+  return false;
+}
+
+Run::~Run() {
+  if (world) world->device().save();
+  session.reset();
+  world.reset();
+}
+
 std::string defaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "coolfix").string();
   if (const char* home = std::getenv("HOME"); home && *home)

@@ -15,6 +15,13 @@ struct Run {
   engine::Registry registry;
   std::unique_ptr<engine::World> world;
   std::unique_ptr<game::Session> session;
+
+  // The end of a run: the last writes made durable. False, with `error` saying so, when a save of the run
+  // failed, so a front end never reports a run as done while the player's progress was not written.
+  bool finish(std::string& error);
+  // The session first, then the world, with `world` already empty while it goes, so nothing reaches a
+  // half-destroyed world.
+  ~Run();
 };
 
 // Nullptr (after an error line on stderr) when the content cannot be loaded.

@@ -115,14 +115,19 @@ int runScript(const platform::Options& o, std::istream& in, bool live, std::ostr
       if (int rc = execute(*c)) return rc;
       if (run->world->device().flags().quitRequested) break;
     }
-    return EXIT_DONE;
-  }
-  for (const auto& c : commands) {
-    if (int rc = execute(c)) return rc;
-    if (run->world->device().flags().quitRequested) break;
+  } else {
+    for (const auto& c : commands) {
+      if (int rc = execute(c)) return rc;
+      if (run->world->device().flags().quitRequested) break;
+    }
   }
   if (const std::string& e = run->world->log().firstContentError(); !e.empty()) {
     std::cerr << who << e << '\n';
+    return EXIT_CONTENT;
+  }
+  // A run whose saves did not all reach the disk did not do what it says.
+  if (std::string why; !run->finish(why)) {
+    std::cerr << who << why << '\n';
     return EXIT_CONTENT;
   }
   return EXIT_DONE;

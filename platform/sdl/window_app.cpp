@@ -409,6 +409,10 @@ int WindowApp::run() {
     else
       SDL_Delay(static_cast<Uint32>(std::max(1.0, (DT - acc) * 1000.0)));
   }
+  if (std::string why; !run_->finish(why)) {
+    std::cerr << why << '\n';
+    return headless::EXIT_CONTENT;
+  }
   return headless::EXIT_DONE;
 }
 

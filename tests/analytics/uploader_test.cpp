@@ -171,7 +171,7 @@ TEST_F(UploaderTest, FlakyCollectorStillGetsEachEventOnce) {
   EXPECT_GE(s["duplicates"].get<int>(), 2) << "both stalls should have been retried";
 }
 
-TEST_F(UploaderTest, BackoffDoublesWithJitterAndHonoursRetryAfter) {
+TEST_F(UploaderTest, RetriesWaitOutTheirBackoffAndACollectorsRetryAfter) {
   CollectorProcess collector;
   collector.control({{"modes", {"fail", "fail", "fail", "fail", "fail"}}, {"fail_status", 503}});
   open();
@@ -188,9 +188,8 @@ TEST_F(UploaderTest, BackoffDoublesWithJitterAndHonoursRetryAfter) {
   for (int k = 1; k < 6; ++k) {
     const double gap = requests[k]["time"].get<double>() - requests[k - 1]["time"].get<double>();
     const double ceiling = 0.1 * (1 << (k - 1));
+    // Never sooner than the backoff allows; how the delays grow is BackoffTest's, free of the clock.
     EXPECT_GE(gap, ceiling / 2) << "try " << k;
-    // Slack for a loaded machine: the collector and the worker have to be scheduled too.
-    EXPECT_LE(gap, ceiling + 0.75) << "try " << k;
   }
 
   // A collector that asks for a pause gets at least that.
