@@ -16,7 +16,7 @@ constexpr const char* USAGE =
     "usage: coolfix [--content DIR] [--data-dir DIR] [--seed N] [--trace FILE|-] [--record FILE] [--size WxH] [--stats]\n"
     "               [--script FILE]\n"
     "       coolfix --headless [--script FILE|-] [--autoplay [--shots DIR]] [--trace FILE|-] [--data-dir DIR]\n"
-    "               [--seed N] [--content DIR]\n";
+    "               [--seed N] [--content DIR] [--size WxH]\n";
 
 // Content next to the program's working folder, else the source tree it was built from.
 std::string findContent() {

@@ -17,7 +17,7 @@ struct Options {
   std::string shotsDir;  // autoplay: a screenshot of every scene goes here
   std::string record;    // window: the session's input written as a driver script
   uint32_t seed = 1;
-  int windowW = 0, windowH = 0;  // window: its first size (--size WxH)
+  int windowW = 0, windowH = 0;  // --size WxH: the window's first size; headless, the screenshots' size
 };
 
 // The platform's per-user folder for saves and the event log.

@@ -28,11 +28,14 @@ class SilentAudio : public engine::AudioDevice {
   engine::ClipLibrary clips_;
 };
 
-Driver::Screenshot shooter(const std::string& content) {
-  return [content](engine::World& w, const std::string& file) {
+// Screenshots come out at --size when it is given, else at the 1280x720 the art is drawn for.
+Driver::Screenshot shooter(const platform::Options& o) {
+  std::string content = o.contentDir;
+  int width = o.windowW > 0 ? o.windowW : 1280, height = o.windowH > 0 ? o.windowH : 720;
+  return [content, width, height](engine::World& w, const std::string& file) {
     std::error_code ec;
     if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
-    return sdlfront::renderToPng(w, content, file);
+    return sdlfront::renderToPng(w, content, file, width, height);
   };
 }
 
@@ -57,7 +60,7 @@ int runScript(const platform::Options& o, std::istream& in, bool live, std::ostr
   SilentAudio audio(o.contentDir);
   auto run = platform::startRun(o, dataDir, &sink, &audio);
   if (!run) return EXIT_CONTENT;
-  Driver d(*run->world, sink, shooter(o.contentDir));
+  Driver d(*run->world, sink, shooter(o));
   int lastScene = -1;
   int sceneFrames = 0, shotNo = 0;
   bool shotThisScene = false;
@@ -65,7 +68,7 @@ int runScript(const platform::Options& o, std::istream& in, bool live, std::ostr
     char name[256];
     std::snprintf(name, sizeof name, "%s/%s-%02d-%02d-%s.png", shots.c_str(), label.c_str(), ++shotNo, w.sceneIndex(),
                   w.sceneName().c_str());
-    shooter(o.contentDir)(w, name);
+    shooter(o)(w, name);
     shotThisScene = true;
   };
   if (!shots.empty()) {

@@ -297,6 +297,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         SDL_FRect dst{c.x - tex->w / 2.0f, c.y - tex->h / 2.0f, static_cast<float>(tex->w), static_cast<float>(tex->h)};
         SDL_SetTextureColorMod(tex->tex, channel(t.color.r), channel(t.color.g), channel(t.color.b));
         SDL_SetTextureAlphaMod(tex->tex, channel(t.color.a));
+        SDL_SetTextureScaleMode(tex->tex, std::fabs(rot) < 1e-3f ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
         continue;
       }
@@ -332,11 +333,14 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx};
       SDL_SetTextureBlendMode(tex->tex, tex->opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       // The plain copy skips the software renderer's rotate-and-flip path, which builds a surface per call.
-      if (std::fabs(rot) < 1e-3f && flip == SDL_FLIP_NONE)
+      if (std::fabs(rot) < 1e-3f && flip == SDL_FLIP_NONE) {
+        SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeNearest);
         SDL_RenderCopyF(r_, tex->tex, nullptr, &dst);
-      else
+      } else {
+        // Filtered, so turned art keeps smooth edges; the plain copy stays on the fast unfiltered path.
+        SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeLinear);
         SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
-    
+      }
     }
   };
 
