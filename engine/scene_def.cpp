@@ -116,7 +116,8 @@ struct Parser {
     } else if (!s.frames.empty()) {
       s.frame = s.frames.front();
     }
-    return color(j, "tint", p, s.tint) && integer(j, "sorting", p, s.sorting) && vec2(j, "size", p, s.size);
+    return color(j, "tint", p, s.tint) && integer(j, "sorting", p, s.sorting) && vec2(j, "size", p, s.size) &&
+           vec2(j, "textureOffset", p, s.textureOffset);
   }
 
   bool collider(const json& j, const std::string& p, Collider& c) {
@@ -335,6 +336,14 @@ std::string FieldReader::string(const char* key, std::string def) {
   if (!v) return def;
   if (!v->is_string()) return fail(key, "a string"), def;
   return v->get<std::string>();
+}
+
+Vec2 FieldReader::vec2(const char* key, Vec2 def) {
+  const auto* v = at(key);
+  if (!v) return def;
+  if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number())
+    return fail(key, "an array of 2 numbers"), def;
+  return {(*v)[0].get<float>(), (*v)[1].get<float>()};
 }
 
 ObjectId FieldReader::ref(const char* key) {

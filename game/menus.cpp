@@ -10,6 +10,7 @@
 #include "game/config.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "game/sound_controller.h"
 
 namespace game {
 
@@ -68,7 +69,7 @@ void MainMenu::Start() {
   w.flags().fullScreen = false;
   check = true;
   invoke("ShowBAnner", 1);
-  if (!w.isPlaying("bgS")) w.playSound("bgS");
+  SoundController::Inst(w).SoundPlaying("bgS");
   for (const char* name : {"Play", "Rate"})
     if (GameObject* o = named(w, "MainMenu", name)) o->setButton(true);
   GameManager::Instance(w).bool_Ad = false;

@@ -1,3 +1,5 @@
+#include "game/ambient.h"
+#include "game/button_sound.h"
 #include "game/effects.h"
 #include "game/game.h"
 #include "game/game_state.h"
@@ -7,6 +9,8 @@ namespace game {
 void registerShell(engine::Registry& r) {
   r.add<AppConstants1>();
   registerEffects(r);
+  registerAmbient(r);
+  registerButtonSound(r);
   registerSceneFlow(r);
   registerMenus(r);
 }
