@@ -50,6 +50,7 @@ struct SpriteButton {
   bool enabled = true;
   ObjectId target;
   std::string step;
+  std::optional<int> arg;  // handed to a step that takes an int
 };
 
 struct UiImage {

@@ -197,9 +197,12 @@ struct Parser {
     if (part) {
       auto& b = d.button.emplace();
       std::string bp = p + "/button";
+      int arg = 0;
+      bool hasArg = part->contains("arg");
       if (!str(*part, "target", bp, d.buttonTarget) || !str(*part, "step", bp, b.step) ||
-          !boolean(*part, "enabled", bp, b.enabled))
+          !boolean(*part, "enabled", bp, b.enabled) || !integer(*part, "arg", bp, arg))
         return false;
+      if (hasArg) b.arg = arg;
       if (b.step.empty()) return fail(bp + "/step", "the step the button calls");
     }
     if (!object(j, "uiImage", p, part)) return false;

@@ -334,7 +334,8 @@ void World::runPointer() {
     deliverPointer(*o, &Behaviour::onPointerUp);
     GameObject* over = hitTest(input_.pointer);
     if (!over || over->id != id) return;
-    if (over->button && over->button->enabled) sendStep(over->button->target, over->button->step);
+    if (over->button && over->button->enabled)
+      sendStep(over->button->target, over->button->step, over->button->arg.value_or(0));
     over = get(id);
     if (over && over->uiButton && over->uiButton->interactable)
       sendStep(over->uiButton->target, over->uiButton->step, over->uiButton->arg.value_or(0));
@@ -859,11 +860,13 @@ GameObject* World::hitTest(Vec2 screen) {
     Vec3 p = position(o);
     float r = -rotation(o) * DEG2RAD;
     Vec3 s = lossyScale(o);
+    // Shrunk to nothing (a pop-up scaled to zero), it covers no point.
+    if (s.x == 0 || s.y == 0) continue;
     float dx = wp.x - p.x, dy = wp.y - p.y;
     float c = std::cos(r), sn = std::sin(r);
     float lx = c * dx - sn * dy, ly = sn * dx + c * dy;
-    lx = s.x != 0 ? lx / s.x : 0;
-    ly = s.y != 0 ? ly / s.y : 0;
+    lx /= s.x;
+    ly /= s.y;
     bool inside = false;
     if (o.uiButton) {
       inside = std::fabs(lx) <= o.uiButton->size.x / 2 && std::fabs(ly) <= o.uiButton->size.y / 2;

@@ -13,6 +13,7 @@ void registerShell(engine::Registry& r) {
   registerButtonSound(r);
   registerSceneFlow(r);
   registerMenus(r);
+  registerFinalScene(r);
 }
 
 }  // namespace game

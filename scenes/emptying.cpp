@@ -5,6 +5,7 @@
 #include "engine/world.h"
 #include "game/effects.h"
 #include "game/game_state.h"
+#include "scenes/fridge_art.h"
 #include "scenes/scenes.h"
 
 namespace game {
@@ -16,8 +17,6 @@ constexpr float NEXT_X = 3.42f, NEXT_Y = -2.14f;
 constexpr float BASKET_DELAY = 1.5f, BASKET_OUT_DELAY = 1.5f, NEXT_DELAY = 1.3f;
 constexpr int EXTERIOR_CLEANING = 7, LOADING_SCENE = 2;
 constexpr int MUD = 10, DUST = 8;
-// The open frames are 540 px wide with the cabinet in their left 360 px; this keeps the cabinet still.
-constexpr float OPEN_FRAME_SHIFT = 0.75f;
 
 }  // namespace
 

@@ -231,6 +231,16 @@ TEST_F(WorldTest, PointerGoesToTheTopmostColliderAndButtonsFireOnlyOverThemselve
   in.pointer = at(0.2f, 0), in.pointerDown = in.pressed = true;
   tw.frames(1);
   EXPECT_EQ(only("Low.down").size(), 1u);
+  in.pointerDown = false, in.released = true;
+  tw.frames(1);
+  // A collider on an object scaled to nothing, as in a closed pop-up, covers no point: the press goes beneath.
+  tw->find("High")->setCollider(true);
+  tw->find("High")->localScale = {0, 0, 1};
+  g_log.clear();
+  in.pointer = at(3, 0), in.pointerDown = in.pressed = true;
+  tw.frames(1);
+  EXPECT_EQ(only("Right.down").size(), 1u);
+  EXPECT_TRUE(only("High.down").empty());
 }
 
 TEST_F(WorldTest, TriggerContactsBeginAndEndOnceAndDisablingEndsThem) {

@@ -230,14 +230,8 @@ TEST_P(Interior, TheChainCleansTheInsideAndNextLeavesForTheRepairThroughTheLoadi
   tap("Next");
   EXPECT_EQ(game::GameManager::Instance(*t).SelectionJ, 11);
   EXPECT_EQ(t->sceneIndex(), 2);
-  // The repair scene is not built yet: the loading screen says so and stays.
   t.seconds(5);
-  EXPECT_EQ(t->sceneIndex(), 2);
-  int errors = 0;
-  for (const auto& l : t.sink.lines)
-    if (l.find("\"level\":\"error\"") != std::string::npos) ++errors, allowedError = l;
-  EXPECT_EQ(errors, 1);
-  EXPECT_NE(allowedError.find("repair.json"), std::string::npos) << allowedError;
+  EXPECT_EQ(t->sceneIndex(), 11);
 }
 
 TEST_P(Interior, AStageEndsOnceEvenWhileItsAlphasStayPastTheThreshold) {
