@@ -1,4 +1,5 @@
 #include "game/ambient.h"
+#include "game/button_glow.h"
 #include "game/button_sound.h"
 #include "game/effects.h"
 #include "game/game.h"
@@ -11,6 +12,7 @@ void registerShell(engine::Registry& r) {
   registerEffects(r);
   registerAmbient(r);
   registerButtonSound(r);
+  registerButtonGlow(r);
   registerSceneFlow(r);
   registerMenus(r);
   registerFinalScene(r);
