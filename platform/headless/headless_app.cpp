@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "engine/clip_library.h"
 #include "platform/run.h"
@@ -30,69 +31,91 @@ class SilentAudio : public engine::AudioDevice {
 
 // Screenshots come out at --size when it is given, else at the 1280x720 the art is drawn for.
 Driver::Screenshot shooter(const platform::Options& o) {
-  std::string content = o.contentDir;
   int width = o.windowW > 0 ? o.windowW : 1280, height = o.windowH > 0 ? o.windowH : 720;
-  return [content, width, height](engine::World& w, const std::string& file) {
+  auto camera = std::make_shared<sdlfront::OffscreenCamera>(o.contentDir, width, height);
+  return [camera](engine::World& w, const std::string& file) {
     std::error_code ec;
     if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
-    return sdlfront::renderToPng(w, content, file, width, height);
+    return camera->shoot(w, file);
   };
 }
 
-int runScript(const platform::Options& o, std::istream& in, bool live, std::ostream* traceOut,
-              const std::string& dataDir, const std::string& shots, const std::string& label) {
-  const std::string who = label.empty() ? "" : label + ": ";
-  std::vector<Command> commands;
+// Gestures the bot makes in each scene it visits, in visit order: where a task's middle and end fall.
+using TouchPlan = std::vector<int>;
+
+bool isGesture(const Command& c) {
+  return c.verb == "tap" || c.verb == "press" || c.verb == "drag" || c.verb == "back";
+}
+
+// A whole script file, checked before it runs so that a typo on its last line costs no run.
+bool readScript(std::istream& in, std::vector<Command>& commands, const std::string& who) {
   std::string line, error;
   int n = 0;
-  // A file is checked whole before it runs, so a typo on its last line costs no run.
-  if (!live) {
-    while (std::getline(in, line)) {
-      auto c = parseLine(line, ++n, error);
-      if (!error.empty()) {
-        std::cerr << who << error << '\n';
-        return EXIT_USAGE;
-      }
-      if (c) commands.push_back(std::move(*c));
+  while (std::getline(in, line)) {
+    auto c = parseLine(line, ++n, error);
+    if (!error.empty()) {
+      std::cerr << who << error << '\n';
+      return false;
     }
+    if (c) commands.push_back(std::move(*c));
   }
+  return true;
+}
+
+// Runs commands from `in` (live) or `commands`. With `shots`, a PNG of every scene a second in (or just before its
+// first touch); with a `plan` too, one in the middle of each task and one just before its last touch. `survey`
+// collects the plan instead.
+int runScript(const platform::Options& o, std::istream* in, const std::vector<Command>& commands,
+              std::ostream* traceOut, const std::string& dataDir, const std::string& shots, const std::string& label,
+              const TouchPlan* plan = nullptr, TouchPlan* survey = nullptr) {
+  const std::string who = label.empty() ? "" : label + ": ";
   RecordingSink sink(traceOut);
   SilentAudio audio(o.contentDir);
   auto run = platform::startRun(o, dataDir, &sink, &audio);
   if (!run) return EXIT_CONTENT;
-  Driver d(*run->world, sink, shooter(o));
-  int lastScene = -1;
-  int sceneFrames = 0, shotNo = 0;
+  Driver::Screenshot shot = shooter(o);
+  Driver d(*run->world, sink, shot);
+  int lastScene = -1, visit = -1;
+  int sceneFrames = 0, shotNo = 0, gestures = 0;
   bool shotThisScene = false;
-  auto shoot = [&](engine::World& w) {
+  auto shoot = [&](engine::World& w, const char* stage) {
     char name[256];
-    std::snprintf(name, sizeof name, "%s/%s-%02d-%02d-%s.png", shots.c_str(), label.c_str(), ++shotNo, w.sceneIndex(),
-                  w.sceneName().c_str());
-    shooter(o)(w, name);
-    shotThisScene = true;
+    std::snprintf(name, sizeof name, "%s/%s-%02d-%02d-%s%s.png", shots.c_str(), label.c_str(), ++shotNo,
+                  w.sceneIndex(), w.sceneName().c_str(), stage);
+    shot(w, name);
   };
-  if (!shots.empty()) {
-    d.afterFrame = [&](engine::World& w) {
-      if (w.sceneIndex() != lastScene) lastScene = w.sceneIndex(), sceneFrames = 0, shotThisScene = false;
-      // A second into each scene, once its opening tweens have settled.
-      if (++sceneFrames == 75 && !shotThisScene) shoot(w);
-    };
-  }
-  // A scene the bot leaves sooner is shot just before its first touch.
-  auto beforeTouch = [&](const Command& c) {
-    if (shots.empty() || shotThisScene) return;
-    if (c.verb == "tap" || c.verb == "press" || c.verb == "drag" || c.verb == "back") shoot(*run->world);
+  d.afterFrame = [&](engine::World& w) {
+    if (w.sceneIndex() != lastScene) {
+      lastScene = w.sceneIndex(), sceneFrames = 0, shotThisScene = false, gestures = 0, ++visit;
+      if (survey) survey->push_back(0);
+    }
+    // A second into each scene, once its opening tweens have settled.
+    if (!shots.empty() && ++sceneFrames == 75 && !shotThisScene) shoot(w, ""), shotThisScene = true;
   };
+  auto planned = [&]() { return plan && visit >= 0 && visit < static_cast<int>(plan->size()) ? (*plan)[visit] : 0; };
   auto execute = [&](const Command& c) {
-    beforeTouch(c);
+    bool gesture = isGesture(c);
+    int k = 0, n = 0;
+    if (gesture) {
+      k = ++gestures, n = planned();
+      if (survey && !survey->empty()) ++survey->back();
+      if (!shots.empty()) {
+        // A scene the bot leaves sooner is shot just before its first touch.
+        if (!shotThisScene) shoot(*run->world, ""), shotThisScene = true;
+        if (n >= 2 && k == n) shoot(*run->world, "-end");
+      }
+    }
     std::string msg;
     int rc = d.run(c, msg);
     if (rc) std::cerr << who << msg << '\n';
     sink.flush();
+    if (!rc && gesture && !shots.empty() && n >= 2 && k == (n + 1) / 2 && k < n) shoot(*run->world, "-mid");
     return rc;
   };
-  if (live) {
-    while (std::getline(in, line)) {
+  if (in) {
+    std::string line, error;
+    int n = 0;
+    while (std::getline(*in, line)) {
       auto c = parseLine(line, ++n, error);
       if (!c) {
         if (!error.empty()) {
@@ -143,10 +166,21 @@ int runHeadless(const platform::Options& o) {
     for (const auto& b : books) {
       std::ifstream in(b);
       std::string label = b.stem().string();
+      std::vector<Command> commands;
+      if (!readScript(in, commands, label + ": ")) return EXIT_USAGE;
       // Every playbook starts from a fresh install of its own.
       std::string data = (fs::path(o.dataDir) / ("autoplay-" + label)).string();
       fs::remove_all(data, ec);
-      int rc = runScript(o, in, false, traceOut, data, o.shotsDir, label);
+      int rc = EXIT_DONE;
+      if (o.shotsDir.empty()) {
+        rc = runScript(o, nullptr, commands, traceOut, data, "", label);
+      } else {
+        // A silent first run finds how many touches each task takes, so the second can shoot its middle and end.
+        TouchPlan plan;
+        rc = runScript(o, nullptr, commands, nullptr, data, "", label, nullptr, &plan);
+        fs::remove_all(data, ec);
+        if (rc == EXIT_DONE) rc = runScript(o, nullptr, commands, traceOut, data, o.shotsDir, label, &plan);
+      }
       std::cout << "playbook " << label << ": " << (rc == 0 ? "played" : "FAILED") << std::endl;
       if (rc) return rc;
     }
@@ -156,13 +190,15 @@ int runHeadless(const platform::Options& o) {
     std::cerr << "coolfix: --headless needs --script FILE|- or --autoplay\n";
     return EXIT_USAGE;
   }
-  if (o.script == "-") return runScript(o, std::cin, true, traceOut, o.dataDir, "", "");
+  if (o.script == "-") return runScript(o, &std::cin, {}, traceOut, o.dataDir, "", "");
   std::ifstream in(o.script);
   if (!in) {
     std::cerr << "coolfix: cannot read the script " << o.script << '\n';
     return EXIT_USAGE;
   }
-  return runScript(o, in, false, traceOut, o.dataDir, o.shotsDir, "");
+  std::vector<Command> commands;
+  if (!readScript(in, commands, "")) return EXIT_USAGE;
+  return runScript(o, nullptr, commands, traceOut, o.dataDir, o.shotsDir, "");
 }
 
 }  // namespace headless
