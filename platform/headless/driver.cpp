@@ -140,9 +140,10 @@ bool checkCommand(const Command& c, std::string& error) {
     if (a.size() == 3 && a[0] == "pref") return true;
     if (a.size() == 3) {
       static const std::set<std::string> fields = {"x",      "y",      "z",      "rot",      "alpha", "sorting",
-                                                   "sprite", "active", "button", "collider", "fill", "image"};
+                                                   "sprite", "active", "button", "collider", "fill", "image",
+                                                   "playing"};
       if (fields.count(a[1]) || a[1].rfind("has:", 0) == 0) return true;
-      return bad("unknown field \"" + a[1] + "\" (x y z rot alpha sorting sprite active button collider fill image has:BEHAVIOUR)");
+      return bad("unknown field \"" + a[1] + "\" (x y z rot alpha sorting sprite active button collider fill image playing has:BEHAVIOUR)");
     }
     return bad("usage: expect scene NAME|INDEX | expect event NAME | expect no-event NAME | expect pref KEY VALUE | expect NAME FIELD VALUE");
   }
@@ -342,6 +343,7 @@ int Driver::expect(const Command& c, std::string& message) {
     text = o->button ? tri(true, o->button->enabled) : tri(o->uiButton.has_value(), o->uiButton && o->uiButton->interactable);
   else if (field == "collider") text = tri(o->collider.has_value(), o->collider && o->collider->enabled);
   else if (field == "image") text = tri(o->uiImage.has_value(), o->uiImage && o->uiImage->enabled);
+  else if (field == "playing") text = tri(o->sound.has_value(), o->sound && o->sound->playing);
   else if (field.rfind("has:", 0) == 0) text = o->behaviour(field.substr(4)) ? "true" : "false";
   if (number) {
     float w;
