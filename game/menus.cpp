@@ -1,6 +1,8 @@
 #include "game/menus.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "ads/orv_ad_handler.h"
@@ -196,6 +198,21 @@ void SelectionS::update() {
   if (w.input().backReleased) w.loadScene(SPLASH_SCENE);
 }
 
+void PopUpDim::load(engine::FieldReader& f) {
+  panel = f.ref("panel");
+  hiddenX = f.number("hiddenX", hiddenX);
+  darkest = f.number("darkest", darkest);
+}
+
+void PopUpDim::update() {
+  engine::World& w = world();
+  GameObject* p = w.get(panel);
+  GameObject& dim = object();
+  if (!p || !dim.uiImage || hiddenX == 0) return;
+  float away = std::fabs(w.position(*p).x) / std::fabs(hiddenX);
+  dim.uiImage->color.a = darkest * std::clamp(1 - away, 0.0f, 1.0f);
+}
+
 void BgSoundController::awake() {
   engine::World& w = world();
   BgMusic& music = w.service<BgMusic>();
@@ -216,6 +233,7 @@ void registerMenus(engine::Registry& r) {
   r.add<MainMenu>();
   r.add<SelectionS>();
   r.add<BgSoundController>();
+  r.add<PopUpDim>();
 }
 
 }  // namespace game

@@ -258,7 +258,9 @@ TEST_P(Interior, AStageEndsOnceEvenWhileItsAlphasStayPastTheThreshold) {
   EXPECT_FLOAT_EQ(alpha("obj"), -1);
   EXPECT_EQ(played("sound", "task4"), 1);
   EXPECT_EQ(played("sound", fridge().clothChime), 1);
-  EXPECT_EQ(obj("Next").behaviours.size(), 1u) << "NextCome ran once";
+  int wobbles = 0;
+  for (const auto& b : obj("Next").behaviours) wobbles += b->typeName() == "ButtonEffect";
+  EXPECT_EQ(wobbles, 1) << "NextCome ran once";
 }
 
 TEST_P(Interior, OneFrameCanEndTwoStages) {
