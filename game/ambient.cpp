@@ -28,7 +28,9 @@ void spin(engine::Behaviour& b, float to, float speed, engine::Loop loop) {
 }
 
 // The wrapped part of a distance: what is left over after the largest whole number of tiles.
-float wrapInto(float d, float tile) { return tile > 0 ? d - tile * std::floor(d / tile) : 0; }
+float wrapInto(float d, float tile) {
+  return tile > 0 ? d - tile * std::floor(d / tile) : 0;
+}
 
 struct Crack {
   std::string_view name;
@@ -52,7 +54,9 @@ constexpr std::array<Crack, 11> CRACKS{{
 
 }  // namespace
 
-void LoopRotate::start() { spin(*this, -1080, 45, engine::Loop::Loop); }
+void LoopRotate::start() {
+  spin(*this, -1080, 45, engine::Loop::Loop);
+}
 
 void Rotation::start() {
   engine::World& w = world();
@@ -60,7 +64,9 @@ void Rotation::start() {
   spin(*this, -15000, 20, engine::Loop::None);
 }
 
-void ReadyEffect::start() { startSequence(blink()); }
+void ReadyEffect::start() {
+  startSequence(blink());
+}
 
 engine::Sequence ReadyEffect::blink() {
   for (;;) {
@@ -76,7 +82,9 @@ void Done_BGScroller::load(engine::FieldReader& f) {
   tileSizeZ = f.number("tileSizeZ");
 }
 
-void Done_BGScroller::start() { startPosition = world().position(object()); }
+void Done_BGScroller::start() {
+  startPosition = world().position(object());
+}
 
 void Done_BGScroller::update() {
   engine::World& w = world();
@@ -100,7 +108,9 @@ void RotateAxix::onPointerDown() {
   baseAngle = pointerAngle() - own;
 }
 
-void RotateAxix::onPointerDrag() { world().setRotation(object(), pointerAngle() - baseAngle); }
+void RotateAxix::onPointerDrag() {
+  world().setRotation(object(), pointerAngle() - baseAngle);
+}
 
 void ScrollScript::load(engine::FieldReader& f) {
   speed = f.vec2("speed", speed);
@@ -116,7 +126,9 @@ void ScrollScript::update() {
   w.setPosition(object(), w.position(object()) + engine::Vec3{c * dx - s * dy, s * dx + c * dy, 0});
 }
 
-void bgScrollling::load(engine::FieldReader& f) { speed = f.number("speed"); }
+void bgScrollling::load(engine::FieldReader& f) {
+  speed = f.number("speed");
+}
 
 void bgScrollling::start() {
   engine::World& w = world();

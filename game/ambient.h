@@ -32,7 +32,8 @@ class ReadyEffect : public engine::Behaviour {
   engine::Sequence blink();
 };
 
-// Slides left from where it started by the game time's distance, wrapped to one tile, so a doubled strip loops.
+// Slides left from where it started by the game time's distance, wrapped to one tile, so a doubled strip
+// loops.
 class Done_BGScroller : public engine::Behaviour {
  public:
   BEHAVIOUR_TYPE(Done_BGScroller)

@@ -8,7 +8,9 @@
 
 namespace game {
 
-void ButtonGlow::load(engine::FieldReader& f) { glow = f.ref("glow"); }
+void ButtonGlow::load(engine::FieldReader& f) {
+  glow = f.ref("glow");
+}
 
 void ButtonGlow::update() {
   engine::World& w = world();
@@ -26,6 +28,8 @@ void ButtonGlow::update() {
   g->setAlpha(live ? 0.6f + 0.4f * breath : 0);
 }
 
-void registerButtonGlow(engine::Registry& r) { r.add<ButtonGlow>(); }
+void registerButtonGlow(engine::Registry& r) {
+  r.add<ButtonGlow>();
+}
 
 }  // namespace game

@@ -7,8 +7,8 @@
 
 namespace game {
 
-// Placed with a scene on a button's object; `glow` is the sprite it breathes (usually a child behind it). Only
-// the colour of the button's own tint changes, never its alpha, which scenes use to show and hide it.
+// Placed with a scene on a button's object; `glow` is the sprite it breathes (usually a child behind it).
+// Only the colour of the button's own tint changes, never its alpha, which scenes use to show and hide it.
 class ButtonGlow : public engine::Behaviour {
  public:
   BEHAVIOUR_TYPE(ButtonGlow)

@@ -6,7 +6,9 @@
 
 namespace game {
 
-void ButtonSound::load(engine::FieldReader& f) { sound = f.string("sound", sound); }
+void ButtonSound::load(engine::FieldReader& f) {
+  sound = f.string("sound", sound);
+}
 
 void ButtonSound::onPointerDown() {
   const engine::GameObject& o = object();
@@ -14,6 +16,8 @@ void ButtonSound::onPointerDown() {
   if (live) world().playSound(sound);
 }
 
-void registerButtonSound(engine::Registry& r) { r.add<ButtonSound>(); }
+void registerButtonSound(engine::Registry& r) {
+  r.add<ButtonSound>();
+}
 
 }  // namespace game

@@ -1,4 +1,5 @@
-// The final scene's steps: the fridge at the origin, the buttons' entrance, the three ways out and the unlocks.
+// The final scene's steps: the fridge at the origin, the buttons' entrance, the three ways out and the
+// unlocks.
 #include "game/final_scene.h"
 
 #include <string>

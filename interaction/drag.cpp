@@ -61,7 +61,8 @@ constexpr DragMember tool(std::string_view type, std::string_view name, std::str
 
 constexpr DragMember item(std::string_view type, std::string_view script, std::span<const ItemDrop> drops) {
   DragMember m;
-  m.type = type, m.kind = DragKind::Item, m.heldSorting = 60, m.heldDepth = -6, m.script = script, m.drops = drops;
+  m.type = type, m.kind = DragKind::Item, m.heldSorting = 60, m.heldDepth = -6, m.script = script,
+  m.drops = drops;
   return m;
 }
 
@@ -72,10 +73,14 @@ constexpr DragMember held(std::string_view type, DragKind kind, int sorting, flo
 }
 
 constexpr std::array<DragMember, 11> MEMBERS{
-    tool("LiquidDrag", "Liquid", "Drop", true),     tool("BrushDrag", "Brush", "Bubble", false),
-    tool("SprayDrag", "Spray", "WaterDrop", false), tool("ClothDrag", "Cloth", "WaterDrop", false),
-    tool("ClothDrag1", "Cloth", "Drop", false),     item("IndoorDrag", "Indoor", FRIDGE1_DROPS),
-    item("IndoorDrag2", "Indoor2", FRIDGE2_DROPS),  item("IndoorDrag3", "Indoor3", FRIDGE3_DROPS),
+    tool("LiquidDrag", "Liquid", "Drop", true),
+    tool("BrushDrag", "Brush", "Bubble", false),
+    tool("SprayDrag", "Spray", "WaterDrop", false),
+    tool("ClothDrag", "Cloth", "WaterDrop", false),
+    tool("ClothDrag1", "Cloth", "Drop", false),
+    item("IndoorDrag", "Indoor", FRIDGE1_DROPS),
+    item("IndoorDrag2", "Indoor2", FRIDGE2_DROPS),
+    item("IndoorDrag3", "Indoor3", FRIDGE3_DROPS),
     held("ExteriorCleaningDrag", DragKind::Repair, 60, -2),
     held("s5_Drag2", DragKind::Sticker, 100, 0),
     held("Drag", DragKind::Bare, 0, 0),
@@ -85,12 +90,21 @@ constexpr std::array<DragMember, 11> MEMBERS{
 constexpr float BASKET_LEFT = -4.41f, BASKET_RIGHT = -2.51f, BASKET_BOTTOM = -2.19f, BASKET_TOP = -0.63f;
 
 constexpr engine::Color CLEAR{0, 0, 0, 0}, SHOWN{1, 1, 1, 1}, HIDDEN{1, 1, 1, 0};
-constexpr FxOp sound(std::string_view n) { return {FxVerb::PlaySound, n}; }
-constexpr FxOp mute(std::string_view n) { return {FxVerb::StopSound, n}; }
-constexpr FxOp burst(std::string_view n) { return {FxVerb::PlayParticles, n}; }
-constexpr FxOp quench(std::string_view n) { return {FxVerb::StopParticles, n}; }
+constexpr FxOp sound(std::string_view n) {
+  return {FxVerb::PlaySound, n};
+}
+constexpr FxOp mute(std::string_view n) {
+  return {FxVerb::StopSound, n};
+}
+constexpr FxOp burst(std::string_view n) {
+  return {FxVerb::PlayParticles, n};
+}
+constexpr FxOp quench(std::string_view n) {
+  return {FxVerb::StopParticles, n};
+}
 
 // The ten loose parts of the repair, in the order the repair brings them.
+// clang-format off
 constexpr std::array<RepairPart, 10> REPAIR_PARTS{{
     {"b2", true, 0.02f, 1.15f, "Arrow", "", -1.19f, 1.05f, 0.23f, 1.03f, true,
      {}, {sound("task"), burst("Particle1"), burst("Particle2"), sound("task4")},
@@ -124,6 +138,7 @@ constexpr std::array<RepairPart, 10> REPAIR_PARTS{{
      {{{"Arrow6", HIDDEN}}}, {burst("Particle4"), sound("task4"), sound("task")},
      "", 0.24f, -2.11f, false, 4, "FridgeTrue3", {{{"Arrow", CLEAR}}}, "Arrow6", false},
 }};
+// clang-format on
 
 // The sticker in play stays within reach of the fridge while held; the fridge area itself is strict.
 constexpr float CLAMP_LEFT = -1.36f, CLAMP_RIGHT = 1.37f, CLAMP_BOTTOM = -2.7f, CLAMP_TOP = 2.29f;
@@ -133,7 +148,9 @@ constexpr std::string_view STICKER_DEBUG[] = {"S 1 debug", "S 2 debug", "S 3 deb
 
 }  // namespace
 
-std::span<const RepairPart> repairParts() { return REPAIR_PARTS; }
+std::span<const RepairPart> repairParts() {
+  return REPAIR_PARTS;
+}
 
 const DragMember& dragMember(std::string_view type) {
   for (const auto& m : MEMBERS)
@@ -323,17 +340,26 @@ void DragMechanic::snap(const RepairPart& p) {
   for (const FxOp& f : p.fx) {
     if (f.name.empty()) continue;
     switch (f.verb) {
-      case FxVerb::PlaySound: w.playSound(f.name); break;
-      case FxVerb::StopSound: w.stopSound(f.name); break;
-      case FxVerb::PlayParticles: w.playParticles(f.name); break;
-      case FxVerb::StopParticles: w.stopParticles(f.name); break;
+      case FxVerb::PlaySound:
+        w.playSound(f.name);
+        break;
+      case FxVerb::StopSound:
+        w.stopSound(f.name);
+        break;
+      case FxVerb::PlayParticles:
+        w.playParticles(f.name);
+        break;
+      case FxVerb::StopParticles:
+        w.stopParticles(f.name);
+        break;
     }
   }
   if (!p.parent.empty()) {
     if (engine::GameObject* parent = w.find(p.parent))
       w.setParent(o, parent->id, true);
     else
-      w.error(std::string(m_.type) + ": the scene has no active object named \"" + std::string(p.parent) + "\"");
+      w.error(std::string(m_.type) + ": the scene has no active object named \"" + std::string(p.parent) +
+              "\"");
   }
   o.localPos = {p.localX, p.localY, 0};
   if (p.settleScale) {

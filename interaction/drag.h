@@ -61,7 +61,7 @@ struct RepairPart {
   std::string_view name;
   bool placesArrow = false;  // the hint arrow goes to (arrowX, arrowY) at pick-up
   float arrowX = 0, arrowY = 0;
-  std::string_view shown, hidden;  // shown and hidden at pick-up; hidden may be empty
+  std::string_view shown, hidden;                  // shown and hidden at pick-up; hidden may be empty
   float left = 0, right = 0, bottom = 0, top = 0;  // the target; every bound is outside it
   bool pulse = false;                              // its ScaleBtnEffect goes at the snap
   std::array<TintOp, 2> snapTints{};

@@ -51,10 +51,12 @@ namespace {
 using R = BulbRepair1;
 
 constexpr std::array<R::Fridge, 3> FRIDGES{{
-    {&GameManager::Fridge1, &R::Fridge1, &R::F1, &R::F11, "FridgeOne", -1.82f, 1.86f, "Fridge1", 7, "hj", false},
-    {&GameManager::Fridge2, &R::Fridge2, &R::F2, &R::F22, "FridgeTwo", 1.32f, 1.72f, "Fridge2", 3, "FridgeBack2", true},
-    {&GameManager::Fridge3, &R::Fridge3, &R::F3, &R::F33, "FridgeThree", 1.91f, 1.69f, "Fridge3", 4, "FridgeBack1",
+    {&GameManager::Fridge1, &R::Fridge1, &R::F1, &R::F11, "FridgeOne", -1.82f, 1.86f, "Fridge1", 7, "hj",
      false},
+    {&GameManager::Fridge2, &R::Fridge2, &R::F2, &R::F22, "FridgeTwo", 1.32f, 1.72f, "Fridge2", 3,
+     "FridgeBack2", true},
+    {&GameManager::Fridge3, &R::Fridge3, &R::F3, &R::F33, "FridgeThree", 1.91f, 1.69f, "Fridge3", 4,
+     "FridgeBack1", false},
 }};
 
 constexpr std::array<R::Reading, 2> READINGS{{

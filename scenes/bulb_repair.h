@@ -72,11 +72,11 @@ class BulbRepair1 : public engine::Behaviour {
   engine::ObjectId F1, F2, F3;                 // lit when the switch is turned on
   engine::ObjectId Back1;                      // the back view
   engine::ObjectId F11, F22, F33;              // the finished look, when the fridge faces front again
-  bool a1 = false;  // the lamp cover's next tap opens it
-  bool a2 = false;  // the lamp cover's next tap closes it
-  bool c1 = false;  // the next door tap closes the door
-  bool c2 = false;  // the next door tap turns the fridge round
-  bool c3 = false;  // the next tap on the back turns it to the front
+  bool a1 = false;                             // the lamp cover's next tap opens it
+  bool a2 = false;                             // the lamp cover's next tap closes it
+  bool c1 = false;                             // the next door tap closes the door
+  bool c2 = false;                             // the next door tap turns the fridge round
+  bool c3 = false;                             // the next tap on the back turns it to the front
 
   struct Fridge;
   struct Reading;

@@ -26,7 +26,9 @@ GameObject* named(engine::World& w, std::string_view name) {
   return o;
 }
 
-std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
+std::string numbered(const char* prefix, int n) {
+  return prefix + std::to_string(n);
+}
 
 }  // namespace
 

@@ -10,9 +10,9 @@
 
 namespace game {
 
-// Scene wiring: "btn1".."btn6" call clickSticker with their number, "PlaceButton" calls PlaceButton and "Next"
-// clickNext, all on this script's object. The sticker buttons, Place and Next start disabled. The stickers
-// "S1".."S6" and "Fridge" go under "Dravik" when the player leaves.
+// Scene wiring: "btn1".."btn6" call clickSticker with their number, "PlaceButton" calls PlaceButton and
+// "Next" clickNext, all on this script's object. The sticker buttons, Place and Next start disabled. The
+// stickers "S1".."S6" and "Fridge" go under "Dravik" when the player leaves.
 class Decoration : public engine::Behaviour {
  public:
   BEHAVIOUR_TYPE(Decoration)
@@ -29,8 +29,8 @@ class Decoration : public engine::Behaviour {
   void clickNext();
   void downArrow(float pX, float pY);
 
-  int counter = 0;   // stickers brought in so far; "S" + counter is the one in play
-  int counter2 = 0;  // the sticker button enabled last
+  int counter = 0;      // stickers brought in so far; "S" + counter is the one in play
+  int counter2 = 0;     // the sticker button enabled last
   bool check1 = false;  // the Place button has been sent away after the sixth sticker
 };
 

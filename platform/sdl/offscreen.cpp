@@ -23,8 +23,9 @@ bool savePng(SDL_Surface* s, const std::string& file) {
     png_init_io(png, out);
     png_set_compression_level(png, 1);
     png_set_filter(png, 0, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(s->w), static_cast<png_uint_32>(s->h), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(s->w), static_cast<png_uint_32>(s->h), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y)
@@ -37,7 +38,8 @@ bool savePng(SDL_Surface* s, const std::string& file) {
   return std::fclose(out) == 0 && ok;
 }
 
-bool drawAndSave(engine::World& w, SDL_Surface* surface, SDL_Renderer* r, Renderer& renderer, const std::string& file) {
+bool drawAndSave(engine::World& w, SDL_Surface* surface, SDL_Renderer* r, Renderer& renderer,
+                 const std::string& file) {
   int width = surface->w, height = surface->h;
   SDL_SetRenderDrawColor(r, 0x2B, 0x2D, 0x42, 255);
   SDL_RenderClear(r);
@@ -52,7 +54,8 @@ bool drawAndSave(engine::World& w, SDL_Surface* surface, SDL_Renderer* r, Render
 
 }  // namespace
 
-bool renderToPng(engine::World& w, const std::string& contentDir, const std::string& file, int width, int height) {
+bool renderToPng(engine::World& w, const std::string& contentDir, const std::string& file, int width,
+                 int height) {
   OffscreenCamera camera(contentDir, width, height);
   return camera.shoot(w, file);
 }

@@ -18,9 +18,8 @@ class Ambient : public ::testing::Test {
  protected:
   void load(const std::string& objects) {
     std::string err;
-    ASSERT_TRUE(tw.loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},)" +
-                                objects + "]}",
-                            &err))
+    ASSERT_TRUE(tw.loadJson(
+        R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},)" + objects + "]}", &err))
         << err;
   }
   engine::GameObject& obj(const char* name) { return *tw->findAny(name); }
@@ -33,7 +32,8 @@ class Ambient : public ::testing::Test {
 TEST_F(Ambient, TheFanSpinsTwiceARoundAndStartsOverAndTheClockHandKeepsGoing) {
   load(R"({"name":"Fan","scripts":["LoopRotate"]},{"name":"Hand","rot":10,"scripts":["Rotation"]})");
   tw.frames(1);
-  EXPECT_NEAR(rot("Hand"), 15 - 20 / 60.0f, 1e-4) << "the hand first jumps +5, then turns from its first frame";
+  EXPECT_NEAR(rot("Hand"), 15 - 20 / 60.0f, 1e-4)
+      << "the hand first jumps +5, then turns from its first frame";
   tw.seconds(8);
   EXPECT_NEAR(rot("Fan"), -360, 0.8f);
   EXPECT_NEAR(rot("Hand"), 15 - 160, 0.4f);
@@ -57,7 +57,8 @@ TEST_F(Ambient, TheReadyLightBlinksEveryFifthOfASecond) {
 }
 
 TEST_F(Ambient, TheCloudStripWrapsAtItsTile) {
-  load(R"({"name":"Clouds","pos":[2,1,0],"scripts":[{"type":"Done_BGScroller","fields":{"scrollSpeed":2,"tileSizeZ":10}}]})");
+  load(
+      R"({"name":"Clouds","pos":[2,1,0],"scripts":[{"type":"Done_BGScroller","fields":{"scrollSpeed":2,"tileSizeZ":10}}]})");
   tw.seconds(7);
   EXPECT_NEAR(pos("Clouds").x, 2 - 4, 1e-3);
   EXPECT_NEAR(pos("Clouds").y, 1, 1e-6);
@@ -76,7 +77,8 @@ TEST_F(Ambient, ScrollScriptDriftsThreeUnitsASecondLeftUnlessToldOtherwise) {
 }
 
 TEST_F(Ambient, TheKnobKeepsItsAngleToTheFinger) {
-  load(R"({"name":"Knob","rot":30,"sprite":{"image":"Arrow"},"collider":{"circle":1},"scripts":["RotateAxix"]})");
+  load(
+      R"({"name":"Knob","rot":30,"sprite":{"image":"Arrow"},"collider":{"circle":1},"scripts":["RotateAxix"]})");
   tw.frames(1);
   tw.pressAt({0.5f, 0, 0});  // straight right of the knob: 0 degrees
   EXPECT_EQ(lines({R"("text":"123")"}), 1);
@@ -113,7 +115,8 @@ std::string iceCube(const char* name, float x) {
 }
 
 TEST_F(Ambient, CracksBreakOnContactWithTheirOwnParticles) {
-  std::string scene = R"({"name":"Toy","pos":[0,2,0],"collider":{"circle":0.2,"trigger":true,"body":"dynamic"},"scripts":["CollisionScript"]})";
+  std::string scene =
+      R"({"name":"Toy","pos":[0,2,0],"collider":{"circle":0.2,"trigger":true,"body":"dynamic"},"scripts":["CollisionScript"]})";
   for (int i = 1; i <= 5; ++i)
     scene += R"(,{"name":"crackParticle)" + std::to_string(i) + R"(","particles":{"loop":true}})";
   scene += "," + iceCube("crack1", -2) + "," + iceCube("crack2", 0) + "," + iceCube("Lettuce", 2);

@@ -1,5 +1,5 @@
-// The repair scene on the game's own content, for each fridge: the lamp and wiring close-ups, the door's three
-// taps, the plug, the switch, the back with its compressor, meters and gas, and Next.
+// The repair scene on the game's own content, for each fridge: the lamp and wiring close-ups, the door's
+// three taps, the plug, the switch, the back with its compressor, meters and gas, and Next.
 #include "scenes/bulb_repair.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,9 @@ const Fridge FRIDGES[] = {
     {3, "FridgeThree", 1.91f, 1.69f, "Fridge3", 4, "FridgeBack1"},
 };
 
-void PrintTo(const Fridge& f, std::ostream* os) { *os << "fridge " << f.n; }
+void PrintTo(const Fridge& f, std::ostream* os) {
+  *os << "fridge " << f.n;
+}
 
 class Repair : public ::testing::TestWithParam<Fridge> {
  protected:
@@ -71,8 +73,9 @@ class Repair : public ::testing::TestWithParam<Fridge> {
     EXPECT_NEAR(pos("Arrow").x, x, 1e-3);
     EXPECT_NEAR(pos("Arrow").y, y - 0.1f, 0.101f);
   }
-  // Picks the part up by the middle of its collider, as a finger would, and brings the finger to `to` briskly, so
-// the snap and the release are a frame apart.
+  // Picks the part up by the middle of its collider, as a finger would, and brings the finger to `to`
+  // briskly, so
+  // the snap and the release are a frame apart.
   void place(const std::string& part, Vec3 to) {
     engine::GameObject& o = obj(part);
     Vec3 at = pos(part), s = t->lossyScale(o);
@@ -94,7 +97,8 @@ class Repair : public ::testing::TestWithParam<Fridge> {
     place("Wire11", {0.4f, 0.38f, 0});
     place("Wire22", {0.4f, -0.2f, 0});
     place("Wire33", {0.45f, -0.65f, 0});
-    for (auto [pin, x, y] : {std::tuple{"P11", 0.15f, 0.62f}, {"P22", 0.15f, 0.09f}, {"P33", -0.82f, -0.42f}}) {
+    for (auto [pin, x, y] :
+         {std::tuple{"P11", 0.15f, 0.62f}, {"P22", 0.15f, 0.09f}, {"P33", -0.82f, -0.42f}}) {
       t.seconds(1.05f);
       place(pin, {x, y, 0});
     }
@@ -125,7 +129,8 @@ TEST_P(Repair, StartsWithOnlyTheChosenFrontAndOnlyThePanelLive) {
   EXPECT_FALSE(script().a1 || script().a2 || script().c1 || script().c2 || script().c3);
   EXPECT_FLOAT_EQ(alpha("Arrow1"), 1);
   EXPECT_TRUE(button("Panel"));
-  for (const char* b : {"Pmirror", "wire", "On", "Next", "handle", fridge().door}) EXPECT_FALSE(button(b)) << b;
+  for (const char* b : {"Pmirror", "wire", "On", "Next", "handle", fridge().door})
+    EXPECT_FALSE(button(b)) << b;
   EXPECT_FLOAT_EQ(obj("Pop").localScale.x, 0);
   EXPECT_FLOAT_EQ(obj("Pop2").localScale.x, 0);
 }
@@ -295,7 +300,8 @@ TEST_P(Repair, TwoReadingsAndTheGasThenTheCompressorGoesBackAndNextLeadsToTheDec
     EXPECT_NEAR(obj(r.meter).localPos.x, -1.94f, 1e-4);
     t.seconds(1.5f);
     float halfway = obj(r.needle).localRot;
-    EXPECT_GT(std::fabs(halfway - from), 0.3f * std::fabs(r.angle - from)) << "the needle turns visibly, over 3 s";
+    EXPECT_GT(std::fabs(halfway - from), 0.3f * std::fabs(r.angle - from))
+        << "the needle turns visibly, over 3 s";
     EXPECT_GT(std::fabs(r.angle - halfway), 0.3f * std::fabs(r.angle - from));
     t.seconds(1.55f);
     EXPECT_NEAR(obj(r.needle).localRot, r.angle, 1e-3);
@@ -361,7 +367,8 @@ TEST_P(RepairFlags, EachDoorTapRunsOneBranch) {
   EXPECT_FALSE(s.c1 || s.c2 || s.c3);
   s.clickDoor();
   EXPECT_EQ(obj(fridge().door).sprite->frame, fridge().closedFrame);
-  EXPECT_TRUE(active("Fridge" + std::to_string(fridge().n))) << "the second tap must not turn the fridge round";
+  EXPECT_TRUE(active("Fridge" + std::to_string(fridge().n)))
+      << "the second tap must not turn the fridge round";
   s.FridgeTrue2();
   s.clickDoor();
   EXPECT_FALSE(s.c1 || s.c2 || s.c3);

@@ -1,5 +1,6 @@
-// The decoration and the final scene on the game's own content: sticker buttons in order, Place, Next from the
-// first placement, the decorated fridge carried on as "Dravik", and the final scene's buttons and unlocks.
+// The decoration and the final scene on the game's own content: sticker buttons in order, Place, Next from
+// the first placement, the decorated fridge carried on as "Dravik", and the final scene's buttons and
+// unlocks.
 #include "scenes/decoration.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,8 @@ TEST_F(Rounds, AStickerComesOnItsButtonAndPlaceStaysOnOnceItHasBeenOnTheFridge) 
   EXPECT_TRUE(has("S1", "s5_Drag2"));
   EXPECT_FLOAT_EQ(obj("Arrow1").alpha(), 1);
 
-  // Picked up off the fridge it waits there; on the fridge Place wakes, and stays awake once it is dragged off.
+  // Picked up off the fridge it waits there; on the fridge Place wakes, and stays awake once it is dragged
+  // off.
   t.pressAt(pos("S1"));
   EXPECT_FALSE(button("PlaceButton")) << "held, but not yet moved into the fridge area";
   t.moveTo({0.2f, 0.5f, 0}, 4);
@@ -225,8 +227,8 @@ TEST_F(Rounds, ASecondRoundBringsItsOwnDecoratedFridgeAndTheOldOneIsGone) {
   }
 }
 
-// The unlock rule runs on Replay and Home: every fridge chosen in this process opens the one after it, and a key
-// already at 1 is not written again. Rate opens the store page and nothing else.
+// The unlock rule runs on Replay and Home: every fridge chosen in this process opens the one after it, and a
+// key already at 1 is not written again. Rate opens the store page and nothing else.
 TEST_F(Rounds, LeavingTheFinalSceneUnlocksByWhatThisProcessHasChosen) {
   struct Case {
     const char* button;
@@ -235,9 +237,9 @@ TEST_F(Rounds, LeavingTheFinalSceneUnlocksByWhatThisProcessHasChosen) {
     int level2, level3, writes, scene;
   };
   const Case cases[] = {
-      {"Reply", true, false, 0, 0, 1, 0, 1, 1},   {"Home", false, true, 0, 0, 0, 1, 1, 14},
-      {"Reply", true, true, 0, 0, 1, 1, 2, 1},    {"Reply", true, true, 1, 0, 1, 1, 1, 1},
-      {"Home", false, false, 0, 0, 0, 0, 0, 14},  {"Rate", true, true, 0, 0, 0, 0, 0, 13},
+      {"Reply", true, false, 0, 0, 1, 0, 1, 1},  {"Home", false, true, 0, 0, 0, 1, 1, 14},
+      {"Reply", true, true, 0, 0, 1, 1, 2, 1},   {"Reply", true, true, 1, 0, 1, 1, 1, 1},
+      {"Home", false, false, 0, 0, 0, 0, 0, 14}, {"Rate", true, true, 0, 0, 0, 0, 0, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.button) + (c.fridge11 ? " 11" : "") + (c.fridge22 ? " 22" : ""));

@@ -36,11 +36,16 @@ class StubRepair : public engine::Behaviour {
   BEHAVIOUR_TYPE(StubRepair)
   std::span<const engine::StepEntry> steps() const override {
     static constexpr engine::StepEntry table[] = {
-        engine::step<&StubRepair::MirrorTrue2>("MirrorTrue2"),   engine::step<&StubRepair::AddDragWire2>("AddDragWire2"),
-        engine::step<&StubRepair::AddDragWire3>("AddDragWire3"), engine::step<&StubRepair::P1Come>("P1Come"),
-        engine::step<&StubRepair::P2Come>("P2Come"),             engine::step<&StubRepair::P3Come>("P3Come"),
-        engine::step<&StubRepair::PopBack2>("PopBack2"),         engine::step<&StubRepair::RoatateN>("RoatateN"),
-        engine::step<&StubRepair::RoatateN2>("RoatateN2"),       engine::step<&StubRepair::FridgeTrue3>("FridgeTrue3"),
+        engine::step<&StubRepair::MirrorTrue2>("MirrorTrue2"),
+        engine::step<&StubRepair::AddDragWire2>("AddDragWire2"),
+        engine::step<&StubRepair::AddDragWire3>("AddDragWire3"),
+        engine::step<&StubRepair::P1Come>("P1Come"),
+        engine::step<&StubRepair::P2Come>("P2Come"),
+        engine::step<&StubRepair::P3Come>("P3Come"),
+        engine::step<&StubRepair::PopBack2>("PopBack2"),
+        engine::step<&StubRepair::RoatateN>("RoatateN"),
+        engine::step<&StubRepair::RoatateN2>("RoatateN2"),
+        engine::step<&StubRepair::FridgeTrue3>("FridgeTrue3"),
     };
     return table;
   }
@@ -395,17 +400,19 @@ TEST_F(DragTest, BasketTakesOnlyItsOwnItemsAndOnlyStrictlyInside) {
 // just left of its target's middle, in a parent at (1, 0.5) so that local placements show.
 std::string repairScene(const game::RepairPart& p, engine::Vec3 rest, engine::Vec3 holder = {1, 0.5f, 0}) {
   std::string s = sprite("Arrow", "", 0) + R"(,{"name":"BulbRepair1","scripts":["StubRepair"]},)" +
-                  R"({"name":"Pop","pos":[0.3,0.6,0]},{"name":"Holder","pos":[)" + std::to_string(holder.x) + "," +
-                  std::to_string(holder.y) + "]}";
+                  R"({"name":"Pop","pos":[0.3,0.6,0]},{"name":"Holder","pos":[)" + std::to_string(holder.x) +
+                  "," + std::to_string(holder.y) + "]}";
   for (const char* n : {"Arrow2", "Arrow3", "Arrow4", "Arrow6", "Wire1", "Wire2", "Wire3", "P1", "P2", "P3"})
     s += "," + sprite(n, "", n[0] == 'A' ? 1.0f : 0.0f);
   for (const char* n : {"click", "task", "task1", "task2", "task3", "task4", "task5", "CurrentSound"})
     s += R"(,{"name":")" + std::string(n) + R"(","sound":{"clip":"click"}})";
   for (const char* n : {"Particle1", "Particle2", "Particle3", "Particle4", "Flare1", "Flare2", "Flare3"})
     s += R"(,{"name":")" + std::string(n) + R"(","particles":{}})";
-  s += R"(,{"name":")" + std::string(p.name) + R"(","parent":"Holder","pos":[)" + std::to_string(rest.x - holder.x) +
-       "," + std::to_string(rest.y - holder.y) + "," + std::to_string(rest.z) +
-       R"(],"sprite":{"image":"Arrow","sorting":7},"collider":{"box":[0.2,0.2]},"scripts":["ExteriorCleaningDrag"]})";
+  s +=
+      R"(,{"name":")" + std::string(p.name) + R"(","parent":"Holder","pos":[)" +
+      std::to_string(rest.x - holder.x) + "," + std::to_string(rest.y - holder.y) + "," +
+      std::to_string(rest.z) +
+      R"(],"sprite":{"image":"Arrow","sorting":7},"collider":{"box":[0.2,0.2]},"scripts":["ExteriorCleaningDrag"]})";
   return s;
 }
 
@@ -476,8 +483,8 @@ TEST_F(DragTest, RepairPartsSnapStrictlyInsideTheirTargetWhileStillHeld) {
     press(rest.x, rest.y);
     // Every bound is outside: on each edge and corner the part stays loose.
     float midX = (p.left + p.right) / 2, midY = (p.bottom + p.top) / 2;
-    for (auto [x, y] : {std::pair{p.left, midY}, {p.right, midY}, {midX, p.bottom}, {midX, p.top},
-                        {p.right, p.top}}) {
+    for (auto [x, y] :
+         {std::pair{p.left, midY}, {p.right, midY}, {midX, p.bottom}, {midX, p.top}, {p.right, p.top}}) {
       holdAt(*box, obj(name), x, y);
       EXPECT_EQ(pos(name).x, x);
       EXPECT_EQ(pos(name).y, y);
@@ -499,13 +506,15 @@ TEST_F(DragTest, RepairPartsSnapStrictlyInsideTheirTargetWhileStillHeld) {
     // Its sounds and effects, in the row's order.
     std::vector<std::string> fx;
     for (const auto& l : box->sink.lines)
-      if (l.find(R"("type":"sound")") != std::string::npos || l.find(R"("type":"particles")") != std::string::npos)
+      if (l.find(R"("type":"sound")") != std::string::npos ||
+          l.find(R"("type":"particles")") != std::string::npos)
         fx.push_back(l.substr(l.find("\"name\"")));
     std::vector<std::string> want;
     for (const game::FxOp& f : p.fx) {
       if (f.name.empty()) continue;
       bool stop = f.verb == game::FxVerb::StopSound || f.verb == game::FxVerb::StopParticles;
-      want.push_back(R"("name":")" + std::string(f.name) + R"(","action":")" + (stop ? "stop" : "play") + "\"}");
+      want.push_back(R"("name":")" + std::string(f.name) + R"(","action":")" + (stop ? "stop" : "play") +
+                     "\"}");
     }
     EXPECT_EQ(fx, want);
     const engine::GameObject& parent = *w().get(obj(name).parent);
@@ -528,7 +537,8 @@ TEST_F(DragTest, RepairPartsSnapStrictlyInsideTheirTargetWhileStillHeld) {
 }
 
 TEST_F(DragTest, APartTheRepairDoesNotKnowOnlyFollowsAtTheHeldDepth) {
-  load(R"({"name":"Arrow","sprite":{"image":"Arrow"}},{"name":"Spare","pos":[0,0,1],"sprite":{"image":"Arrow","sorting":3},"collider":{"box":[1,1]},"scripts":["ExteriorCleaningDrag"]})");
+  load(
+      R"({"name":"Arrow","sprite":{"image":"Arrow"}},{"name":"Spare","pos":[0,0,1],"sprite":{"image":"Arrow","sorting":3},"collider":{"box":[1,1]},"scripts":["ExteriorCleaningDrag"]})");
   press(0, 0);
   moveTo(0.5f, 0.5f);
   EXPECT_NEAR(pos("Spare").z, -2, 1e-5);
@@ -539,8 +549,9 @@ TEST_F(DragTest, APartTheRepairDoesNotKnowOnlyFollowsAtTheHeldDepth) {
 
 // The decoration around stickers S1 to S3 resting off the fridge, with S2 carrying the sticker drag.
 std::string stickerScene() {
-  std::string s = sprite("Arrow", "", 0) + "," + sprite("Arrow1", "", 1) +
-                  R"(,{"name":"click","sound":{"clip":"click"}},{"name":"PlaceButton","sprite":{"image":"Arrow"},"button":{"target":"PlaceButton","step":"x","enabled":false}})";
+  std::string s =
+      sprite("Arrow", "", 0) + "," + sprite("Arrow1", "", 1) +
+      R"(,{"name":"click","sound":{"clip":"click"}},{"name":"PlaceButton","sprite":{"image":"Arrow"},"button":{"target":"PlaceButton","step":"x","enabled":false}})";
   for (int i = 1; i <= 3; ++i)
     s += R"(,{"name":"S)" + std::to_string(i) + R"(","pos":[-3,)" + std::to_string(i - 2) +
          R"(,0],"sprite":{"image":"Arrow","sorting":)" + std::to_string(20 + i) +
@@ -598,7 +609,8 @@ TEST_F(DragTest, AStickerNotInPlayMovesFreelyWithoutTheGatedSteps) {
 }
 
 TEST_F(DragTest, ThePlainToyFollowsTheFingerAndStaysWhereItIsLetGo) {
-  load(R"({"name":"Toy","pos":[1,1,2],"sprite":{"image":"Arrow","sorting":4},"collider":{"box":[1,1]},"scripts":["Drag"]})");
+  load(
+      R"({"name":"Toy","pos":[1,1,2],"sprite":{"image":"Arrow","sorting":4},"collider":{"box":[1,1]},"scripts":["Drag"]})");
   auto* drag = obj("Toy").get<game::Drag>();
   int downs = 0, moves = 0, ups = 0;
   drag->ActionDownEvent.push_back([&] { ++downs; });

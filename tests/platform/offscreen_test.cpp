@@ -26,14 +26,16 @@ Rgb pixel(SDL_Surface* s, int x, int y) {
   return out;
 }
 
-// One unit square of the two-coloured picture (red left half, blue right half) at the centre of a 120x120 shot.
+// One unit square of the two-coloured picture (red left half, blue right half) at the centre of a 120x120
+// shot.
 Rgb shot(float offset, const std::string& file) {
   TestWorld t;
   std::string err;
-  EXPECT_TRUE(t.loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":0.5,"aspect":1}},
-      {"name":"Strip","sprite":{"image":"halves","size":[1,1],"textureOffset":[)" + std::to_string(offset) +
-                             R"(,0]}}]})",
-                         &err))
+  EXPECT_TRUE(
+      t.loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":0.5,"aspect":1}},
+      {"name":"Strip","sprite":{"image":"halves","size":[1,1],"textureOffset":[)" +
+                     std::to_string(offset) + R"(,0]}}]})",
+                 &err))
       << err;
   t.frames(1);
   EXPECT_TRUE(sdlfront::renderToPng(*t, COOLFIX_TEST_CONTENT, file, 120, 120));
