@@ -62,6 +62,8 @@ void FinalScene::FinalBtnCome() {
     b->setButton(true);
     w.add<ButtonEffect>(*b);
   }
+  // Home wakes with them: left any sooner, the fridge choice would outlive the round.
+  if (GameObject* home = w.find("Home")) home->setButton(true);
   GameManager& gm = GameManager::Instance(w);
   gm.Fridge1 = gm.Fridge2 = gm.Fridge3 = false;
   gm.No = 0;

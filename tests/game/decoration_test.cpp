@@ -196,7 +196,9 @@ TEST_F(Rounds, LeavingAfterTwoStickersCarriesAllSixAndTheFridgeAndTheFinalSceneC
 
   t.seconds(0.25f);
   EXPECT_FALSE(button("Reply"));
+  EXPECT_FALSE(button("Home")) << "a round left this soon would keep its fridge choice";
   t.seconds(0.1f);
+  EXPECT_TRUE(button("Home"));
   EXPECT_EQ(lines({R"("name":"yee")", "play"}), 1);
   EXPECT_EQ(lines({R"("name":"Particle4")", "play"}), 1);
   EXPECT_TRUE(button("Reply"));
