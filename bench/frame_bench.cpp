@@ -155,7 +155,7 @@ void BM_GameSceneFrame(benchmark::State& state) {
   state.counters["objects"] = objects;
   state.SetLabel(w.scenes().name());
 }
-BENCHMARK(BM_GameSceneFrame)->Arg(3)->Arg(4)->Arg(7)->Arg(8)->Arg(14)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSceneFrame)->Arg(3)->Arg(4)->Arg(7)->Arg(8)->Arg(11)->Arg(12)->Arg(13)->Arg(14)->Unit(benchmark::kMicrosecond);
 
 // Mid-task: a scene played by driver commands up to a point, then the pointer held and swept each frame.
 void sceneWhileDragging(benchmark::State& state, int scene, std::vector<std::string> commands, const char* held) {
@@ -324,6 +324,17 @@ void BM_LoadingScreenFrameWithAds(benchmark::State& state) { loadingScreen(state
 BENCHMARK(BM_LoadingScreenFrameWithAds)->Unit(benchmark::kMicrosecond);
 void BM_LoadingScreenFrameWithoutAds(benchmark::State& state) { loadingScreen(state, false); }
 BENCHMARK(BM_LoadingScreenFrameWithoutAds)->Unit(benchmark::kMicrosecond);
+// The repair with the lamp close-up open and the new bulb held short of its socket.
+void BM_RepairPartHeld(benchmark::State& state) {
+  sceneWhileDragging(state, 11, {"frames 1", "tap Panel", "wait 1.05", "tap Pmirror", "wait 2.05"}, "b2");
+}
+BENCHMARK(BM_RepairPartHeld)->Unit(benchmark::kMicrosecond);
+
+// The decoration with the first sticker held on the fridge, so every frame finds it in the fridge area.
+void BM_DecorationStickerHeld(benchmark::State& state) {
+  sceneWhileDragging(state, 12, {"wait 1.05", "tap btn1", "wait 2.6"}, "S1");
+}
+BENCHMARK(BM_DecorationStickerHeld)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -45,6 +45,15 @@ std::string FieldReader::string(const char* key, std::string def) {
   return v->get<std::string>();
 }
 
+Vec2 FieldReader::vec2(const char* key, Vec2 def) {
+  const auto* v = at(key);
+  if (!v) return def;
+  if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number() ||
+      !std::isfinite((*v)[0].get<float>()) || !std::isfinite((*v)[1].get<float>()))
+    return fail(key, "an array of 2 numbers"), def;
+  return {(*v)[0].get<float>(), (*v)[1].get<float>()};
+}
+
 ObjectId FieldReader::ref(const char* key) {
   const auto* v = at(key);
   if (!v) return {};

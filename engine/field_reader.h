@@ -19,6 +19,7 @@ class FieldReader {
   int integer(const char* key, int def = 0);
   bool boolean(const char* key, bool def = false);
   std::string string(const char* key, std::string def = {});
+  Vec2 vec2(const char* key, Vec2 def = {});
   ObjectId ref(const char* key);
   std::vector<ObjectId> refs(const char* key);
   const std::vector<std::string>& errors() const { return errors_; }

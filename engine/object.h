@@ -29,6 +29,7 @@ struct Sprite {
   Color tint = WHITE;               // alpha stored unclamped; drawn clamped
   int sorting = 0;
   Vec2 size;                        // world size at scale 1; zero means the image's own size
+  Vec2 textureOffset;               // the picture scrolled within its rect, wrapping, in image widths and heights
 };
 
 enum class ShapeType { Box, Circle };
@@ -49,6 +50,7 @@ struct SpriteButton {
   bool enabled = true;
   ObjectId target;
   std::string step;
+  std::optional<int> arg;  // handed to a step that takes an int
 };
 
 struct UiImage {

@@ -32,7 +32,8 @@ void PointerRouter::route(World& w) {
     deliver(w, id, &Behaviour::onPointerUp);
     GameObject* over = hitTest(w, in.pointer);
     if (!over || over->id != id) return;
-    if (over->button && over->button->enabled) w.sendStep(over->button->target, over->button->step);
+    if (over->button && over->button->enabled)
+      w.sendStep(over->button->target, over->button->step, over->button->arg.value_or(0));
     over = w.objects().get(id);
     if (over && over->uiButton && over->uiButton->interactable)
       w.sendStep(over->uiButton->target, over->uiButton->step, over->uiButton->arg.value_or(0));
@@ -57,11 +58,13 @@ GameObject* PointerRouter::hitTest(World& w, Vec2 screen) {
     Vec3 p = h.position(o);
     float r = -h.rotation(o) * DEG2RAD;
     Vec3 s = h.lossyScale(o);
+    // Shrunk to nothing (a pop-up scaled to zero), it covers no point.
+    if (s.x == 0 || s.y == 0) return;
     float dx = wp.x - p.x, dy = wp.y - p.y;
     float c = std::cos(r), sn = std::sin(r);
     float lx = c * dx - sn * dy, ly = sn * dx + c * dy;
-    lx = s.x != 0 ? lx / s.x : 0;
-    ly = s.y != 0 ? ly / s.y : 0;
+    lx /= s.x;
+    ly /= s.y;
     bool inside = false;
     if (o.uiButton) {
       inside = std::fabs(lx) <= o.uiButton->size.x / 2 && std::fabs(ly) <= o.uiButton->size.y / 2;

@@ -137,7 +137,7 @@ struct Parser {
       s.frame = s.frames.front();
     }
     return color(j, "tint", p, s.tint) && integer(j, "sorting", p, s.sorting, -MAX_SORTING, MAX_SORTING) &&
-           vec2(j, "size", p, s.size);
+           vec2(j, "size", p, s.size) && vec2(j, "textureOffset", p, s.textureOffset);
   }
 
   bool collider(const json& j, const std::string& p, Collider& c) {
@@ -224,9 +224,12 @@ struct Parser {
     if (part) {
       auto& b = d.button.emplace();
       std::string bp = p + "/button";
+      int arg = 0;
+      bool hasArg = part->contains("arg");
       if (!str(*part, "target", bp, d.buttonTarget) || !str(*part, "step", bp, b.step) ||
-          !boolean(*part, "enabled", bp, b.enabled))
+          !boolean(*part, "enabled", bp, b.enabled) || !integer(*part, "arg", bp, arg))
         return false;
+      if (hasArg) b.arg = arg;
       if (b.step.empty()) return fail(bp + "/step", "the step the button calls");
     }
     if (!object(j, "uiImage", p, part)) return false;

@@ -31,10 +31,12 @@ Vec3 current(World& w, GameObject& o, TweenKind k) {
   return {};
 }
 
-float wrapDeg(float d) {
-  d = std::fmod(d + 180.0f, 360.0f);
-  if (d < 0) d += 360.0f;
-  return d - 180.0f;
+// A rotation target as iTween takes it: the short way for turns within half a circle of a full one, and one
+// turn less for longer ones, so "to -1080" from 0 still spins twice.
+float rotationTarget(float start, float end) {
+  if (end - start < -180.0f) return start + (360.0f - start + end);
+  if (end - start > 180.0f) return start - (360.0f - end + start);
+  return end;
 }
 
 }  // namespace
@@ -102,7 +104,7 @@ void Tweens::update(World& w, float dt) {
       if (!(t.def.axes & AXIS_X)) to.x = t.start.x;
       if (!(t.def.axes & AXIS_Y)) to.y = t.start.y;
       if (!(t.def.axes & AXIS_Z)) to.z = t.start.z;
-      if (t.def.kind == TweenKind::Rotate) to = {0, 0, t.start.z + wrapDeg(t.def.to.z - t.start.z)};
+      if (t.def.kind == TweenKind::Rotate) to = {0, 0, rotationTarget(t.start.z, t.def.to.z)};
       t.def.to = to;
       float dist = (to - t.start).length();
       t.duration = t.def.speed > 0 ? dist / t.def.speed : t.def.time;

@@ -20,6 +20,7 @@ void registerScenes(engine::Registry& r);       // scenes/
 void registerAds(engine::Registry& r);          // ads/
 void registerSceneFlow(engine::Registry& r);    // game/scene_flow.cpp: splash, loading screen, overlay
 void registerMenus(engine::Registry& r);        // game/menus.cpp: main menu, fridge selection
+void registerFinalScene(engine::Registry& r);   // game/final_scene.cpp
 
 class Session {
  public:

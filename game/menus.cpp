@@ -1,6 +1,8 @@
 #include "game/menus.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "ads/orv_ad_handler.h"
@@ -12,6 +14,7 @@
 #include "game/game_state.h"
 #include "game/scene_flow.h"
 #include "game/scene_index.h"
+#include "game/sound_controller.h"
 
 namespace game {
 
@@ -60,7 +63,7 @@ void MainMenu::Start() {
   w.device().flags().fullScreen = false;
   check = true;
   invoke("ShowBAnner", 1);
-  if (!w.media().isPlaying("bgS")) w.media().playSound("bgS");
+  SoundController::Inst(w).SoundPlaying("bgS");
   for (const char* name : {"Play", "Rate"})
     if (GameObject* o = named(name)) o->setButton(true);
   GameManager::Instance(w).bool_Ad = false;
@@ -185,6 +188,21 @@ void SelectionS::update() {
   if (w.input().backReleased) w.scenes().load(scene::SPLASH);
 }
 
+void PopUpDim::load(engine::FieldReader& f) {
+  panel = f.ref("panel");
+  hiddenX = f.number("hiddenX", hiddenX);
+  darkest = f.number("darkest", darkest);
+}
+
+void PopUpDim::update() {
+  engine::World& w = world();
+  GameObject* p = w.objects().get(panel);
+  GameObject& dim = object();
+  if (!p || !dim.uiImage || hiddenX == 0) return;
+  float away = std::fabs(w.hierarchy().position(*p).x) / std::fabs(hiddenX);
+  dim.uiImage->color.a = darkest * std::clamp(1 - away, 0.0f, 1.0f);
+}
+
 void BgSoundController::awake() {
   engine::World& w = world();
   BgMusic& music = w.service<BgMusic>();
@@ -205,6 +223,7 @@ void registerMenus(engine::Registry& r) {
   r.add<MainMenu>();
   r.add<SelectionS>();
   r.add<BgSoundController>();
+  r.add<PopUpDim>();
 }
 
 }  // namespace game

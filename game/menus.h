@@ -1,5 +1,5 @@
-// The main menu (Play, Rate, the privacy panel, the exit pop-up), the fridge selection with its locks, and
-// the music object that outlives the menu.
+// The main menu (Play, Rate, the privacy panel, the exit pop-up and the dim behind it), the fridge selection with
+// its locks, and the music object that outlives the menu.
 #pragma once
 
 #include "engine/behaviour.h"
@@ -47,6 +47,18 @@ class SelectionS : public engine::Behaviour {
 
   engine::ObjectId Lock1, Lock2;
   engine::ObjectId lock1Image, lock2Image;
+};
+
+// A dimmed screen behind the exit pop-up: as dark as the pop-up is near its shown place at the centre.
+class PopUpDim : public engine::Behaviour {
+ public:
+  BEHAVIOUR_TYPE(PopUpDim)
+  void load(engine::FieldReader& f) override;
+  void update() override;
+
+  engine::ObjectId panel;  // the pop-up that slides in
+  float hiddenX = 10.6f;   // where it waits, off-screen
+  float darkest = 0.55f;   // the dim's alpha with the pop-up in place
 };
 
 // The first music object lives for the whole run; later copies remove themselves.

@@ -1,5 +1,6 @@
 #include "interaction/drag.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <string>
@@ -7,6 +8,7 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "game/effects.h"
+#include "game/game_state.h"
 
 namespace game {
 namespace {
@@ -53,27 +55,102 @@ constexpr std::array<ItemDrop, 25> FRIDGE3_DROPS{{
 constexpr DragMember tool(std::string_view type, std::string_view name, std::string_view spot,
                           bool atOrAbove) {
   DragMember m;
-  m.type = type, m.toolName = name, m.spot = spot, m.pickUpAtOrAbove = atOrAbove;
+  m.type = type, m.kind = DragKind::Tool, m.toolName = name, m.spot = spot, m.pickUpAtOrAbove = atOrAbove;
   return m;
 }
 
 constexpr DragMember item(std::string_view type, std::string_view script, std::span<const ItemDrop> drops) {
   DragMember m;
-  m.type = type, m.item = true, m.heldSorting = 60, m.heldDepth = -6, m.script = script, m.drops = drops;
+  m.type = type, m.kind = DragKind::Item, m.heldSorting = 60, m.heldDepth = -6, m.script = script,
+  m.drops = drops;
   return m;
 }
 
-constexpr std::array<DragMember, 8> MEMBERS{
-    tool("LiquidDrag", "Liquid", "Drop", true),     tool("BrushDrag", "Brush", "Bubble", false),
-    tool("SprayDrag", "Spray", "WaterDrop", false), tool("ClothDrag", "Cloth", "WaterDrop", false),
-    tool("ClothDrag1", "Cloth", "Drop", false),     item("IndoorDrag", "Indoor", FRIDGE1_DROPS),
-    item("IndoorDrag2", "Indoor2", FRIDGE2_DROPS),  item("IndoorDrag3", "Indoor3", FRIDGE3_DROPS),
+constexpr DragMember held(std::string_view type, DragKind kind, int sorting, float depth) {
+  DragMember m;
+  m.type = type, m.kind = kind, m.heldSorting = sorting, m.heldDepth = depth;
+  return m;
+}
+
+constexpr std::array<DragMember, 11> MEMBERS{
+    tool("LiquidDrag", "Liquid", "Drop", true),
+    tool("BrushDrag", "Brush", "Bubble", false),
+    tool("SprayDrag", "Spray", "WaterDrop", false),
+    tool("ClothDrag", "Cloth", "WaterDrop", false),
+    tool("ClothDrag1", "Cloth", "Drop", false),
+    item("IndoorDrag", "Indoor", FRIDGE1_DROPS),
+    item("IndoorDrag2", "Indoor2", FRIDGE2_DROPS),
+    item("IndoorDrag3", "Indoor3", FRIDGE3_DROPS),
+    held("ExteriorCleaningDrag", DragKind::Repair, 60, -2),
+    held("s5_Drag2", DragKind::Sticker, 100, 0),
+    held("Drag", DragKind::Bare, 0, 0),
 };
 
 // The basket, strictly: an item on its border is still outside.
 constexpr float BASKET_LEFT = -4.41f, BASKET_RIGHT = -2.51f, BASKET_BOTTOM = -2.19f, BASKET_TOP = -0.63f;
 
+constexpr engine::Color CLEAR{0, 0, 0, 0}, SHOWN{1, 1, 1, 1}, HIDDEN{1, 1, 1, 0};
+constexpr FxOp sound(std::string_view n) {
+  return {FxVerb::PlaySound, n};
+}
+constexpr FxOp mute(std::string_view n) {
+  return {FxVerb::StopSound, n};
+}
+constexpr FxOp burst(std::string_view n) {
+  return {FxVerb::PlayParticles, n};
+}
+constexpr FxOp quench(std::string_view n) {
+  return {FxVerb::StopParticles, n};
+}
+
+// The ten loose parts of the repair, in the order the repair brings them.
+// clang-format off
+constexpr std::array<RepairPart, 10> REPAIR_PARTS{{
+    {"b2", true, 0.02f, 1.15f, "Arrow", "", -1.19f, 1.05f, 0.23f, 1.03f, true,
+     {}, {sound("task"), burst("Particle1"), burst("Particle2"), sound("task4")},
+     "Pop", -0.11f, 0.05f, true, 13, "MirrorTrue2", {{{"Arrow", CLEAR}}}, "", true},
+    {"Wire11", true, 0.46f, 0.91f, "Arrow", "Arrow2", -0.04f, 0.75f, -0.08f, 0.82f, false,
+     {{{"Wire11", CLEAR}, {"Wire1", SHOWN}}}, {quench("Flare1"), sound("task"), sound("task1")},
+     "", 0.005f, 0.62f, false, 13, "AddDragWire2", {{{"Arrow2", SHOWN}, {"Arrow", CLEAR}}}, "", true},
+    {"Wire22", true, 0.46f, 0.36f, "Arrow", "Arrow3", 0.2f, 0.6f, -0.61f, 0.1f, false,
+     {{{"Wire22", CLEAR}, {"Wire2", SHOWN}}}, {quench("Flare2"), sound("task"), sound("task2")},
+     "", 0.04f, 0.07f, false, 13, "AddDragWire3", {{{"Arrow3", SHOWN}, {"Arrow", CLEAR}}}, "", true},
+    {"Wire33", true, 0.46f, -0.02f, "Arrow", "Arrow4", -0.01f, 0.87f, -1.15f, -0.3f, false,
+     {{{"Wire33", CLEAR}, {"Wire3", SHOWN}}},
+     {quench("Flare3"), sound("task"), sound("task3"), mute("CurrentSound")},
+     "", 0.125f, -0.6f, false, 13, "P1Come", {{{"Arrow4", SHOWN}, {"Arrow", CLEAR}}}, "", true},
+    {"P11", false, 0, 0, "P1", "", -0.12f, 0.79f, -0.1f, 0.8f, true,
+     {{{"P1", SHOWN}, {"P11", HIDDEN}}}, {sound("task"), burst("Particle3"), sound("task4")},
+     "", 0.38f, 0.3f, true, 13, "P2Come", {{{"P1", HIDDEN}, {"P11", SHOWN}}}, "", true},
+    {"P22", false, 0, 0, "P2", "", -0.04f, 0.9f, -0.5f, 0.4f, true,
+     {{{"P2", SHOWN}, {"P22", HIDDEN}}}, {sound("task"), burst("Particle4"), sound("task3")},
+     "", 0.5f, -0.19f, true, 13, "P3Come", {{{"P2", HIDDEN}, {"P22", SHOWN}}}, "", true},
+    {"P33", false, 0, 0, "P3", "", -1.24f, -0.4f, -0.87f, -0.25f, true,
+     {{{"P3", SHOWN}, {"P33", HIDDEN}}}, {sound("task"), burst("Particle2"), burst("Particle1"), sound("task2")},
+     "", -0.77f, -0.6f, true, 13, "PopBack2", {{{"P3", HIDDEN}, {"P33", SHOWN}}}, "", true},
+    {"Meeter", true, -0.6f, -1.66f, "Arrow", "", -3.17f, -0.92f, -2.8f, -0.93f, true,
+     {}, {sound("task")},
+     "", -1.94f, -1.77f, true, 10, "RoatateN", {{{"Arrow", CLEAR}}}, "", true},
+    {"Meeter2", true, -0.6f, -1.66f, "Arrow", "", -3.17f, -0.92f, -2.8f, -0.93f, true,
+     {}, {sound("task"), burst("Particle2"), burst("Particle1"), sound("task5")},
+     "", -1.94f, -1.77f, true, 10, "RoatateN2", {{{"Arrow", CLEAR}}}, "", true},
+    {"Compressor", true, 0.67f, -1.76f, "Arrow", "Arrow6", -0.08f, 1.6f, -3.24f, -1.3f, false,
+     {{{"Arrow6", HIDDEN}}}, {burst("Particle4"), sound("task4"), sound("task")},
+     "", 0.24f, -2.11f, false, 4, "FridgeTrue3", {{{"Arrow", CLEAR}}}, "Arrow6", false},
+}};
+// clang-format on
+
+// The sticker in play stays within reach of the fridge while held; the fridge area itself is strict.
+constexpr float CLAMP_LEFT = -1.36f, CLAMP_RIGHT = 1.37f, CLAMP_BOTTOM = -2.7f, CLAMP_TOP = 2.29f;
+constexpr float AREA_LEFT = -1.47f, AREA_RIGHT = 1.31f, AREA_BOTTOM = -2.89f, AREA_TOP = 2.24f;
+constexpr std::string_view STICKER_DEBUG[] = {"S 1 debug", "S 2 debug", "S 3 debug",
+                                              "S 4 debug", "S 5 debug", "S 6 debug"};
+
 }  // namespace
+
+std::span<const RepairPart> repairParts() {
+  return REPAIR_PARTS;
+}
 
 const DragMember& dragMember(std::string_view type) {
   for (const auto& m : MEMBERS)
@@ -82,42 +159,42 @@ const DragMember& dragMember(std::string_view type) {
   return MEMBERS.front();
 }
 
-void Drag::downArrow(float pX, float pY) {
+void DragMechanic::downArrow(float pX, float pY) {
   game::downArrow(world(), pX, pY);
 }
 
-void Drag::start() {
+void DragMechanic::start() {
   if (rested_) return;
   rested_ = true;
   position = world().hierarchy().position(object());
   sortingOrder = object().sprite ? object().sprite->sorting : 0;
 }
 
-engine::Vec3 Drag::pointerWorld() {
+engine::Vec3 DragMechanic::pointerWorld() {
   engine::Vec3 p = world().viewport().screenToWorld(world().input().pointer);
   p.z = screenPoint.z;
   return p;
 }
 
-void Drag::setSorting(int order) {
+void DragMechanic::setSorting(int order) {
   if (object().sprite) object().sprite->sorting = order;
 }
 
-void Drag::returnToRest() {
+void DragMechanic::returnToRest() {
   world().hierarchy().setPosition(object(), position);
   setSorting(sortingOrder);
 }
 
-void Drag::showArrow1(bool on) {
+void DragMechanic::showArrow1(bool on) {
   if (engine::GameObject* a = world().objects().find("Arrow1")) a->setAlpha(on ? 1 : 0);
 }
 
-void Drag::run(const std::vector<std::function<void()>>& callbacks) {
+void DragMechanic::run(const std::vector<std::function<void()>>& callbacks) {
   for (const auto& f : callbacks)
     if (f) f();
 }
 
-int Drag::itemNumber() const {
+int DragMechanic::itemNumber() const {
   std::string_view name = object().name;
   if (!name.starts_with("item") || name.size() < 5 || name.size() > 6 || name[4] == '0') return 0;
   int n = 0;
@@ -128,61 +205,185 @@ int Drag::itemNumber() const {
   return n <= static_cast<int>(m_.drops.size()) ? n : 0;
 }
 
-void Drag::onPointerDown() {
+void DragMechanic::tint(std::string_view name, engine::Color c) {
+  if (name.empty()) return;
+  if (engine::GameObject* o = world().objects().find(name); o && o->sprite) o->sprite->tint = c;
+}
+
+const RepairPart* DragMechanic::part() const {
+  for (const auto& p : REPAIR_PARTS)
+    if (p.name == object().name) return &p;
+  return nullptr;
+}
+
+int DragMechanic::stickerNumber() const {
+  std::string_view name = object().name;
+  return name.size() == 2 && name[0] == 'S' && name[1] >= '1' && name[1] <= '6' ? name[1] - '0' : 0;
+}
+
+bool DragMechanic::stickerInPlay() const {
+  int n = stickerNumber();
+  return n > 0 && n == GameManager::Instance(world()).Counter;
+}
+
+void DragMechanic::onPointerDown() {
   engine::World& w = world();
   engine::GameObject& o = object();
   // A press that lands before the first frame still needs a rest to come back to.
   start();
   held_ = true;
   offset = w.hierarchy().position(o) - pointerWorld();
-  if (m_.item) {
-    if (o.tag == "Items") {
-      downArrow(-3.35f, -1.09f);
+  switch (m_.kind) {
+    case DragKind::Item:
+      if (o.tag == "Items") {
+        downArrow(-3.35f, -1.09f);
+        setSorting(m_.heldSorting);
+        if (engine::GameObject* a = w.objects().find("Arrow")) a->setAlpha(1);
+        w.media().playSound("click");
+        w.tweens().pauseAll(o.id, true);
+      }
+      break;
+    case DragKind::Tool: {
       setSorting(m_.heldSorting);
-      if (engine::GameObject* a = w.objects().find("Arrow")) a->setAlpha(1);
-      w.media().playSound("click");
       w.tweens().pauseAll(o.id, true);
+      if (o.name != m_.toolName) return;
+      engine::GameObject* spot = w.objects().find(m_.spot);
+      float a = spot ? spot->alpha() : -1;
+      showArrow1(spot && (m_.pickUpAtOrAbove ? a >= 0 : a <= 0));
+      break;
     }
-    run(ActionDownEvent);
-    return;
+    case DragKind::Repair:
+      if (const RepairPart* p = part()) {
+        if (p->placesArrow) downArrow(p->arrowX, p->arrowY);
+        setSorting(m_.heldSorting);
+        tint(p->shown, SHOWN);
+        w.media().playSound("click");
+        w.tweens().pauseAll(o.id, true);
+        tint(p->hidden, HIDDEN);
+      }
+      break;
+    case DragKind::Sticker:
+      if (stickerInPlay()) {
+        w.tweens().pauseAll(o.id, true);
+        setSorting(m_.heldSorting);
+        w.media().playSound("click");
+        tint("Arrow1", HIDDEN);
+        tint("Arrow", SHOWN);
+        downArrow(-0.01f, 1.96f);
+      }
+      break;
+    case DragKind::Bare:
+      break;
   }
-  setSorting(m_.heldSorting);
-  w.tweens().pauseAll(o.id, true);
-  if (o.name != m_.toolName) return;
-  engine::GameObject* spot = w.objects().find(m_.spot);
-  float a = spot ? spot->alpha() : -1;
-  showArrow1(spot && (m_.pickUpAtOrAbove ? a >= 0 : a <= 0));
   run(ActionDownEvent);
 }
 
-void Drag::onPointerDrag() {
+void DragMechanic::onPointerDrag() {
   // The runtime hands the press to every behaviour of the object, also one attached mid-press.
   if (!held_) return;
   engine::World& w = world();
   engine::GameObject& o = object();
   engine::Vec3 p = pointerWorld();
   w.hierarchy().setPosition(o, {p.x + offset.x, p.y + offset.y, m_.heldDepth});
-  if (m_.item) {
-    engine::Vec3 at = w.hierarchy().position(o);
-    int n = itemNumber();
-    if (n > 0 && at.x > BASKET_LEFT && at.x < BASKET_RIGHT && at.y > BASKET_BOTTOM && at.y < BASKET_TOP)
-      takeIntoBasket(n);
-    run(ActionMoveEvent);
-    return;
+  switch (m_.kind) {
+    case DragKind::Item: {
+      engine::Vec3 at = w.hierarchy().position(o);
+      int n = itemNumber();
+      if (n > 0 && at.x > BASKET_LEFT && at.x < BASKET_RIGHT && at.y > BASKET_BOTTOM && at.y < BASKET_TOP)
+        takeIntoBasket(n);
+      break;
+    }
+    case DragKind::Tool: {
+      if (o.name != m_.toolName) return;
+      engine::GameObject* spot = w.objects().find(m_.spot);
+      showArrow1(spot && spot->alpha() >= 0);
+      break;
+    }
+    case DragKind::Repair:
+      if (const RepairPart* part = this->part()) {
+        engine::Vec3 at = w.hierarchy().position(o);
+        if (at.x > part->left && at.x < part->right && at.y > part->bottom && at.y < part->top) snap(*part);
+      }
+      break;
+    case DragKind::Sticker: {
+      if (stickerInPlay()) {
+        w.hierarchy().setPosition(o, {std::clamp(p.x + offset.x, CLAMP_LEFT, CLAMP_RIGHT),
+                          std::clamp(p.y + offset.y, CLAMP_BOTTOM, CLAMP_TOP), 0});
+      }
+      int n = stickerNumber();
+      engine::Vec3 at = w.hierarchy().position(o);
+      if (n > 0 && at.x > AREA_LEFT && at.x < AREA_RIGHT && at.y > AREA_BOTTOM && at.y < AREA_TOP) {
+        w.log().line(STICKER_DEBUG[n - 1]);
+        setSorting(sortingOrder);
+        if (engine::GameObject* place = w.objects().find("PlaceButton")) place->setButton(true);
+        tint("Arrow", HIDDEN);
+        tint("Arrow1", HIDDEN);
+      }
+      break;
+    }
+    case DragKind::Bare:
+      break;
   }
-  if (o.name != m_.toolName) return;
-  engine::GameObject* spot = w.objects().find(m_.spot);
-  showArrow1(spot && spot->alpha() >= 0);
   run(ActionMoveEvent);
 }
 
-void Drag::takeIntoBasket(int n) {
+void DragMechanic::snap(const RepairPart& p) {
   engine::World& w = world();
   engine::GameObject& o = object();
   w.log().line("in req");
   held_ = false;
   w.removeBehaviour(*this);
-  if (engine::GameObject* a = w.objects().find("Arrow"); a && a->sprite) a->sprite->tint = {0, 0, 0, 0};
+  tint("Arrow", CLEAR);
+  if (p.pulse) w.remove<ScaleBtnEffect>(o);
+  o.setCollider(false);
+  for (const TintOp& t : p.snapTints) tint(t.name, t.color);
+  for (const FxOp& f : p.fx) {
+    if (f.name.empty()) continue;
+    switch (f.verb) {
+      case FxVerb::PlaySound:
+        w.media().playSound(f.name);
+        break;
+      case FxVerb::StopSound:
+        w.media().stopSound(f.name);
+        break;
+      case FxVerb::PlayParticles:
+        w.media().playParticles(f.name);
+        break;
+      case FxVerb::StopParticles:
+        w.media().stopParticles(f.name);
+        break;
+    }
+  }
+  if (!p.parent.empty()) {
+    if (engine::GameObject* parent = w.objects().find(p.parent))
+      w.hierarchy().setParent(o, parent->id, true);
+    else
+      w.log().error(std::string(m_.type) + ": the scene has no active object named \"" + std::string(p.parent) +
+              "\"");
+  }
+  o.localPos = {p.localX, p.localY, 0};
+  if (p.settleScale) {
+    engine::TweenDef d;
+    d.kind = engine::TweenKind::Scale;
+    d.to = {1, 1, 0};
+    d.axes = engine::AXIS_XY;
+    d.time = 0.4f;
+    w.tweens().add(o, std::move(d));
+  }
+  setSorting(p.sorting);
+  if (engine::GameObject* script = w.objects().find("BulbRepair1"))
+    w.sendStep(script->id, p.step);
+  else
+    w.log().error(std::string(m_.type) + ": the scene has no active object named \"BulbRepair1\"");
+}
+
+void DragMechanic::takeIntoBasket(int n) {
+  engine::World& w = world();
+  engine::GameObject& o = object();
+  w.log().line("in req");
+  held_ = false;
+  w.removeBehaviour(*this);
+  tint("Arrow", CLEAR);
   w.remove<ScaleBtnEffect>(o);
   if (engine::GameObject* basket = w.objects().find("Basket")) w.hierarchy().setParent(o, basket->id, true);
   std::string copy = o.name + "a";
@@ -215,31 +416,54 @@ void Drag::takeIntoBasket(int n) {
   if (engine::GameObject* script = w.objects().find(m_.script))
     w.sendStep(script->id, "AddDragItems");
   else
-    w.log().error(std::string(m_.type) + ": the scene has no active object named \"" +
-                  std::string(m_.script) + "\"");
+    w.log().error(std::string(m_.type) + ": the scene has no active object named \"" + std::string(m_.script) +
+            "\"");
 }
 
-void Drag::onPointerUp() {
+void DragMechanic::onPointerUp() {
   if (!held_) return;
   held_ = false;
   engine::World& w = world();
   engine::GameObject& o = object();
-  if (m_.item) {
-    w.device().flags().cursorVisible = true;
-    if (itemNumber() > 0) {
-      returnToRest();
-      if (engine::GameObject* a = w.objects().find("Arrow"); a && a->sprite) a->sprite->tint = {0, 0, 0, 0};
+  switch (m_.kind) {
+    case DragKind::Item:
+      w.device().flags().cursorVisible = true;
+      if (itemNumber() > 0) {
+        returnToRest();
+        tint("Arrow", CLEAR);
+        w.tweens().pauseAll(o.id, false);
+      }
+      break;
+    case DragKind::Tool:
       w.tweens().pauseAll(o.id, false);
-    }
-    run(ActionUpEvent);
-    return;
+      w.device().flags().cursorVisible = true;
+      if (o.name != m_.toolName) return;
+      if (engine::GameObject* a = w.objects().find("Arrow")) a->setAlpha(0);
+      returnToRest();
+      showArrow1(false);
+      break;
+    case DragKind::Repair:
+      w.device().flags().cursorVisible = true;
+      if (const RepairPart* p = part()) {
+        w.hierarchy().setPosition(o, position);
+        for (const TintOp& t : p->dropTints) tint(t.name, t.color);
+        setSorting(sortingOrder);
+        if (p->resumeAtDrop) w.tweens().pauseAll(o.id, false);
+        tint(p->shownAfterDrop, SHOWN);
+      }
+      break;
+    case DragKind::Sticker:
+      w.device().flags().cursorVisible = true;
+      if (stickerInPlay()) {
+        w.tweens().pauseAll(o.id, false);
+        setSorting(sortingOrder);
+        tint("Arrow", HIDDEN);
+      }
+      break;
+    case DragKind::Bare:
+      w.device().flags().cursorVisible = true;
+      break;
   }
-  w.tweens().pauseAll(o.id, false);
-  w.device().flags().cursorVisible = true;
-  if (o.name != m_.toolName) return;
-  if (engine::GameObject* a = w.objects().find("Arrow")) a->setAlpha(0);
-  returnToRest();
-  showArrow1(false);
   run(ActionUpEvent);
 }
 
@@ -252,6 +476,9 @@ void registerDrags(engine::Registry& r) {
   r.add<IndoorDrag>();
   r.add<IndoorDrag2>();
   r.add<IndoorDrag3>();
+  r.add<ExteriorCleaningDrag>();
+  r.add<s5_Drag2>();
+  r.add<Drag>();
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // Everything the player drags follows one mechanic: rest capture, pick-up, follow, drop back to rest.
-// The cleaning tools and the fridge items are its members, told apart by one row each in drag.cpp.
+// The cleaning tools, the fridge items, the repair parts, the stickers and the plain toy are its members,
+// told apart by one row each in drag.cpp.
 //
 // Wiring, tools (`LiquidDrag`, `BrushDrag`, `SprayDrag`, `ClothDrag`, `ClothDrag1`): attach the member and a
 // `ScaleBtnEffect` to the tool in the completion step of the tween that slid it into its working place
@@ -12,8 +13,19 @@
 // basket while held is taken: the member detaches itself and calls the step `AddDragItems` on the object
 // "Indoor", "Indoor2" or "Indoor3", so that script must list `AddDragItems` in its step table. The scene
 // needs "Arrow", "Basket", "Next", the copies "item<n>a", and the sounds and particle effects it plays.
+//
+// Wiring, repair parts (`ExteriorCleaningDrag`): the repair script attaches it to one part at a time (a row
+// of REPAIR_PARTS by the part's object name). A part that enters its target while held snaps: the member
+// detaches itself and the part's collider, and calls the row's step on the object "BulbRepair1".
+//
+// Wiring, stickers (`s5_Drag2`): the decoration script attaches it to "S" + counter. The sticker in play (its
+// number is `GameManager.Counter`) is kept on the fridge while held, and once inside the fridge area it
+// enables "PlaceButton". There is no return to rest: a sticker stays where it is let go.
+//
+// Wiring, the plain toy (`Drag`): placed with a scene on anything with a collider; it just follows.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -30,10 +42,48 @@ struct ItemDrop {
   std::string_view particle, sound;
 };
 
+// A tint given to one object by name; an empty name is no tint.
+struct TintOp {
+  std::string_view name;
+  engine::Color color;
+};
+
+enum class FxVerb { PlaySound, StopSound, PlayParticles, StopParticles };
+
+// A sound or particle effect started or stopped by name; an empty name is nothing.
+struct FxOp {
+  FxVerb verb = FxVerb::PlaySound;
+  std::string_view name;
+};
+
+// One loose part of the repair: its cue while held, its target and what its snap and drop do.
+struct RepairPart {
+  std::string_view name;
+  bool placesArrow = false;  // the hint arrow goes to (arrowX, arrowY) at pick-up
+  float arrowX = 0, arrowY = 0;
+  std::string_view shown, hidden;                  // shown and hidden at pick-up; hidden may be empty
+  float left = 0, right = 0, bottom = 0, top = 0;  // the target; every bound is outside it
+  bool pulse = false;                              // its ScaleBtnEffect goes at the snap
+  std::array<TintOp, 2> snapTints{};
+  std::array<FxOp, 4> fx{};
+  std::string_view parent;  // made its child before the placement; empty keeps the scene's parent
+  float localX = 0, localY = 0;
+  bool settleScale = false;  // a 0.4 s scale tween back to 1, for a pulse paused part-way
+  int sorting = 0;
+  std::string_view step;  // called on "BulbRepair1" once placed
+  std::array<TintOp, 2> dropTints{};
+  std::string_view shownAfterDrop;  // shown once the rest sorting is back
+  bool resumeAtDrop = true;
+};
+
+std::span<const RepairPart> repairParts();
+
+enum class DragKind { Tool, Item, Repair, Sticker, Bare };
+
 // One row of the family: what a member changes in the mechanic.
 struct DragMember {
   std::string_view type;
-  bool item = false;             // a fridge item: tag gate, basket test, no "Arrow1"
+  DragKind kind = DragKind::Tool;
   std::string_view toolName;     // tools: the name gate
   std::string_view spot;         // tools: the reference spot whose alpha shows "Arrow1"
   bool pickUpAtOrAbove = false;  // tools: the pick-up shows "Arrow1" at alpha >= 0, else at alpha <= 0
@@ -45,9 +95,9 @@ struct DragMember {
 
 const DragMember& dragMember(std::string_view type);
 
-class Drag : public engine::Behaviour {
+class DragMechanic : public engine::Behaviour {
  public:
-  explicit Drag(const DragMember& member) : m_(member) {}
+  explicit DragMechanic(const DragMember& member) : m_(member) {}
 
   engine::Vec3 offset;       // tool position minus the pointer's world point at pick-up
   engine::Vec3 screenPoint;  // never assigned: its z is the depth of every pointer conversion
@@ -69,9 +119,16 @@ class Drag : public engine::Behaviour {
   void setSorting(int order);
   void returnToRest();
   void showArrow1(bool on);
+  void tint(std::string_view name, engine::Color c);
+  void follow();
   // The item's number when the basket accepts its name, else 0.
   int itemNumber() const;
   void takeIntoBasket(int n);
+  const RepairPart* part() const;
+  void snap(const RepairPart& p);
+  // Stickers: "S" + n, with n from 1 to 6; 0 for any other name.
+  int stickerNumber() const;
+  bool stickerInPlay() const;
   static void run(const std::vector<std::function<void()>>& callbacks);
 
   const DragMember& m_;
@@ -80,11 +137,11 @@ class Drag : public engine::Behaviour {
 };
 
 // Each member is its own class over the one mechanic, so scenes attach and detach it by name.
-#define COOLFIX_DRAG_MEMBER(Name)      \
-  class Name final : public Drag {     \
-   public:                             \
-    BEHAVIOUR_TYPE(Name)               \
-    Name() : Drag(dragMember(TYPE)) {} \
+#define COOLFIX_DRAG_MEMBER(Name)              \
+  class Name final : public DragMechanic {     \
+   public:                                     \
+    BEHAVIOUR_TYPE(Name)                       \
+    Name() : DragMechanic(dragMember(TYPE)) {} \
   };
 COOLFIX_DRAG_MEMBER(LiquidDrag)
 COOLFIX_DRAG_MEMBER(BrushDrag)
@@ -94,6 +151,9 @@ COOLFIX_DRAG_MEMBER(ClothDrag1)
 COOLFIX_DRAG_MEMBER(IndoorDrag)
 COOLFIX_DRAG_MEMBER(IndoorDrag2)
 COOLFIX_DRAG_MEMBER(IndoorDrag3)
+COOLFIX_DRAG_MEMBER(ExteriorCleaningDrag)
+COOLFIX_DRAG_MEMBER(s5_Drag2)
+COOLFIX_DRAG_MEMBER(Drag)
 #undef COOLFIX_DRAG_MEMBER
 
 void registerDrags(engine::Registry& r);

@@ -18,7 +18,7 @@ constexpr const char* USAGE =
     "usage: coolfix [--content DIR] [--data-dir DIR] [--seed N] [--trace FILE|-] [--record FILE] [--size WxH] [--stats]\n"
     "               [--script FILE] [--collector URL|none] [--ads fill|none|fail]\n"
     "       coolfix --headless [--script FILE|-] [--autoplay [--shots DIR]] [--trace FILE|-] [--data-dir DIR]\n"
-    "               [--seed N] [--content DIR] [--collector URL|none] [--ads fill|none|fail]\n"
+    "               [--seed N] [--content DIR] [--size WxH] [--collector URL|none] [--ads fill|none|fail]\n"
     "       coolfix --report DIR [--data-dir DIR]   (the analytics funnel as DIR/funnel.svg)\n";
 
 // Content next to the program's working folder, else the source tree it was built from.

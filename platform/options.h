@@ -21,7 +21,7 @@ struct Options {
   std::string ads;  // the simulated networks: fill, none or fail; empty takes the front end's default
   uint32_t seed = 1;
   std::optional<std::string> collector;  // --collector: in place of content/config's; "" is none
-  int windowW = 0, windowH = 0;  // window: its first size (--size WxH)
+  int windowW = 0, windowH = 0;  // --size WxH: the window's first size; headless, the screenshots' size
 };
 
 // The platform's per-user folder for saves and the event log.

@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/scene_flow.h"
 #include "game/scene_index.h"
+#include "scenes/fridge_art.h"
 #include "scenes/scenes.h"
 
 namespace game {
@@ -17,8 +18,6 @@ constexpr float BASKET_IN_X = -3.28f, BASKET_OUT_X = -7.37f, BASKET_Y = -2.2f;
 constexpr float NEXT_X = 3.42f, NEXT_Y = -2.14f;
 constexpr float BASKET_DELAY = 1.5f, BASKET_OUT_DELAY = 1.5f, NEXT_DELAY = 1.3f;
 constexpr int MUD = 10, DUST = 8;
-// The open frames are 540 px wide with the cabinet in their left 360 px; this keeps the cabinet still.
-constexpr float OPEN_FRAME_SHIFT = 0.75f;
 
 }  // namespace
 

@@ -8,6 +8,8 @@ void registerScenes(engine::Registry& r) {
   registerEmptying(r);
   registerExteriorCleaning(r);
   registerInteriorCleaning(r);
+  registerBulbRepair(r);
+  registerDecoration(r);
 }
 
 }  // namespace game

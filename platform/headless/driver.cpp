@@ -228,7 +228,7 @@ bool checkCommand(const Command& c, std::string& error) {
              bad("expect pref KEY INT|\"TEXT\": \"" + a[2] + "\" is neither");
     if (a.size() == 3) {
       static const std::set<std::string> numbers = {"x", "y", "z", "rot", "alpha", "sorting", "fill"};
-      static const std::set<std::string> flags = {"active", "button", "collider", "image"};
+      static const std::set<std::string> flags = {"active", "button", "collider", "image", "playing"};
       const std::string& want = a[2];
       if (numbers.count(a[1]))
         return toFloat(want, f) || want == "null" ||
@@ -237,7 +237,7 @@ bool checkCommand(const Command& c, std::string& error) {
         return want == "true" || want == "false" || (want == "null" && a[1].rfind("has:", 0) != 0) ||
                bad("expect NAME " + a[1] + " takes true, false or null, not \"" + want + "\"");
       if (a[1] == "sprite") return true;
-      return bad("unknown field \"" + a[1] + "\" (x y z rot alpha sorting sprite active button collider fill image has:BEHAVIOUR)");
+      return bad("unknown field \"" + a[1] + "\" (x y z rot alpha sorting sprite active button collider fill image playing has:BEHAVIOUR)");
     }
     return bad("usage: expect scene NAME|INDEX | expect [no-]event NAME | expect [no-]log TEXT | expect [no-]ad WORDS | "
                "expect then event|log|ad ... | expect pref KEY VALUE | expect NAME FIELD VALUE");
@@ -531,6 +531,7 @@ int Driver::expect(const Command& c, std::string& message) {
     text = o->button ? tri(true, o->button->enabled) : tri(o->uiButton.has_value(), o->uiButton && o->uiButton->interactable);
   else if (field == "collider") text = tri(o->collider.has_value(), o->collider && o->collider->enabled);
   else if (field == "image") text = tri(o->uiImage.has_value(), o->uiImage && o->uiImage->enabled);
+  else if (field == "playing") text = tri(o->sound.has_value(), o->sound && o->sound->playing);
   else if (field.rfind("has:", 0) == 0) text = o->behaviour(field.substr(4)) ? "true" : "false";
   if (number) {
     float w;

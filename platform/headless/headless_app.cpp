@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "engine/clip_library.h"
 #include "engine/read_file.h"
-#include "platform/headless/driver.h"
 #include "platform/run.h"
+#include "platform/headless/driver.h"
 #include "platform/sdl/offscreen.h"
 
 namespace headless {
@@ -37,73 +38,104 @@ class SilentAudio : public engine::AudioDevice {
 
 constexpr size_t MAX_SCRIPT_BYTES = 16u << 20;
 
-Driver::Screenshot shooter(const std::string& content) {
-  return [content](engine::World& w, const std::string& file, std::string& error) {
+// Screenshots come out at --size when it is given, else at the 1280x720 the art is drawn for.
+Driver::Screenshot shooter(const platform::Options& o) {
+  int width = o.windowW > 0 ? o.windowW : 1280, height = o.windowH > 0 ? o.windowH : 720;
+  auto camera = std::make_shared<sdlfront::OffscreenCamera>(o.contentDir, width, height);
+  return [camera](engine::World& w, const std::string& file, std::string& error) {
     std::error_code ec;
     if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
-    return sdlfront::renderToPng(w, content, file, 1280, 720, &error);
+    return camera->shoot(w, file, &error);
   };
 }
 
-int runScript(const platform::Options& o, std::istream& in, bool live, std::ostream* traceOut,
-              const std::string& dataDir, const std::string& shots, const std::string& label) {
-  const std::string who = label.empty() ? "" : label + ": ";
-  std::vector<Command> commands;
-  std::string line, error;
-  int n = 0;
-  // A file is checked whole before it runs, so a typo on its last line costs no run.
-  if (!live) {
-    while (std::getline(in, line)) {
-      auto c = parseLine(line, ++n, error);
-      if (!error.empty()) {
-        std::cerr << who << error << '\n';
-        return EXIT_USAGE;
-      }
-      if (c) commands.push_back(std::move(*c));
-    }
+// Gestures the bot makes in each scene it visits, in visit order: where a task's middle and end fall.
+using TouchPlan = std::vector<int>;
+
+bool isGesture(const Command& c) {
+  return c.verb == "tap" || c.verb == "press" || c.verb == "drag" || c.verb == "back";
+}
+
+// A whole script file, checked before it runs so that a typo on its last line costs no run.
+bool readScript(const std::string& file, std::vector<Command>& commands, const std::string& who) {
+  std::string error;
+  auto text = engine::readFile(file, MAX_SCRIPT_BYTES, error);
+  if (!text) {
+    std::cerr << who << "the script " << error << '\n';
+    return false;
   }
+  std::istringstream in(*text);
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    auto c = parseLine(line, ++n, error);
+    if (!error.empty()) {
+      std::cerr << who << error << '\n';
+      return false;
+    }
+    if (c) commands.push_back(std::move(*c));
+  }
+  return true;
+}
+
+// Runs commands from `in` (live) or `commands`. With `shots`, a PNG of every scene a second in (or just before its
+// first touch); with a `plan` too, one in the middle of each task and one just before its last touch. `survey`
+// collects the plan instead.
+int runScript(const platform::Options& o, std::istream* in, const std::vector<Command>& commands,
+              std::ostream* traceOut, const std::string& dataDir, const std::string& shots, const std::string& label,
+              const TouchPlan* plan = nullptr, TouchPlan* survey = nullptr) {
+  const std::string who = label.empty() ? "" : label + ": ";
   RecordingSink sink(traceOut);
   SilentAudio audio(o.contentDir);
   auto run = platform::startRun(o, dataDir, &sink, &audio);
   if (!run) return EXIT_CONTENT;
-  Driver d(*run->world, sink, shooter(o.contentDir));
+  Driver::Screenshot shot = shooter(o);
+  Driver d(*run->world, sink, shot);
   d.closeAds = o.autoplay;
-  int lastScene = -1;
-  int sceneFrames = 0, shotNo = 0;
+  int lastScene = -1, visit = -1;
+  int sceneFrames = 0, shotNo = 0, gestures = 0;
   bool shotThisScene = false;
-  auto shoot = [&](engine::World& w) {
+  auto shoot = [&](engine::World& w, const char* stage) {
     char name[256];
-    std::snprintf(name, sizeof name, "%s/%s-%02d-%02d-%s.png", shots.c_str(), label.c_str(), ++shotNo,
-                  w.scenes().index(), w.scenes().name().c_str());
+    std::snprintf(name, sizeof name, "%s/%s-%02d-%02d-%s%s.png", shots.c_str(), label.c_str(), ++shotNo,
+                  w.scenes().index(), w.scenes().name().c_str(), stage);
     std::string error;
-    if (!shooter(o.contentDir)(w, name, error)) std::cerr << who << error << '\n';
-    shotThisScene = true;
+    if (!shot(w, name, error)) std::cerr << who << error << '\n';
   };
-  if (!shots.empty()) {
-    d.afterFrame = [&](engine::World& w) {
-      if (w.scenes().index() != lastScene)
-        lastScene = w.scenes().index(), sceneFrames = 0, shotThisScene = false;
-      // The shot is of the scene, not of an ad over it.
-      if (w.covered()) return;
-      // A second into each scene, once its opening tweens have settled.
-      if (++sceneFrames == 75 && !shotThisScene) shoot(w);
-    };
-  }
-  // A scene the bot leaves sooner is shot just before its first touch.
-  auto beforeTouch = [&](const Command& c) {
-    if (shots.empty() || shotThisScene) return;
-    if (c.verb == "tap" || c.verb == "press" || c.verb == "drag" || c.verb == "back") shoot(*run->world);
+  d.afterFrame = [&](engine::World& w) {
+    if (w.scenes().index() != lastScene) {
+      lastScene = w.scenes().index(), sceneFrames = 0, shotThisScene = false, gestures = 0, ++visit;
+      if (survey) survey->push_back(0);
+    }
+    // The shot is of the scene, not of an ad over it.
+    if (w.covered()) return;
+    // A second into each scene, once its opening tweens have settled.
+    if (!shots.empty() && ++sceneFrames == 75 && !shotThisScene) shoot(w, ""), shotThisScene = true;
   };
+  auto planned = [&]() { return plan && visit >= 0 && visit < static_cast<int>(plan->size()) ? (*plan)[visit] : 0; };
   auto execute = [&](const Command& c) {
-    beforeTouch(c);
+    bool gesture = isGesture(c);
+    int k = 0, n = 0;
+    if (gesture) {
+      k = ++gestures, n = planned();
+      if (survey && !survey->empty()) ++survey->back();
+      if (!shots.empty()) {
+        // A scene the bot leaves sooner is shot just before its first touch.
+        if (!shotThisScene) shoot(*run->world, ""), shotThisScene = true;
+        if (n >= 2 && k == n) shoot(*run->world, "-end");
+      }
+    }
     std::string msg;
     int rc = d.run(c, msg);
     if (rc) std::cerr << who << msg << '\n';
     sink.flush();
+    if (!rc && gesture && !shots.empty() && n >= 2 && k == (n + 1) / 2 && k < n) shoot(*run->world, "-mid");
     return rc;
   };
-  if (live) {
-    while (std::getline(in, line)) {
+  if (in) {
+    std::string line, error;
+    int n = 0;
+    while (std::getline(*in, line)) {
       auto c = parseLine(line, ++n, error);
       if (!c) {
         if (!error.empty()) {
@@ -161,18 +193,22 @@ int runHeadless(const platform::Options& o) {
     }
     if (!o.shotsDir.empty()) fs::create_directories(o.shotsDir, ec);
     for (const auto& b : books) {
-      std::string err;
-      auto text = engine::readFile(b.string(), MAX_SCRIPT_BYTES, err);
-      if (!text) {
-        std::cerr << "coolfix: " << err << '\n';
-        return EXIT_CONTENT;
-      }
-      std::istringstream in(*text);
       std::string label = b.stem().string();
+      std::vector<Command> commands;
+      if (!readScript(b.string(), commands, label + ": ")) return EXIT_CONTENT;
       // Every playbook starts from a fresh install of its own.
       std::string data = (fs::path(o.dataDir) / ("autoplay-" + label)).string();
       fs::remove_all(data, ec);
-      int rc = runScript(o, in, false, traceOut, data, o.shotsDir, label);
+      int rc = EXIT_DONE;
+      if (o.shotsDir.empty()) {
+        rc = runScript(o, nullptr, commands, traceOut, data, "", label);
+      } else {
+        // A silent first run finds how many touches each task takes, so the second can shoot its middle and end.
+        TouchPlan plan;
+        rc = runScript(o, nullptr, commands, nullptr, data, "", label, nullptr, &plan);
+        fs::remove_all(data, ec);
+        if (rc == EXIT_DONE) rc = runScript(o, nullptr, commands, traceOut, data, o.shotsDir, label, &plan);
+      }
       std::cout << "playbook " << label << ": " << (rc == 0 ? "played" : "FAILED") << std::endl;
       if (rc) return rc;
     }
@@ -182,15 +218,10 @@ int runHeadless(const platform::Options& o) {
     std::cerr << "coolfix: --headless needs --script FILE|- or --autoplay\n";
     return EXIT_USAGE;
   }
-  if (o.script == "-") return runScript(o, std::cin, true, traceOut, o.dataDir, "", "");
-  std::string err;
-  auto text = engine::readFile(o.script, MAX_SCRIPT_BYTES, err);
-  if (!text) {
-    std::cerr << "coolfix: the script " << err << '\n';
-    return EXIT_USAGE;
-  }
-  std::istringstream in(*text);
-  return runScript(o, in, false, traceOut, o.dataDir, o.shotsDir, "");
+  if (o.script == "-") return runScript(o, &std::cin, {}, traceOut, o.dataDir, "", "");
+  std::vector<Command> commands;
+  if (!readScript(o.script, commands, "coolfix: ")) return EXIT_USAGE;
+  return runScript(o, nullptr, commands, traceOut, o.dataDir, o.shotsDir, "");
 }
 
 }  // namespace headless

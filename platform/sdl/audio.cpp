@@ -1,8 +1,11 @@
 #include "platform/sdl/audio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/object.h"
@@ -13,15 +16,46 @@ namespace {
 uint64_t key(const engine::GameObject& o) { return (uint64_t(o.id.index) << 32) | o.id.gen; }
 }  // namespace
 
+namespace {
+
+// The sound library chatters on stderr while it looks for a device; its findings are kept to one line of ours.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// Mono: every clip is a mono effect or tune, and a mono chunk is half the memory.
+bool openDevice() {
+  QuietStderr quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) == 0) return true;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return false;
+}
+
+}  // namespace
+
 MixerAudio::MixerAudio(const std::string& contentDir)
     : soundsDir_(contentDir + "/sounds"), clips_(soundsDir_) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    SDL_Log("no audio: %s", SDL_GetError());
-    return;
-  }
-  // Mono: every clip is a mono effect or tune, and a mono chunk is half the memory.
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
-    SDL_Log("no audio: %s", Mix_GetError());
+  if (!openDevice()) {
+    std::fprintf(stderr, "coolfix: no audio device, playing silent\n");
     return;
   }
   Mix_AllocateChannels(24);

@@ -156,6 +156,29 @@ Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
   return upload(texts_, s);
 }
 
+void Renderer::drawScrolled(Cached& tex, const SDL_FRect& dst, engine::Vec2 offset) {
+  auto wrap = [](float v) { return v - std::floor(v); };
+  // A positive offset moves the picture left and down, as a texture's does.
+  int cut = static_cast<int>(std::lround(wrap(offset.x) * tex.w)) % std::max(1, tex.w);
+  int row = static_cast<int>(std::lround((1 - wrap(offset.y)) * tex.h)) % std::max(1, tex.h);
+  const int cols[2][2] = {{cut, tex.w - cut}, {0, cut}}, rows[2][2] = {{row, tex.h - row}, {0, row}};
+  float ky = dst.h / static_cast<float>(tex.h), kx = dst.w / static_cast<float>(tex.w);
+  SDL_SetTextureScaleMode(tex.tex, SDL_ScaleModeNearest);
+  float y = dst.y;
+  for (const auto& r : rows) {
+    if (r[1] <= 0) continue;
+    float x = dst.x;
+    for (const auto& c : cols) {
+      if (c[1] <= 0) continue;
+      SDL_Rect src{c[0], r[0], c[1], r[1]};
+      SDL_FRect to{x, y, c[1] * kx, r[1] * ky};
+      SDL_RenderCopyF(r_, tex.tex, &src, &to);
+      x += to.w;
+    }
+    y += r[1] * ky;
+  }
+}
+
 void Renderer::trim() { evictUnused(frame_ > 600 ? frame_ - 600 : 0); }
 
 void Renderer::evictUnused(uint64_t usedSince) {
@@ -173,7 +196,8 @@ void Renderer::evictUnused(uint64_t usedSince) {
 
 bool Renderer::ItemSig::operator==(const ItemSig& o) const {
   return obj == o.obj && sub == o.sub && x == o.x && y == o.y && rot == o.rot && sx == o.sx && sy == o.sy &&
-         r == o.r && g == o.g && b == o.b && a == o.a && fill == o.fill && name == o.name;
+         r == o.r && g == o.g && b == o.b && a == o.a && fill == o.fill && ou == o.ou && ov == o.ov &&
+         name == o.name;
 }
 
 void Renderer::signature(engine::World& w, const Item& it, ItemSig& out) {
@@ -184,6 +208,8 @@ void Renderer::signature(engine::World& w, const Item& it, ItemSig& out) {
   engine::Color c = it.sub == 1 ? o.text->color : it.layer == 0 ? o.sprite->tint : o.uiImage->color;
   out.r = c.r, out.g = c.g, out.b = c.b, out.a = c.a;
   out.fill = it.layer == 1 && o.uiImage ? o.uiImage->fill : 1;
+  engine::Vec2 scroll = it.layer == 0 && it.sub == 0 ? o.sprite->textureOffset : engine::Vec2{};
+  out.ou = scroll.x, out.ov = scroll.y;
   const std::string& name = it.sub == 1 ? o.text->text : it.layer == 0 ? o.sprite->frame : o.uiImage->image;
   if (out.name != name) out.name = name;
 }
@@ -307,6 +333,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         SDL_FRect dst{c.x - tex->w / 2.0f, c.y - tex->h / 2.0f, static_cast<float>(tex->w), static_cast<float>(tex->h)};
         SDL_SetTextureColorMod(tex->tex, channel(t.color.r), channel(t.color.g), channel(t.color.b));
         SDL_SetTextureAlphaMod(tex->tex, channel(t.color.a));
+        SDL_SetTextureScaleMode(tex->tex, std::fabs(rot) < 1e-3f ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
         continue;
       }
@@ -341,12 +368,19 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       }
       SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx};
       SDL_SetTextureBlendMode(tex->tex, tex->opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (it.layer == 0 && (o.sprite->textureOffset.x != 0 || o.sprite->textureOffset.y != 0)) {
+        drawScrolled(*tex, dst, o.sprite->textureOffset);
+        continue;
+      }
       // The plain copy skips the software renderer's rotate-and-flip path, which builds a surface per call.
-      if (std::fabs(rot) < 1e-3f && flip == SDL_FLIP_NONE)
+      if (std::fabs(rot) < 1e-3f && flip == SDL_FLIP_NONE) {
+        SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeNearest);
         SDL_RenderCopyF(r_, tex->tex, nullptr, &dst);
-      else
+      } else {
+        // Filtered, so turned art keeps smooth edges; the plain copy stays on the fast unfiltered path.
+        SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeLinear);
         SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
-    
+      }
     }
   };
 

@@ -51,7 +51,7 @@ class Renderer {
   struct ItemSig {
     const engine::GameObject* obj = nullptr;
     int sub = 0;
-    float x = 0, y = 0, rot = 0, sx = 0, sy = 0, r = 0, g = 0, b = 0, a = 0, fill = 0;
+    float x = 0, y = 0, rot = 0, sx = 0, sy = 0, r = 0, g = 0, b = 0, a = 0, fill = 0, ou = 0, ov = 0;
     std::string name;
     bool operator==(const ItemSig& o) const;
   };
@@ -63,6 +63,8 @@ class Renderer {
   const ImageInfo& info(const std::string& name);
   Cached* image(const std::string& name, int w, int h);
   Cached* text(const engine::Text& t, float scale);
+  // The texture in up to four pieces, so its picture wraps around inside `dst`.
+  void drawScrolled(Cached& tex, const SDL_FRect& dst, engine::Vec2 offset);
   // Makes a texture of the surface (and frees it), cached under key_.
   Cached* upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s);
   TTF_Font* font(int px, bool bold);

@@ -30,6 +30,7 @@ TEST(NetworkConfig, TheShippedFileReadsCleanlyAndKnowsEveryUnitTheGameUses) {
   for (const auto& o : splash["objects"]) {
     const nlohmann::json scripts = o.value("scripts", nlohmann::json::array());
     for (const auto& s : scripts) {
+      if (!s.is_object()) continue;  // a script named alone has no fields
       const nlohmann::json fields = s.value("fields", nlohmann::json::object());
       for (auto& [key, v] : fields.items()) {
         // The live and test records and the app-open unit are on the network; the iOS record is never used.

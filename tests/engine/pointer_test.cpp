@@ -54,6 +54,16 @@ TEST_F(PointerTest, PointerGoesToTheTopmostColliderAndButtonsFireOnlyOverThemsel
   in.pointer = at(0.2f, 0), in.pointerDown = in.pressed = true;
   tw.frames(1);
   EXPECT_EQ(logged("Low.down").size(), 1u);
+  in.pointerDown = false, in.released = true;
+  tw.frames(1);
+  // A collider on an object scaled to nothing, as in a closed pop-up, covers no point: the press goes beneath.
+  tw->objects().find("High")->setCollider(true);
+  tw->objects().find("High")->localScale = {0, 0, 1};
+  probeLog().clear();
+  in.pointer = at(3, 0), in.pointerDown = in.pressed = true;
+  tw.frames(1);
+  EXPECT_EQ(logged("Right.down").size(), 1u);
+  EXPECT_TRUE(logged("High.down").empty());
 }
 
 TEST_F(PointerTest, OverlappingCollidersAreRankedBySortingThenDepthThenSceneOrder) {

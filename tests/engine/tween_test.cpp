@@ -165,6 +165,32 @@ TEST_F(TweenTest, FillAndValueTweens) {
   EXPECT_NEAR(seen, 20, 1e-4);
 }
 
+// Rotation targets as iTween reads them: the short way round, and long targets lose one turn only.
+TEST_F(TweenTest, RotationTakesTheShortWayAndLongTargetsStillSpin) {
+  struct Case {
+    float start, to, speed, seconds, expect;
+  };
+  const Case cases[] = {
+      {350, 10, 20, 1, 370},        // across zero: +20, not -340
+      {10, 350, 20, 1, -10},        // and back the other way
+      {5, -5, 45, 1, -5},           // a wobble stays a wobble
+      {0, -1080, 45, 16, -720},     // a fan's "three turns" spins twice, at the asked speed
+      {5, -15000, 20, 60, -1195},    // a clock hand keeps turning, not a short hop to 120
+  };
+  for (const Case& c : cases) {
+    o().localRot = c.start;
+    TweenDef d;
+    d.kind = TweenKind::Rotate;
+    d.to = {0, 0, c.to};
+    d.axes = engine::AXIS_Z;
+    d.speed = c.speed;
+    tw->tweens().add(o(), d);
+    tw.seconds(c.seconds);
+    EXPECT_NEAR(o().localRot, c.expect, 0.05f) << c.start << " to " << c.to;
+    tw->tweens().stopAll(o().id);
+  }
+}
+
 TEST(EasingTest, CurvesHitTheirEndsAndShapes) {
   using engine::Ease;
   struct Case {

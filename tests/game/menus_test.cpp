@@ -144,4 +144,27 @@ TEST_F(Menus, RateOpensTheStorePageOfThisApp) {
   EXPECT_EQ(tw->scenes().index(), 14);
 }
 
+// The screen behind the exit pop-up darkens as the pop-up comes in, and clears as it goes; the menu's buttons
+// are heard, a dead one is not.
+TEST_F(Menus, TheExitPopUpComesOverADimmedScreenAndLiveButtonsClick) {
+  open(14);
+  tw.frames(2);
+  auto dim = [&] { return obj(*tw, "PopDim").uiImage->color.a; };
+  EXPECT_FLOAT_EQ(dim(), 0);
+  tw->input().backPressed = tw->input().backReleased = true;
+  tw.frames(1);
+  tw.seconds(1.6f);
+  EXPECT_NEAR(dim(), 0.55f, 0.02f);
+  EXPECT_FALSE(obj(*tw, "Play").button->enabled);
+  int clicks = tw.sink.count({"\"name\":\"click\"", "\"play\""});
+  tap("Play");
+  EXPECT_EQ(tw.sink.count({"\"name\":\"click\"", "\"play\""}), clicks) << "a disabled button is silent";
+  tap("No");
+  EXPECT_EQ(tw.sink.count({"\"name\":\"click\"", "\"play\""}), clicks + 1);
+  tw.seconds(1.6f);
+  EXPECT_NEAR(dim(), 0, 0.02f);
+  tap("Play");
+  EXPECT_EQ(tw.sink.count({"\"name\":\"click\"", "\"play\""}), clicks + 2);
+}
+
 }  // namespace

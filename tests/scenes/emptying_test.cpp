@@ -251,7 +251,7 @@ TEST_P(Emptying, AnItemOnTheBasketsBorderIsNotTaken) {
   moveTo({-1.5f, -1.4f, 0});
   // Pick the pointer offset that puts the held item exactly on the border.
   auto& in = t->input();
-  engine::Vec3& offset = it.get<game::Drag>()->offset;
+  engine::Vec3& offset = it.get<game::DragMechanic>()->offset;
   in.pointer = t->viewport().worldToScreen({-2.51f, -1.4f, 0});
   for (int i = 0; i < 64; ++i, in.pointer.x = std::nextafter(in.pointer.x, 1e9f)) {
     float x = t->viewport().screenToWorld(in.pointer).x;
@@ -263,7 +263,7 @@ TEST_P(Emptying, AnItemOnTheBasketsBorderIsNotTaken) {
   ASSERT_EQ(pos("item1").x, -2.51f);
   EXPECT_FLOAT_EQ(alpha("item1"), 1);
   EXPECT_EQ(script().counter, 1);
-  EXPECT_NE(it.get<game::Drag>(), nullptr);
+  EXPECT_NE(it.get<game::DragMechanic>(), nullptr);
 
   moveTo({-2.53f - offset.x, -1.4f - offset.y, 0}, 1);
   EXPECT_FLOAT_EQ(alpha("item1"), 0) << "a hair inside, it is taken while still held";

@@ -230,14 +230,8 @@ TEST_P(Interior, TheChainCleansTheInsideAndNextLeavesForTheRepairThroughTheLoadi
   tap("Next");
   EXPECT_EQ(game::GameManager::Instance(*t).SelectionJ, 11);
   EXPECT_EQ(t->scenes().index(), 2);
-  // The repair scene is not built yet: the loading screen says so and stays.
   t.seconds(5);
-  EXPECT_EQ(t->scenes().index(), 2);
-  int errors = 0;
-  for (const auto& l : t.sink.lines)
-    if (l.find("\"level\":\"error\"") != std::string::npos) ++errors, allowedError = l;
-  EXPECT_EQ(errors, 1);
-  EXPECT_NE(allowedError.find("repair.json"), std::string::npos) << allowedError;
+  EXPECT_EQ(t->scenes().index(), 11);
 }
 
 TEST_P(Interior, AStageEndsOnceEvenWhileItsAlphasStayPastTheThreshold) {
@@ -264,7 +258,9 @@ TEST_P(Interior, AStageEndsOnceEvenWhileItsAlphasStayPastTheThreshold) {
   EXPECT_FLOAT_EQ(alpha("obj"), -1);
   EXPECT_EQ(played("sound", "task4"), 1);
   EXPECT_EQ(played("sound", fridge().clothChime), 1);
-  EXPECT_EQ(obj("Next").behaviours.size(), 1u) << "NextCome ran once";
+  int wobbles = 0;
+  for (const auto& b : obj("Next").behaviours) wobbles += b->typeName() == "ButtonEffect";
+  EXPECT_EQ(wobbles, 1) << "NextCome ran once";
 }
 
 TEST_P(Interior, OneFrameCanEndTwoStages) {

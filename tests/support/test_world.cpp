@@ -55,7 +55,8 @@ void TestWorld::moveTo(engine::Vec3 at, int n) {
 
 void TestWorld::tap(const engine::GameObject& o) {
   engine::Vec3 p = world->hierarchy().position(o);
-  if (o.collider && !o.uiButton) p.x += o.collider->offset.x, p.y += o.collider->offset.y;
+  engine::Vec3 s = world->hierarchy().lossyScale(o);
+  if (o.collider && !o.uiButton) p.x += o.collider->offset.x * s.x, p.y += o.collider->offset.y * s.y;
   pressAt(p);
   release();
 }
