@@ -98,6 +98,7 @@ void EventQueue::importLegacy(engine::Database& db, const std::filesystem::path&
   std::string line =
       "EventQueue: queued " + std::to_string(old.events.size()) + " events from " + file.string();
   if (old.skipped) line += " (" + std::to_string(old.skipped) + " unreadable lines skipped)";
+  if (old.cut) line += " (its oldest part, past what the queue keeps, left out)";
   line +=
       ec ? "; could not rename it to " + kept.string() + ": " + ec.message() : "; kept as " + kept.string();
   log("info", line);

@@ -1,26 +1,26 @@
 #include "analytics/events_jsonl_import.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <system_error>
+
+#include "engine/read_file.h"
 
 namespace analytics {
 
+// More than the queue keeps: what lies before this many bytes from the end would be dropped at once anyway.
+constexpr size_t MAX_TAIL_BYTES = 8u << 20;
+
 LegacyEvents readLegacyEvents(const std::filesystem::path& file) {
   LegacyEvents out;
-  std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  if (status.type() == std::filesystem::file_type::not_found) return out;
+  if (engine::pathKind(file.string()) == engine::PathKind::Missing) return out;
   out.found = true;
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  if (!std::filesystem::is_regular_file(status) || !(bytes << in.rdbuf())) {
-    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file, ec) == 0) return out;
-    out.problem = "cannot be read";
+  std::string why;
+  auto bytes = engine::readTail(file.string(), MAX_TAIL_BYTES, out.cut, why);
+  if (!bytes) {
+    out.problem = "cannot be read (" + why.substr(file.string().size() + 2) + ")";
     return out;
   }
-  std::istringstream lines(bytes.str());
+  std::istringstream lines(*bytes);
   std::string line;
   while (std::getline(lines, line)) {
     if (line.empty()) continue;

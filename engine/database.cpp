@@ -4,11 +4,16 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/read_file.h"
+
 namespace engine {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The saves and a capped event queue stay far below this.
+constexpr unsigned long long MAX_BYTES = 1ull << 30;
 
 // A writer waits this long for another connection's write lock before its transaction gives up.
 constexpr int BUSY_TIMEOUT_MS = 200;
@@ -101,6 +106,25 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path& file, cons
   if (ec) {
     say("error", "Database: cannot create folder " + file.parent_path().string() + ": " + ec.message());
     return nullptr;
+  }
+  // Something other than a file in the database's place (a pipe would hold the start for ever, a device
+  // never ends), or a file far beyond anything the game writes, is not the player's save: it goes aside.
+  for (const char* part : {"", "-wal", "-shm"}) {
+    const fs::path p = withSuffix(file, part);
+    unsigned long long size = 0;
+    PathKind kind = pathKind(p.string(), &size);
+    const char* what = kind == PathKind::Other ? "is not a regular file"
+                       : size > MAX_BYTES      ? "is far too large"
+                                               : nullptr;
+    if (kind == PathKind::Missing || !what) continue;
+    if (*part) {
+      std::error_code rm;
+      fs::remove(p, rm);
+      say("error", "Database: " + p.string() + " " + what +
+                       (rm ? "; could not remove it: " + rm.message() : "; removed"));
+    } else {
+      say("error", "Database: " + file.string() + " " + what + moveAside(file) + "; starting from defaults");
+    }
   }
   for (int tries = 0; tries < 2; ++tries) {
     Attempt a = tryOpen(file);

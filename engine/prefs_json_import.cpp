@@ -2,16 +2,18 @@
 
 #include <climits>
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <system_error>
+
+#include "engine/read_file.h"
 
 namespace engine {
 
 namespace {
 
 using Json = nlohmann::json;
+
+// An old save held a handful of keys; anything near this size is not one.
+constexpr size_t MAX_BYTES = 1u << 20;
 
 std::optional<int> asInt(const Json& v) {
   if (v.is_number_unsigned()) {
@@ -49,16 +51,14 @@ std::string checkShape(const Json& doc) {
 
 std::optional<LegacyPrefs> readLegacyPrefs(const std::filesystem::path& file, std::string& problem) {
   problem.clear();
-  std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (!std::filesystem::is_regular_file(status) || !(text << in.rdbuf())) {
-    problem = "cannot be read";
+  if (pathKind(file.string()) == PathKind::Missing) return std::nullopt;
+  std::string why;
+  auto text = readFile(file.string(), MAX_BYTES, why);
+  if (!text) {
+    problem = "cannot be read (" + why.substr(file.string().size() + 2) + ")";
     return std::nullopt;
   }
-  const std::string bytes = text.str();
+  const std::string& bytes = *text;
   const Json doc = Json::parse(bytes, nullptr, false);
   if (doc.is_discarded()) {
     problem = "is not valid JSON (" + std::to_string(bytes.size()) + " bytes)";

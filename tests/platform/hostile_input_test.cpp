@@ -1,6 +1,7 @@
 // Bad content and bad scripts, as a hostile tester makes them: each ends the run with its exit code and a
 // message naming the file and place, never with a crash, a hang or a run reported as done.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,15 +64,19 @@ class HostileInputTest : public ::testing::Test {
     o.headless = true;
     o.script = scriptPath;
     o.contentDir = content().string();
-    o.dataDir = (root / "data").string();
+    o.dataDir = data().string();
+    o.trace = (root / "trace.jsonl").string();
     testing::internal::CaptureStderr();
     int rc = headless::runHeadless(o);
     said = testing::internal::GetCapturedStderr();
+    std::ifstream t(o.trace);
+    traced.assign(std::istreambuf_iterator<char>(t), {});
     return rc;
   }
+  fs::path data() const { return root / "data"; }
 
   fs::path root;
-  std::string said;
+  std::string said, traced;
 };
 
 TEST_F(HostileInputTest, ABrokenSceneReachedLaterEndsTheRunWithExit3AndSaysWhere) {
@@ -217,6 +222,73 @@ TEST_F(HostileInputTest, BadScriptsEndWithExit2AndTheirLineBeforeAnythingRuns) {
   fs::create_directory(root / "a-folder");
   EXPECT_EQ(run("", (root / "a-folder").string()), 2);
   EXPECT_NE(said.find("a-folder: is a folder"), std::string::npos) << said;
+}
+
+TEST_F(HostileInputTest, ASaveThatCannotBeWrittenEndsTheRunWithExit3AndThePlayGoesOn) {
+  ASSERT_EQ(run("frames 2\npref coins 1\nframes 1\n"), 0) << said;
+  // Another writer holds the database, so every save of this run fails.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((data() / "coolfix.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(run("frames 2\npref coins 2\nframes 1\nexpect pref coins 2\n"), 3) << said;
+  EXPECT_NE(said.find("the game could not be saved to"), std::string::npos) << said;
+  EXPECT_NE(traced.find("the saved game could not be written"), std::string::npos);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  // Nothing half-written: the store holds what the last good run saved.
+  EXPECT_EQ(run("frames 1\nexpect pref coins 1\n"), 0) << said;
+}
+
+TEST_F(HostileInputTest, SavesAndOldFilesThatAreNotWhatTheySeemStartTheGameFromDefaultsWithAnErrorLine) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& data)> spoil;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"the database is a pipe", [](const fs::path& d) { ::mkfifo((d / "coolfix.db").c_str(), 0644); },
+       "coolfix.db is not a regular file; moved aside"},
+      {"the database is an endless device",
+       [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "coolfix.db"); },
+       "coolfix.db is not a regular file; moved aside"},
+      {"the database is a folder", [](const fs::path& d) { fs::create_directory(d / "coolfix.db"); },
+       "coolfix.db is not a regular file; moved aside"},
+      {"its journal is a pipe", [](const fs::path& d) { ::mkfifo((d / "coolfix.db-wal").c_str(), 0644); },
+       "coolfix.db-wal is not a regular file; removed"},
+      {"an old save that is an endless device",
+       [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "prefs.json"); },
+       "prefs.json cannot be read (is not a regular file)"},
+      {"an old save that is a pipe", [](const fs::path& d) { ::mkfifo((d / "prefs.json").c_str(), 0644); },
+       "prefs.json cannot be read (is not a regular file)"},
+      {"an old save of 2 MB", [](const fs::path& d) { write(d / "prefs.json", std::string(2u << 20, '{')); },
+       "prefs.json cannot be read (is larger than"},
+      {"an old event log that is a pipe",
+       [](const fs::path& d) { ::mkfifo((d / "events.jsonl").c_str(), 0644); },
+       "events.jsonl cannot be read (is not a regular file)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fresh();
+    fs::create_directories(data());
+    k.spoil(data());
+    EXPECT_EQ(run("frames 2\npref coins 3\nframes 1\nexpect pref coins 3\n"), 0) << said;
+    EXPECT_NE(said.find(k.says), std::string::npos) << said;
+  }
+}
+
+TEST_F(HostileInputTest, AHugeOldEventLogWithATornTailIsTakenInBoundedMemoryFromItsNewestPart) {
+  fs::create_directories(data());
+  {
+    std::ofstream log(data() / "events.jsonl", std::ios::binary);
+    const std::string line = R"({"name":"Level_Start_MainMEnu","time":1700000000.5,"session":"old"})"
+                             "\n";
+    for (size_t written = 0; written < (24u << 20); written += line.size()) log << line;
+    log << R"({"name":"torn)";
+  }
+  EXPECT_EQ(run("frames 2\n"), 0) << said;
+  EXPECT_NE(traced.find("its oldest part, past what the queue keeps, left out"), std::string::npos);
+  EXPECT_NE(traced.find("1 unreadable lines skipped"), std::string::npos);
+  EXPECT_TRUE(fs::exists(data() / "events.jsonl.imported"));
 }
 
 TEST_F(HostileInputTest, QuotedNamesReachObjectsWithSpacesInThem) {
