@@ -9,15 +9,19 @@
 #include "analytics/uploader.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_app.h"
+#include "platform/headless/soak.h"
 #include "platform/options.h"
 #include "platform/sdl/window_app.h"
 
 namespace {
 
 constexpr const char* USAGE =
-    "usage: coolfix [--content DIR] [--data-dir DIR] [--seed N] [--trace FILE|-] [--record FILE] [--size WxH] [--stats]\n"
+    "usage: coolfix [--content DIR] [--data-dir DIR] [--seed N] [--trace FILE|-] [--record FILE] [--size "
+    "WxH] [--stats]\n"
     "               [--script FILE] [--collector URL|none] [--ads fill|none|fail]\n"
-    "       coolfix --headless [--script FILE|-] [--autoplay [--shots DIR]] [--trace FILE|-] [--data-dir DIR]\n"
+    "       coolfix --headless [--script FILE|-] [--autoplay [--shots DIR]] [--soak ROUNDS] [--trace "
+    "FILE|-]\n"
+    "               [--data-dir DIR]\n"
     "               [--seed N] [--content DIR] [--size WxH] [--collector URL|none] [--ads fill|none|fail]\n"
     "       coolfix --report DIR [--data-dir DIR]   (the analytics funnel as DIR/funnel.svg)\n";
 
@@ -49,6 +53,15 @@ bool parse(int argc, char** argv, platform::Options& o, std::string& error) {
       o.stats = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--soak") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || n < 1 || n > 100000) {
+        error = "--soak needs a number of rounds from 1 to 100000, not \"" + v + "\"";
+        return false;
+      }
+      o.soakRounds = static_cast<int>(n);
     } else if (a == "--script") {
       if (!value(o.script)) return false;
     } else if (a == "--trace") {
@@ -104,9 +117,9 @@ bool parse(int argc, char** argv, platform::Options& o, std::string& error) {
   if (o.dataDir.empty()) o.dataDir = platform::defaultDataDir();
   // Scripts written before the ads came keep their meaning: headless, no ad ever fills unless asked. A player, and
   // the bot playing as one, sees them fill.
-  if (o.ads.empty()) o.ads = o.headless && !o.autoplay ? "none" : "fill";
-  if (!o.headless && (o.autoplay || o.script == "-")) {
-    error = "--autoplay and --script - need --headless";
+  if (o.ads.empty()) o.ads = o.headless && !o.autoplay && !o.soakRounds ? "none" : "fill";
+  if (!o.headless && (o.autoplay || o.script == "-" || o.soakRounds)) {
+    error = "--autoplay, --soak and --script - need --headless";
     return false;
   }
   return true;
@@ -122,5 +135,6 @@ int main(int argc, char** argv) {
     return headless::EXIT_USAGE;
   }
   if (!o.reportDir.empty()) return analytics::writeFunnelReport(o.dataDir, o.reportDir);
+  if (o.soakRounds) return headless::runSoak(o, o.soakRounds);
   return o.headless ? headless::runHeadless(o) : sdlfront::runWindow(o);
 }

@@ -12,6 +12,7 @@ struct Options {
   bool stats = false;  // window: print start-up time, frame CPU and peak memory at exit
   std::string script;  // "-" reads commands from standard input, one at a time
   bool autoplay = false;
+  int soakRounds = 0;  // --soak: that many bot rounds with random input mixed in
   std::string trace;   // "-" is standard output
   std::string dataDir;
   std::string contentDir;
