@@ -8,7 +8,7 @@
 namespace analytics {
 
 // More than the queue keeps: what lies before this many bytes from the end would be dropped at once anyway.
-constexpr size_t MAX_TAIL_BYTES = 8u << 20;
+constexpr size_t MAX_TAIL_BYTES = 2u << 20;
 
 LegacyEvents readLegacyEvents(const std::filesystem::path& file) {
   LegacyEvents out;

@@ -282,7 +282,7 @@ TEST_F(HostileInputTest, AHugeOldEventLogWithATornTailIsTakenInBoundedMemoryFrom
     std::ofstream log(data() / "events.jsonl", std::ios::binary);
     const std::string line = R"({"name":"Level_Start_MainMEnu","time":1700000000.5,"session":"old"})"
                              "\n";
-    for (size_t written = 0; written < (24u << 20); written += line.size()) log << line;
+    for (size_t written = 0; written < (4u << 20); written += line.size()) log << line;
     log << R"({"name":"torn)";
   }
   EXPECT_EQ(run("frames 2\n"), 0) << said;
