@@ -1,7 +1,12 @@
 // Fuzzes the scene loader: any bytes as a scene file are parsed, built with the game's own scripts and run.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/json_file.h"
 #include "engine/persistent_store.h"
@@ -18,6 +23,59 @@ class Nowhere : public engine::TraceSink {
 
 }  // namespace
 
+// Coverage does not grow with depth once a loop's counters saturate; a feature per power of two of nesting
+// keeps deeper inputs in the corpus, so the doubling below can build on them.
+__attribute__((section("__libfuzzer_extra_counters"))) uint8_t g_depthSeen[32];
+
+void noteDepth(const uint8_t* data, size_t size) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < size; ++i) {
+    const char c = static_cast<char>(data[i]);
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  int bucket = 0;
+  while (deepest > 1 && bucket < 31) deepest >>= 1, ++bucket;
+  g_depthSeen[bucket] = 1;
+}
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+// Byte mutations seldom grow a scene's tree; a quarter of the time, nest an object inside a copy of itself,
+// so depth doubles in a few steps and faults that need deep scenes are reached.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+  std::mt19937 rng(seed);
+  if (rng() % 4 == 0) {
+    auto doc = nlohmann::json::parse(data, data + size, nullptr, false);
+    if (!doc.is_discarded() && doc.is_object() && doc.contains("objects") && doc["objects"].is_array() &&
+        !doc["objects"].empty()) {
+      nlohmann::json* node = &doc["objects"][rng() % doc["objects"].size()];
+      while (node->is_object() && node->contains("children") && (*node)["children"].is_array() &&
+             !(*node)["children"].empty() && rng() % 2)
+        node = &(*node)["children"][rng() % (*node)["children"].size()];
+      if (node->is_object()) {
+        nlohmann::json copy = *node;
+        (*node)["children"] = nlohmann::json::array({copy});
+        const std::string out = doc.dump();
+        if (out.size() <= maxSize) {
+          std::memcpy(data, out.data(), out.size());
+          return out.size();
+        }
+      }
+    }
+  }
+  return LLVMFuzzerMutate(data, size, maxSize);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static engine::Registry registry = [] {
     engine::Registry r;
@@ -25,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return r;
   }();
   static Nowhere sink;
+  noteDepth(data, size);
   std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
   auto doc = engine::parseJsonText(text, "<fuzz>", error);
