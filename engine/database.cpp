@@ -23,9 +23,23 @@ fs::path withSuffix(fs::path p, std::string_view suffix) {
   return p;
 }
 
+// What goes away by itself or by the player's hand (a lock, a full disk, a permission) leaves the file alone;
+// anything else (damage, a foreign or unsupported format) means the file is not a save this game can use.
 bool isCorruption(int code) {
-  const int primary = code & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_INTERRUPT:
+      return false;
+    default:
+      return true;
+  }
 }
 
 struct Attempt {

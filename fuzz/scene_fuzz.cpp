@@ -1,12 +1,13 @@
 // Fuzzes the scene loader: any bytes as a scene file are parsed, built with the game's own scripts and run.
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/json_file.h"
 #include "engine/persistent_store.h"
@@ -50,11 +51,11 @@ void noteDepth(const uint8_t* data, size_t size) {
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
-// Byte mutations seldom grow a scene's tree; a quarter of the time, nest an object inside a copy of itself,
-// so depth doubles in a few steps and faults that need deep scenes are reached.
+// Byte mutations seldom grow a scene's tree; half the time, nest an object inside a copy of itself, so depth
+// doubles in a few steps and faults that need deep scenes are reached.
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
   std::mt19937 rng(seed);
-  if (rng() % 4 == 0) {
+  if (rng() % 2 == 0) {
     auto doc = nlohmann::json::parse(data, data + size, nullptr, false);
     if (!doc.is_discarded() && doc.is_object() && doc.contains("objects") && doc["objects"].is_array() &&
         !doc["objects"].empty()) {
@@ -76,7 +77,9 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
   return LLVMFuzzerMutate(data, size, maxSize);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void runOne(const uint8_t* data, size_t size) {
   static engine::Registry registry = [] {
     engine::Registry r;
     game::registerTypes(r);
@@ -87,12 +90,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
   auto doc = engine::parseJsonText(text, "<fuzz>", error);
-  if (!doc || !engine::parseScene(*doc, "<fuzz>", error)) return 0;
+  if (!doc || !engine::parseScene(*doc, "<fuzz>", error)) return;
   engine::WorldConfig cfg;
   cfg.contentDir = COOLFIX_CONTENT;
   engine::World w(cfg, registry, std::make_unique<engine::PersistentStore>(), &sink);
   w.scenes().loadTable();
-  if (!w.loadSceneJson(text, error)) return 0;
+  if (!w.loadSceneJson(text, error)) return;
   for (int i = 0; i < 30; ++i) w.frame(1.0f / 60.0f);
+}
+
+}  // namespace
+
+// Each input runs on a thread with a small stack: unbounded recursion shows up at a depth a fuzzer reaches,
+// far above anything a real scene needs, instead of only at the main thread's megabytes.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  struct Job {
+    const uint8_t* data;
+    size_t size;
+  } job{data, size};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256u << 10);
+  pthread_t thread;
+  pthread_create(
+      &thread, &attr,
+      [](void* p) -> void* {
+        auto* j = static_cast<Job*>(p);
+        runOne(j->data, j->size);
+        return nullptr;
+      },
+      &job);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
   return 0;
 }

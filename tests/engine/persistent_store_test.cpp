@@ -190,12 +190,17 @@ TEST_F(PersistentStoreTest, DamagedDatabasesAreMovedAsideWithOneErrorAndDefaults
   // Scribble over the header of every page past the first: b-tree pages SQLite must refuse.
   for (std::size_t page = 4096; page < badPage.size(); page += 4096)
     for (std::size_t i = page; i < page + 12; ++i) badPage[i] = static_cast<char>(0xA5);
+  // A schema format this SQLite does not know (header offset 44, 1 to 4 are valid): not a save the game can
+  // use.
+  std::string unknownFormat = healthy;
+  unknownFormat[47] = 9;
   struct Case {
     const char* label;
     std::string bytes;
   };
   const std::vector<Case> cases = {
       {"garbage bytes", std::string("\x00\xff\x13\x88garbage\x7f", 12) + std::string(5000, 'x')},
+      {"an unsupported file format", unknownFormat},
       {"a text file", "{\"version\":1,\"ints\":{}}\n"},
       {"header only, cut short", healthy.substr(0, 100)},
       {"a damaged page", badPage},
