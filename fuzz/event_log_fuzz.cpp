@@ -1,8 +1,6 @@
 // Fuzzes the event queue's start: any bytes as an old event log are taken over, and events queued after it,
 // whatever its tail, are all in the database afterwards.
 #include <sqlite3.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,18 +9,11 @@
 
 #include "analytics/event_queue.h"
 #include "engine/persistent_store.h"
+#include "fuzz/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void quiet(std::string_view, std::string_view) {}
-
-// Memory-backed where there is such a folder: every save syncs, and a disk would make each input slow.
-fs::path scratch() {
-  std::error_code ec;
-  return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-}
 
 int64_t countNamed(const fs::path& db, const char* name) {
   sqlite3* h = nullptr;
@@ -42,14 +33,12 @@ int64_t countNamed(const fs::path& db, const char* name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const fs::path dir = scratch() / ("coolfix-log-fuzz-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = fuzzing::scratchFolder("coolfix-log-fuzz");
   const fs::path db = dir / "coolfix.db", old = dir / "events.jsonl";
   std::ofstream(old, std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   {
-    engine::PersistentStore store(db, quiet);
+    engine::PersistentStore store(db, fuzzing::quiet);
     analytics::EventQueue queue(store, {}, old);
     for (int i = 0; i < 3; ++i) queue.push("after_the_tail", 1.0 + i, "fuzz");
     if (!store.flush()) __builtin_trap();

@@ -1,7 +1,5 @@
 // Fuzzes the saved game: any bytes as the database file, as an old save to import, or as a run of writes that
 // must read back the same after the store is closed and opened again.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,40 +8,22 @@
 #include <string>
 
 #include "engine/persistent_store.h"
-
-namespace {
+#include "fuzz/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
-void quiet(std::string_view, std::string_view) {}
-
-// Memory-backed where there is such a folder: every save syncs, and a disk would make each input slow.
-fs::path scratch() {
-  std::error_code ec;
-  return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-}
-
-fs::path folder() {
-  static const fs::path dir = scratch() / ("coolfix-store-fuzz-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const fs::path dir = folder();
+  const fs::path dir = fuzzing::scratchFolder("coolfix-store-fuzz");
   const fs::path db = dir / "coolfix.db", old = dir / "prefs.json";
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   const int mode = data[0] % 3;
   if (mode < 2) {
     std::ofstream(mode == 0 ? db : old, std::ios::binary) << bytes;
-    engine::PersistentStore store(db, quiet, old);
+    engine::PersistentStore store(db, fuzzing::quiet, old);
     store.setInt("coins", 7);
     if (!store.flush()) __builtin_trap();  // a damaged file goes aside; the game must still save
-    engine::PersistentStore again(db, quiet, old);
+    engine::PersistentStore again(db, fuzzing::quiet, old);
     if (again.getInt("coins") != 7) __builtin_trap();
     return 0;
   }
@@ -51,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::map<std::string, int> ints;
   std::map<std::string, std::string> strings;
   {
-    engine::PersistentStore store(db, quiet);
+    engine::PersistentStore store(db, fuzzing::quiet);
     for (size_t i = 0; i + 3 <= bytes.size(); i += 3) {
       const std::string key(1, bytes[i + 1]);
       if (bytes[i] & 1) {
@@ -66,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (bytes[i] & 2) store.flush();
     }
   }
-  engine::PersistentStore back(db, quiet);
+  engine::PersistentStore back(db, fuzzing::quiet);
   for (const auto& [k, v] : ints)
     if (back.getInt(k) != v) __builtin_trap();
   for (const auto& [k, v] : strings)
