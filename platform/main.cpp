@@ -22,7 +22,8 @@ constexpr const char* USAGE =
     "       coolfix --headless [--script FILE|-] [--autoplay [--shots DIR]] [--soak ROUNDS] [--trace "
     "FILE|-]\n"
     "               [--data-dir DIR]\n"
-    "               [--seed N] [--content DIR] [--size WxH] [--collector URL|none] [--ads fill|none|fail]\n"
+    "               [--seed N] [--content DIR] [--size WxH] [--collector URL|none] [--ads fill|none|fail] "
+    "[--stats]\n"
     "       coolfix --report DIR [--data-dir DIR]   (the analytics funnel as DIR/funnel.svg)\n";
 
 // Content next to the program's working folder, else the source tree it was built from.

@@ -9,7 +9,7 @@ namespace platform {
 
 struct Options {
   bool headless = false;
-  bool stats = false;  // window: print start-up time, frame CPU and peak memory at exit
+  bool stats = false;  // FIRST_FRAME once the first frame is out; at exit, frames, CPU and memory of each scene
   std::string script;  // "-" reads commands from standard input, one at a time
   bool autoplay = false;
   int soakRounds = 0;  // --soak: that many bot rounds with random input mixed in

@@ -10,6 +10,7 @@
 
 #include "engine/clip_library.h"
 #include "engine/read_file.h"
+#include "platform/frame_stats.h"
 #include "platform/run.h"
 #include "platform/headless/driver.h"
 #include "platform/sdl/offscreen.h"
@@ -89,6 +90,15 @@ int runScript(const platform::Options& o, std::istream* in, const std::vector<Co
   SilentAudio audio(o.contentDir);
   auto run = platform::startRun(o, dataDir, &sink, &audio);
   if (!run) return EXIT_CONTENT;
+  // --stats: the first frame's stamp, and a line for each scene visit once the run ends.
+  auto stats = o.stats ? std::make_unique<platform::FrameStats>() : nullptr;
+  struct PrintAtEnd {
+    platform::FrameStats* stats;
+    ~PrintAtEnd() {
+      if (stats) stats->print(stderr);
+    }
+  } printAtEnd{stats.get()};
+  if (stats) stats->frameBegins();
   Driver::Screenshot shot = shooter(o);
   Driver d(*run->world, sink, shot);
   d.closeAds = o.autoplay;
@@ -103,6 +113,7 @@ int runScript(const platform::Options& o, std::istream* in, const std::vector<Co
     if (!shot(w, name, error)) std::cerr << who << error << '\n';
   };
   d.afterFrame = [&](engine::World& w) {
+    if (stats) stats->frameEnds(w.scenes().index(), w.scenes().name()), platform::stampFirstFrame();
     if (w.scenes().index() != lastScene) {
       lastScene = w.scenes().index(), sceneFrames = 0, shotThisScene = false, gestures = 0, ++visit;
       if (survey) survey->push_back(0);

@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <memory>
 
 #include "platform/error_screen.h"
+#include "platform/frame_stats.h"
 #include "platform/headless/driver.h"
 #include "platform/input_folder.h"
 #include "platform/run.h"
@@ -25,12 +24,6 @@ namespace {
 
 constexpr float DT = 1.0f / 60.0f;
 
-// Taken before main runs, so start-up time counts from process start.
-timespec g_start = [] {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t;
-}();
 constexpr float LOGICAL_W = 1280, LOGICAL_H = 720;
 
 // Writes the session's input as a driver script: one command per frame that had input, "frames N" between.
@@ -77,6 +70,8 @@ class WindowApp {
   void applyOneFrameOfInput();
   void simulate();
   void present();
+  // A frame is out (drawn, or left on screen as it was): --stats counts it.
+  void frameOut();
   void setBackground(bool background);
   bool screenshot(const std::string& file);
   int runScript();
@@ -98,43 +93,11 @@ class WindowApp {
   bool fingerDown_ = false;
   bool exposed_ = true;
   SDL_FingerID activeFinger_ = 0;
-  double firstFrameMs_ = 0, cpuAtFirstFrameMs_ = 0;
-  int statScene_ = -2;
-  std::string statSceneName_;
-  uint64_t statSceneFrame_ = 0;
-  double statSceneCpuMs_ = 0;
-  void printStats();
+  std::unique_ptr<platform::FrameStats> stats_;
 };
 
-double processMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return (double(now.tv_sec) - double(g_start.tv_sec)) * 1e3 + (double(now.tv_nsec) - double(g_start.tv_nsec)) / 1e6;
-}
-
-double cpuMs() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-void WindowApp::printStats() {
-  if (run_) {
-    double frames = double(std::max<uint64_t>(1, run_->world->clock().frame - statSceneFrame_));
-    std::fprintf(stderr, "stats: in %s (the last scene): %.0f frames, %.3f ms CPU a frame\n", statSceneName_.c_str(), frames,
-                 (cpuMs() - statSceneCpuMs_) / frames);
-  }
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  double cpuMs = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-                 double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-  double frames = double(std::max<uint64_t>(1, run_ ? run_->world->clock().frame : 1));
-  std::fprintf(stderr, "stats: first frame %.1f ms after start; %.0f frames, %.3f ms CPU a frame (after the first); peak %.1f MiB\n",
-               firstFrameMs_, frames, (cpuMs - cpuAtFirstFrameMs_) / frames, double(u.ru_maxrss) / 1024.0);
-}
-
 WindowApp::~WindowApp() {
-  if (o_.stats) printStats();
+  if (stats_) stats_->print(stderr);
   recorder_.close();
   run_.reset();  // the world's sounds stop before the mixer closes
   audio_.reset();
@@ -298,17 +261,6 @@ void WindowApp::simulate() {
 
 void WindowApp::present() {
   engine::World& w = *run_->world;
-  if (w.scenes().index() != statScene_) {
-    statScene_ = w.scenes().index(), statSceneName_ = w.scenes().name();
-    statSceneFrame_ = w.clock().frame, statSceneCpuMs_ = cpuMs();
-  }
-  if (!firstFrameMs_) {
-    firstFrameMs_ = processMs();
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    cpuAtFirstFrameMs_ = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-                         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-  }
   bool wantCursor = w.device().flags().cursorVisible;
   if (wantCursor != cursorShown_) SDL_ShowCursor(wantCursor ? SDL_ENABLE : SDL_DISABLE), cursorShown_ = wantCursor;
   SDL_Rect vp = viewport();
@@ -319,7 +271,12 @@ void WindowApp::present() {
   SDL_RenderClear(sdl_);
   renderer_->draw(w, vp);
   SDL_RenderPresent(sdl_);
+  if (stats_) platform::stampFirstFrame();
   if (w.clock().frame % 120 == 0) renderer_->trim();
+}
+
+void WindowApp::frameOut() {
+  if (stats_) stats_->frameEnds(run_->world->scenes().index(), run_->world->scenes().name());
 }
 
 bool WindowApp::screenshot(const std::string& file) {
@@ -332,6 +289,8 @@ bool WindowApp::screenshot(const std::string& file) {
   bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
             IMG_SavePNG(s, file.c_str()) == 0;
   SDL_FreeSurface(s);
+  // Reading the window back is not a frame's work.
+  if (stats_) stats_->frameBegins();
   return ok;
 }
 
@@ -360,6 +319,7 @@ int WindowApp::runScript() {
   d.afterFrame = [this](engine::World&) {
     SDL_PumpEvents();
     present();
+    frameOut();
   };
   for (const auto& c : commands) {
     std::string msg;
@@ -375,7 +335,9 @@ int WindowApp::runScript() {
 }
 
 int WindowApp::run() {
+  if (o_.stats) stats_ = std::make_unique<platform::FrameStats>();
   if (!open()) return headless::EXIT_CONTENT;
+  if (stats_) stats_->frameBegins();
   if (!o_.script.empty()) return runScript();
   // Fixed 1/60 s steps, so a recorded session replays frame for frame.
   Uint64 last = SDL_GetPerformanceCounter();
@@ -398,6 +360,7 @@ int WindowApp::run() {
     }
     if (acc > 0.1) acc = 0.1;  // after a stall, catch up a few frames, not seconds
     bool stepped = false;
+    if (stats_ && acc >= DT) stats_->frameBegins();
     while (acc >= DT) {
       simulate();
       acc -= DT;
@@ -405,7 +368,7 @@ int WindowApp::run() {
     }
     // Draw only what changed; sleep out the rest of the frame instead of spinning.
     if (stepped)
-      present();
+      present(), frameOut();
     else
       SDL_Delay(static_cast<Uint32>(std::max(1.0, (DT - acc) * 1000.0)));
   }
