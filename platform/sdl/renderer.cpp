@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/read_file.h"
+#include "platform/sdl/svg_size.h"
 
 namespace sdlfront {
 namespace {
@@ -39,7 +40,7 @@ Renderer::~Renderer() {
 // Our largest picture is a few dozen kilobytes; a file far over that is not one of ours.
 constexpr size_t MAX_IMAGE_BYTES = 8u << 20;
 
-const Renderer::ImageInfo& Renderer::info(const std::string& name) {
+Renderer::ImageInfo& Renderer::info(const std::string& name) {
   auto it = infos_.find(name);
   if (it != infos_.end()) return it->second;
   ImageInfo inf;
@@ -50,22 +51,34 @@ const Renderer::ImageInfo& Renderer::info(const std::string& name) {
     error = path + ": is empty";
   } else {
     inf.data = std::move(*data);
-    SDL_RWops* rw = SDL_RWFromConstMem(inf.data.data(), static_cast<int>(inf.data.size()));
-    if (SDL_Surface* s = rw ? IMG_LoadSVG_RW(rw) : nullptr) {
-      inf.w = static_cast<float>(s->w);
-      inf.h = static_cast<float>(s->h);
+    inf.path = path;
+    // The root element gives the size; drawing the whole picture to learn it costs as much as drawing it.
+    if (auto size = svgRootSize(inf.data)) {
+      inf.w = static_cast<float>(size->w), inf.h = static_cast<float>(size->h);
+      inf.ok = true;
+    } else if (SDL_Surface* s = rasterise(inf, 0, 0)) {
+      inf.w = static_cast<float>(s->w), inf.h = static_cast<float>(s->h);
       inf.ok = true;
       SDL_FreeSurface(s);
     } else {
       error = path + ": is not an SVG image that can be drawn";
     }
-    if (rw) SDL_RWclose(rw);
   }
-  if (!inf.ok) {
-    SDL_Log("content error: image \"%s\": %s", name.c_str(), error.c_str());
-    if (brokenImage_.empty()) brokenImage_ = "content error: " + error;
-  }
+  if (!inf.ok) broken(name, error);
   return infos_.emplace(name, std::move(inf)).first->second;
+}
+
+SDL_Surface* Renderer::rasterise(const ImageInfo& inf, int w, int h) {
+  SDL_RWops* rw = SDL_RWFromConstMem(inf.data.data(), static_cast<int>(inf.data.size()));
+  if (!rw) return nullptr;
+  SDL_Surface* s = w > 0 && h > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
+  SDL_RWclose(rw);
+  return s;
+}
+
+void Renderer::broken(const std::string& name, const std::string& error) {
+  SDL_Log("content error: image \"%s\": %s", name.c_str(), error.c_str());
+  if (brokenImage_.empty()) brokenImage_ = "content error: " + error;
 }
 
 namespace {
@@ -103,12 +116,15 @@ Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  const ImageInfo& inf = info(name);
+  ImageInfo& inf = info(name);
   if (!inf.ok) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(inf.data.data(), static_cast<int>(inf.data.size()));
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
-  SDL_RWclose(rw);
-  if (!s) return nullptr;
+  SDL_Surface* s = rasterise(inf, w, h);
+  if (!s) {
+    // Its root read well but its body does not draw: as broken as one that cannot be read.
+    inf.ok = false;
+    broken(name, inf.path + ": is not an SVG image that can be drawn");
+    return nullptr;
+  }
   return upload(images_, s);
 }
 

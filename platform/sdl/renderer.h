@@ -45,6 +45,7 @@ class Renderer {
   struct ImageInfo {
     float w = 0, h = 0;  // the SVG's own pixel size
     std::string data;    // file contents, kept so a new size rasterises without touching the disk
+    std::string path;
     bool ok = false;
   };
   // What an item looks like this frame: equal signatures draw the same pixels.
@@ -60,7 +61,10 @@ class Renderer {
   void evictUnused(uint64_t usedSince);
   bool sameView(engine::Vec2 centre, engine::Vec2 half, const SDL_Rect& vp) const;
   bool buildLayer(const SDL_Rect& vp);
-  const ImageInfo& info(const std::string& name);
+  ImageInfo& info(const std::string& name);
+  // The picture drawn at w x h, or at its own size when either is 0; null when it does not draw.
+  static SDL_Surface* rasterise(const ImageInfo& inf, int w, int h);
+  void broken(const std::string& name, const std::string& error);
   Cached* image(const std::string& name, int w, int h);
   Cached* text(const engine::Text& t, float scale);
   // The texture in up to four pieces, so its picture wraps around inside `dst`.

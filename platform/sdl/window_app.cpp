@@ -342,7 +342,7 @@ int WindowApp::run() {
   // Fixed 1/60 s steps, so a recorded session replays frame for frame.
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = double(SDL_GetPerformanceFrequency());
-  double acc = 0;
+  double acc = DT;  // the first frame goes out at once, not a step later
   while (!closed_ && !run_->world->device().flags().quitRequested) {
     pumpEvents();
     Uint64 now = SDL_GetPerformanceCounter();
