@@ -1,0 +1,84 @@
+// The window's drawing of each scene, into an offscreen software target the size of the window: a steady frame
+// (the world stepped and drawn, art already rasterised) and a scene's first frame (all of its art rasterised).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/persistent_store.h"
+#include "engine/registry.h"
+#include "engine/world.h"
+#include "game/game.h"
+#include "game/game_state.h"
+#include "platform/sdl/renderer.h"
+
+namespace {
+
+struct Target {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  ~Target() {
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+  }
+  // As the window draws a frame: cleared, then the world into the full 16:9 viewport.
+  void draw(sdlfront::Renderer& r, engine::World& w) {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    r.draw(w, SDL_Rect{0, 0, 1280, 720});
+    SDL_RenderPresent(sdl);
+  }
+};
+
+struct SceneWorld {
+  engine::Registry registry;
+  std::unique_ptr<engine::World> world;
+  int scene = -1;
+  bool open(int index) {
+    scene = index;
+    game::registerTypes(registry);
+    world = std::make_unique<engine::World>(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1}, registry,
+                                            std::make_unique<engine::PersistentStore>(), nullptr);
+    game::GameManager::Instance(*world).Fridge1 = true;
+    if (!world->scenes().loadTable() || !world->loadSceneNow(scene)) return false;
+    for (int i = 0; i < 90; ++i) world->frame(1.0f / 60.0f);  // past the opening tweens
+    return world->scenes().index() == scene;
+  }
+  // A frame of the scene; one that moves on by itself (the splash, the loading screen) starts again, untimed.
+  void step(benchmark::State& state) {
+    world->frame(1.0f / 60.0f);
+    if (world->scenes().index() == scene) return;
+    state.PauseTiming();
+    world->loadSceneNow(scene);
+    world->frame(1.0f / 60.0f);
+    state.ResumeTiming();
+  }
+};
+
+void BM_DrawSceneFrame(benchmark::State& state) {
+  SceneWorld s;
+  if (!s.open(int(state.range(0)))) return state.SkipWithError("scene not available");
+  Target t;
+  sdlfront::Renderer r(t.sdl, COOLFIX_CONTENT);
+  for (int i = 0; i < 3; ++i) s.world->frame(1.0f / 60.0f), t.draw(r, *s.world);
+  for (auto _ : state) {
+    s.step(state);
+    t.draw(r, *s.world);
+  }
+  state.SetLabel(s.world->scenes().name());
+}
+BENCHMARK(BM_DrawSceneFrame)->DenseRange(0, 14)->Unit(benchmark::kMillisecond);
+
+void BM_DrawSceneFirstFrame(benchmark::State& state) {
+  SceneWorld s;
+  if (!s.open(int(state.range(0)))) return state.SkipWithError("scene not available");
+  Target t;
+  for (auto _ : state) {
+    sdlfront::Renderer r(t.sdl, COOLFIX_CONTENT);
+    t.draw(r, *s.world);
+  }
+  state.SetLabel(s.world->scenes().name());
+}
+BENCHMARK(BM_DrawSceneFirstFrame)->DenseRange(0, 14)->Unit(benchmark::kMillisecond);
+
+}  // namespace
