@@ -89,6 +89,7 @@ bool OffscreenCamera::shoot(engine::World& w, const std::string& file, std::stri
     p->sdl = SDL_CreateSoftwareRenderer(p->surface);
     if (!p->sdl) return fail(std::string("no renderer for the screenshot: ") + SDL_GetError());
     p->renderer = std::make_unique<Renderer>(p->sdl, contentDir_);
+    p->renderer->setExact(true);
     parts_ = std::move(p);
   }
   bool saved = drawAndSave(w, parts_->surface, parts_->sdl, *parts_->renderer, file);

@@ -292,7 +292,8 @@ bool Renderer::changedSince(engine::World& w, const SDL_Rect& vp) {
 void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   ++frame_;
   // A new scene: the old one's art goes before the new one is rasterised, so one scene's art is held at a time.
-  if (w.scenes().index() != lastScene_ || w.scenes().name() != lastSceneName_) {
+  const bool newScene = w.scenes().index() != lastScene_ || w.scenes().name() != lastSceneName_;
+  if (newScene) {
     lastScene_ = w.scenes().index(), lastSceneName_ = w.scenes().name();
     evictUnused(frame_ + 1);
   }
@@ -300,6 +301,16 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   w.viewport().view(centre, half);
   const float sx = static_cast<float>(vp.w) / (2 * half.x), sy = static_cast<float>(vp.h) / (2 * half.y);
   const float artScale = static_cast<float>(vp.h) / 720.0f;  // output pixels per authored pixel at zoom 1
+  // While the view's scale moves (a camera zoom), art is drawn from the textures of the scale it last held, scaled;
+  // a scale held for a second frame is rasterised once, and the textures of the old one go.
+  const bool moving = !exact_ && newScene == false && (sx != prevSx_ || sy != prevSy_) && settledSx_ > 0;
+  bool settling = false;
+  if (!moving && (sx != settledSx_ || sy != settledSy_)) {
+    settling = settledSx_ > 0 && !newScene;
+    settledSx_ = sx, settledSy_ = sy;
+  }
+  prevSx_ = sx, prevSy_ = sy;
+  const float rasterSx = moving ? settledSx_ : sx, rasterSy = moving ? settledSy_ : sy;
   auto toScreen = [&](engine::Vec3 p) {
     return SDL_FPoint{vp.x + (p.x - centre.x + half.x) * sx, vp.y + (half.y - (p.y - centre.y)) * sy};
   };
@@ -344,9 +355,10 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       }
       if (it.sub == 1) {
         const engine::Text& t = *o.text;
-        Cached* tex = text(t, artScale * std::fabs(scale.y) * (sy / (720.0f / 6.0f) / artScale));
+        Cached* tex = text(t, artScale * std::fabs(scale.y) * (rasterSy / (720.0f / 6.0f) / artScale));
         if (!tex) continue;
-        SDL_FRect dst{c.x - tex->w / 2.0f, c.y - tex->h / 2.0f, static_cast<float>(tex->w), static_cast<float>(tex->h)};
+        const float k = moving ? sy / rasterSy : 1.0f;
+        SDL_FRect dst{c.x - tex->w * k / 2.0f, c.y - tex->h * k / 2.0f, tex->w * k, tex->h * k};
         SDL_SetTextureColorMod(tex->tex, channel(t.color.r), channel(t.color.g), channel(t.color.b));
         SDL_SetTextureAlphaMod(tex->tex, channel(t.color.a));
         SDL_SetTextureScaleMode(tex->tex, std::fabs(rot) < 1e-3f ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -365,7 +377,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       float wpx = size.x * std::fabs(scale.x) * sx, hpx = size.y * std::fabs(scale.y) * sy;
       if (wpx < 0.5f || hpx < 0.5f) continue;
       // Rasterise at a stable size: the pulse of a scale tween reuses the texture of its base size.
-      float baseW = size.x * sx, baseH = size.y * sy;
+      float baseW = size.x * rasterSx, baseH = size.y * rasterSy;
       float mag = std::max(std::fabs(scale.x), std::fabs(scale.y));
       int rw = static_cast<int>(std::lround(baseW * (mag > 1.25f || mag < 0.8f ? mag : 1.0f)));
       int rh = static_cast<int>(std::lround(baseH * (mag > 1.25f || mag < 0.8f ? mag : 1.0f)));
@@ -428,6 +440,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
     }
   }
   drawRange(first, items_.size());
+  if (settling) evictUnused(frame_);
   std::swap(prevSigs_, sigs_);
   SDL_RenderSetClipRect(r_, nullptr);
 }

@@ -25,6 +25,8 @@ class Renderer {
   size_t cachedTextures() const { return images_.size() + texts_.size(); }
   // Drops textures not drawn for a while, so scenes left behind give their memory back.
   void trim();
+  // Every frame rasterised at the size it is drawn, even while the view zooms: for screenshots.
+  void setExact(bool exact) { exact_ = exact; }
   // The first image that could not be read, with its path and why; empty while every image could.
   const std::string& brokenImage() const { return brokenImage_; }
 
@@ -94,6 +96,9 @@ class Renderer {
   std::string key_;
   std::string brokenImage_;
   uint64_t frame_ = 0;
+  bool exact_ = false;
+  float prevSx_ = 0, prevSy_ = 0;        // the view's scale last frame, in output pixels per unit
+  float settledSx_ = 0, settledSy_ = 0;  // the scale the art is rasterised at
 };
 
 }  // namespace sdlfront
