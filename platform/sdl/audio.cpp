@@ -1,6 +1,5 @@
 #include "platform/sdl/audio.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,12 +12,10 @@
 namespace sdlfront {
 
 namespace {
+
 uint64_t key(const engine::GameObject& o) { return (uint64_t(o.id.index) << 32) | o.id.gen; }
-}  // namespace
 
-namespace {
-
-// The sound library chatters on stderr while it looks for a device; its findings are kept to one line of ours.
+// SDL's audio back ends chatter on stderr while they look for a device; their findings are kept to one line of ours.
 class QuietStderr {
  public:
   QuietStderr() {
@@ -41,25 +38,28 @@ class QuietStderr {
   int saved_ = -1;
 };
 
-// Mono: every clip is a mono effect or tune, and a mono chunk is half the memory.
-bool openDevice() {
-  QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) == 0) return true;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  return false;
-}
-
 }  // namespace
 
-MixerAudio::MixerAudio(const std::string& contentDir)
-    : soundsDir_(contentDir + "/sounds"), clips_(soundsDir_) {
-  if (!openDevice()) {
+// Mono: every clip is a mono effect or tune; SDL converts for a device that wants another layout.
+DeviceAudio::DeviceAudio(const std::string& contentDir) : soundsDir_(contentDir + "/sounds"), clips_(soundsDir_) {
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{};
+      want.freq = RATE;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 1024;
+      want.callback = &DeviceAudio::callback;
+      want.userdata = this;
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+      if (!device_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+  if (!device_) {
     std::fprintf(stderr, "coolfix: no audio device, playing silent\n");
     return;
   }
-  Mix_AllocateChannels(24);
-  open_ = true;
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(soundsDir_, ec))
@@ -68,27 +68,26 @@ MixerAudio::MixerAudio(const std::string& contentDir)
     return std::make_pair(a != "bgS", a) < std::make_pair(b != "bgS", b);
   });
   worker_ = std::thread([this, names = std::move(names)]() mutable { renderAll(std::move(names)); });
+  SDL_PauseAudioDevice(device_, 0);
 }
 
-MixerAudio::~MixerAudio() {
+DeviceAudio::~DeviceAudio() {
   stopping_ = true;
   if (worker_.joinable()) worker_.join();
-  if (!open_) return;
-  Mix_HaltChannel(-1);
-  for (auto& [name, r] : rendered_)
-    if (r.chunk) Mix_FreeChunk(r.chunk);
-  Mix_CloseAudio();
+  if (!device_) return;
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::vector<int16_t> MixerAudio::render(engine::ClipLibrary& clips, const std::string& clip) {
+std::vector<int16_t> DeviceAudio::render(engine::ClipLibrary& clips, const std::string& clip) {
   const engine::SoundRecipe* recipe = clips.recipe(clip);
   if (!recipe) return {};
   engine::Clip c = engine::synthesize(*recipe, 1);
-  // The mixer runs mono at 44.1 kHz: a clip already in that form is taken as it is, others are mixed down
+  // The device runs mono at 44.1 kHz: a clip already in that form is taken as it is, others are mixed down
   // and resampled (linear is plenty for these tones).
-  if (c.channels == 1 && c.sampleRate == 44100) return std::move(c.samples);
+  if (c.channels == 1 && c.sampleRate == RATE) return std::move(c.samples);
   const size_t inFrames = c.samples.size() / size_t(c.channels);
-  const double step = double(c.sampleRate) / 44100.0;
+  const double step = double(c.sampleRate) / double(RATE);
   const size_t outFrames = inFrames == 0 ? 0 : size_t(double(inFrames - 1) / step) + 1;
   std::vector<int16_t> pcm(outFrames);
   auto frame = [&](size_t i) {
@@ -106,7 +105,7 @@ std::vector<int16_t> MixerAudio::render(engine::ClipLibrary& clips, const std::s
 }
 
 // The music first: it is the longest to make and the main menu wants it six seconds in.
-void MixerAudio::renderAll(std::vector<std::string> names) {
+void DeviceAudio::renderAll(std::vector<std::string> names) {
   engine::ClipLibrary clips(soundsDir_);
   for (const auto& name : names) {
     if (stopping_) return;
@@ -116,60 +115,74 @@ void MixerAudio::renderAll(std::vector<std::string> names) {
     }
     std::vector<int16_t> pcm = render(clips, name);
     std::lock_guard lock(renderedMutex_);
-    if (rendered_.count(name)) continue;
-    Rendered& r = rendered_[name];
-    r.pcm = std::move(pcm);
-    if (!r.pcm.empty())
-      r.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(r.pcm.data()), Uint32(r.pcm.size() * sizeof(int16_t)));
+    rendered_.try_emplace(name, std::move(pcm));
   }
 }
 
-Mix_Chunk* MixerAudio::chunk(const std::string& clip) {
+const std::vector<int16_t>* DeviceAudio::clip(const std::string& name) {
   {
     std::lock_guard lock(renderedMutex_);
-    auto it = rendered_.find(clip);
-    if (it != rendered_.end()) return it->second.chunk;
+    auto it = rendered_.find(name);
+    if (it != rendered_.end()) return it->second.empty() ? nullptr : &it->second;
   }
   // Not made yet (or not in the folder's list): make it now, on this thread.
-  std::vector<int16_t> pcm = render(clips_, clip);
+  std::vector<int16_t> pcm = render(clips_, name);
   std::lock_guard lock(renderedMutex_);
-  auto [it, fresh] = rendered_.try_emplace(clip);
-  if (fresh) {
-    it->second.pcm = std::move(pcm);
-    if (!it->second.pcm.empty())
-      it->second.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(it->second.pcm.data()),
-                                           Uint32(it->second.pcm.size() * sizeof(int16_t)));
-  }
-  return it->second.chunk;
+  auto it = rendered_.try_emplace(name, std::move(pcm)).first;
+  return it->second.empty() ? nullptr : &it->second;
 }
 
-void MixerAudio::play(const engine::GameObject& source) {
-  if (!open_) return;
+void DeviceAudio::callback(void* self, Uint8* stream, int len) {
+  static_cast<DeviceAudio*>(self)->mix(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
+}
+
+// Each channel is added at its volume, clipped, as a mixer of channels does.
+void DeviceAudio::mix(int16_t* out, int samples) {
+  std::fill(out, out + samples, int16_t(0));
+  for (Channel& c : channels_) {
+    int done = 0;
+    while (c.pcm && done < samples) {
+      const size_t left = c.pcm->size() - c.at;
+      const int n = int(std::min<size_t>(left, size_t(samples - done)));
+      SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out + done), reinterpret_cast<const Uint8*>(c.pcm->data() + c.at),
+                         AUDIO_S16SYS, Uint32(n) * sizeof(int16_t), c.volume);
+      done += n, c.at += size_t(n);
+      if (c.at < c.pcm->size()) break;
+      if (c.loop)
+        c.at = 0;
+      else
+        c = Channel{};
+    }
+  }
+}
+
+void DeviceAudio::play(const engine::GameObject& source) {
+  if (!device_) return;
   const auto& s = source.sound;
   if (!s) return;
-  Mix_Chunk* c = chunk(s->clip);
-  if (!c) return;
+  const std::vector<int16_t>* pcm = clip(s->clip);
+  if (!pcm) return;
   stop(source);
-  int ch = Mix_PlayChannel(-1, c, s->loop ? -1 : 0);
-  if (ch < 0) return;
-  Mix_Volume(ch, int(std::clamp(s->volume, 0.f, 1.f) * MIX_MAX_VOLUME));
-  channelOf_[key(source)] = ch;
+  SDL_LockAudioDevice(device_);
+  // The first free channel; with every one busy the sound is not heard, as with a full mixer.
+  for (Channel& c : channels_) {
+    if (c.pcm) continue;
+    c = Channel{pcm, 0, s->loop, int(std::clamp(s->volume, 0.f, 1.f) * VOLUME_MAX), key(source)};
+    break;
+  }
+  SDL_UnlockAudioDevice(device_);
 }
 
-void MixerAudio::stop(const engine::GameObject& source) {
-  if (!open_) return;
-  auto it = channelOf_.find(key(source));
-  if (it == channelOf_.end()) return;
-  Mix_HaltChannel(it->second);
-  channelOf_.erase(it);
+void DeviceAudio::stop(const engine::GameObject& source) {
+  if (!device_) return;
+  SDL_LockAudioDevice(device_);
+  for (Channel& c : channels_)
+    if (c.pcm && c.source == key(source)) c = Channel{};
+  SDL_UnlockAudioDevice(device_);
 }
 
-void MixerAudio::pauseAll(bool paused) {
-  if (!open_) return;
-  if (paused)
-    Mix_Pause(-1);
-  else
-    Mix_Resume(-1);
+void DeviceAudio::pauseAll(bool paused) {
+  if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 }  // namespace sdlfront

@@ -1,8 +1,10 @@
-// Plays sound objects through SDL_mixer, from clips our synthesiser renders on a worker thread at start-up.
+// Plays sound objects through SDL's own audio device, mixing the clips our synthesiser renders on a worker thread
+// at start-up: one callback, a few channels, no sound library beyond SDL.
 #pragma once
 
-#include <SDL_mixer.h>
+#include <SDL.h>
 
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -15,13 +17,13 @@
 
 namespace sdlfront {
 
-class MixerAudio : public engine::AudioDevice {
+class DeviceAudio : public engine::AudioDevice {
  public:
-  explicit MixerAudio(const std::string& contentDir);
-  ~MixerAudio() override;
-  MixerAudio(const MixerAudio&) = delete;
-  MixerAudio& operator=(const MixerAudio&) = delete;
-  bool ok() const { return open_; }
+  explicit DeviceAudio(const std::string& contentDir);
+  ~DeviceAudio() override;
+  DeviceAudio(const DeviceAudio&) = delete;
+  DeviceAudio& operator=(const DeviceAudio&) = delete;
+  bool ok() const { return device_ != 0; }
   float clipSeconds(std::string_view clip) override { return clips_.seconds(clip); }
   std::string clipError(std::string_view clip) override {
     std::string e;
@@ -34,23 +36,31 @@ class MixerAudio : public engine::AudioDevice {
   void pauseAll(bool paused) override;
 
  private:
-  Mix_Chunk* chunk(const std::string& clip);
+  static constexpr int RATE = 44100;
+  static constexpr int VOLUME_MAX = SDL_MIX_MAXVOLUME;
+  // A clip playing: samples owned by rendered_, which never lets go of a clip while the device is open.
+  struct Channel {
+    const std::vector<int16_t>* pcm = nullptr;
+    size_t at = 0;
+    bool loop = false;
+    int volume = VOLUME_MAX;
+    uint64_t source = 0;  // the sound object playing it
+  };
+  const std::vector<int16_t>* clip(const std::string& name);
   // 44.1 kHz mono samples of a clip, or empty when it has no readable recipe.
   static std::vector<int16_t> render(engine::ClipLibrary& clips, const std::string& clip);
   void renderAll(std::vector<std::string> names);
+  static void callback(void* self, Uint8* stream, int len);
+  void mix(int16_t* out, int samples);
 
   std::string soundsDir_;
   engine::ClipLibrary clips_;  // main thread only
-  bool open_ = false;
-  struct Rendered {
-    Mix_Chunk* chunk = nullptr;
-    std::vector<int16_t> pcm;  // the chunk points into this
-  };
+  SDL_AudioDeviceID device_ = 0;
   std::mutex renderedMutex_;  // the worker adds clips while the game plays others
-  std::unordered_map<std::string, Rendered> rendered_;
+  std::unordered_map<std::string, std::vector<int16_t>> rendered_;
   std::atomic<bool> stopping_{false};
   std::thread worker_;
-  std::unordered_map<uint64_t, int> channelOf_;  // sound object -> mixer channel
+  std::array<Channel, 24> channels_;  // under the device's lock
 };
 
 }  // namespace sdlfront

@@ -80,7 +80,7 @@ class WindowApp {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
-  std::unique_ptr<MixerAudio> audio_;
+  std::unique_ptr<DeviceAudio> audio_;
   std::unique_ptr<headless::RecordingSink> sink_;
   std::ofstream traceFile_;
   std::unique_ptr<platform::Run> run_;
@@ -99,7 +99,7 @@ class WindowApp {
 WindowApp::~WindowApp() {
   if (stats_) stats_->print(stderr);
   recorder_.close();
-  run_.reset();  // the world's sounds stop before the mixer closes
+  run_.reset();  // the world's sounds stop before the device closes
   audio_.reset();
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
@@ -138,7 +138,7 @@ bool WindowApp::open() {
     return false;
   }
   renderer_ = std::make_unique<Renderer>(sdl_, o_.contentDir);
-  audio_ = std::make_unique<MixerAudio>(o_.contentDir);
+  audio_ = std::make_unique<DeviceAudio>(o_.contentDir);
   std::ostream* traceOut = nullptr;
   if (o_.trace == "-") {
     traceOut = &std::cout;
