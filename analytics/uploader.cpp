@@ -1,13 +1,12 @@
 #include "analytics/uploader.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "analytics/curl_library.h"
 #include "analytics/gzip.h"
 
 namespace analytics {
@@ -78,8 +77,6 @@ Uploader::Uploader(EventQueue& queue, UploaderConfig config, LogFn log)
       log_(std::move(log)),
       backoff_(config_.backoffBase, config_.backoffMax,
                config_.seed ? config_.seed : std::random_device{}()) {
-  static std::once_flag curlReady;
-  std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   queue_.setOnCommit([this] {
     {
       std::lock_guard lock(mutex_);
@@ -123,9 +120,12 @@ bool Uploader::waitApplied(uint64_t ticket) {
 
 void Uploader::run() {
   EventQueue::Reader reader(queue_.file(), log_);
-  CURL* curl = curl_easy_init();
+  std::string why;
+  const CurlLibrary* api = CurlLibrary::get(&why);
+  CURL* curl = api ? api->easy_init() : nullptr;
   if (!curl) {
-    log_("error", "analytics: cannot start libcurl; events stay queued on this device");
+    log_("error", "analytics: cannot start libcurl" + (why.empty() ? "" : " (" + why + ")") +
+                      "; events stay queued on this device");
     return;
   }
   int failures = 0;
@@ -167,11 +167,12 @@ void Uploader::run() {
     if (!waitApplied(queue_.acknowledge(batch->id, r.outcome == Outcome::Delivered))) break;
     if (reader.unbatched() < config_.batchSize) waitFor(config_.interval, {});
   }
-  curl_easy_cleanup(curl);
+  api->easy_cleanup(curl);
 }
 
 Uploader::Response Uploader::send(void* handle, const Batch& batch) {
   CURL* curl = static_cast<CURL*>(handle);
+  const CurlLibrary& api = *CurlLibrary::get();
   Response r;
   const auto body = gzip(batchBody(batch));
   if (!body) {
@@ -181,40 +182,40 @@ Uploader::Response Uploader::send(void* handle, const Batch& batch) {
   Transfer t;
   t.stop = &stop_;
   curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Content-Type: application/x-ndjson");
-  headers = curl_slist_append(headers, "Content-Encoding: gzip");
-  headers = curl_slist_append(headers, ("X-Batch-Id: " + batch.id).c_str());
-  headers = curl_slist_append(headers, ("X-Dropped-Events: " + std::to_string(batch.dropped)).c_str());
-  headers = curl_slist_append(headers, "Expect:");
-  curl_easy_reset(curl);
-  curl_easy_setopt(curl, CURLOPT_URL, config_.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, config_.connectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, config_.requestTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  const CURLcode rc = curl_easy_perform(curl);
+  headers = api.slist_append(headers, "Content-Type: application/x-ndjson");
+  headers = api.slist_append(headers, "Content-Encoding: gzip");
+  headers = api.slist_append(headers, ("X-Batch-Id: " + batch.id).c_str());
+  headers = api.slist_append(headers, ("X-Dropped-Events: " + std::to_string(batch.dropped)).c_str());
+  headers = api.slist_append(headers, "Expect:");
+  api.easy_reset(curl);
+  api.easy_setopt(curl, CURLOPT_URL, config_.url.c_str());
+  api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  api.easy_setopt(curl, CURLOPT_POST, 1L);
+  api.easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
+  api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+  api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, config_.connectTimeoutMs);
+  api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, config_.requestTimeoutMs);
+  api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+  api.easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  api.easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+  api.easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  api.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+  api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  const CURLcode rc = api.easy_perform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headers);
+  api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  api.slist_free_all(headers);
 
   {
     std::lock_guard lock(mutex_);
     ++stats_.attempts;
   }
   if (rc != CURLE_OK) {
-    r.what = curl_easy_strerror(rc);
+    r.what = api.easy_strerror(rc);
   } else if (status >= 200 && status < 300) {
     r.outcome = Outcome::Delivered;
   } else if (status >= 400 && status < 500 && status != 408 && status != 429) {
