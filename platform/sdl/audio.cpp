@@ -1,7 +1,6 @@
 #include "platform/sdl/audio.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,51 +14,21 @@ namespace {
 
 uint64_t key(const engine::GameObject& o) { return (uint64_t(o.id.index) << 32) | o.id.gen; }
 
-// SDL's audio back ends chatter on stderr while they look for a device; their findings are kept to one line of ours.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    int null = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    std::fflush(stderr);
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
+// ALSA reports a missing card on stderr in nine lines of its own; ours says it in one. Its handler is set through
+// the library SDL already loaded, so nothing else of the process's stderr is touched.
+void noAlsaReport(const char*, int, const char*, int, const char*, ...) {}
 
- private:
-  int saved_ = -1;
-};
+void quietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&noAlsaReport);
+  dlclose(alsa);
+}
 
 }  // namespace
 
-// Mono: every clip is a mono effect or tune; SDL converts for a device that wants another layout.
 DeviceAudio::DeviceAudio(const std::string& contentDir) : soundsDir_(contentDir + "/sounds"), clips_(soundsDir_) {
-  {
-    QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      SDL_AudioSpec want{};
-      want.freq = RATE;
-      want.format = AUDIO_S16SYS;
-      want.channels = 1;
-      want.samples = 1024;
-      want.callback = &DeviceAudio::callback;
-      want.userdata = this;
-      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-      if (!device_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-  }
-  if (!device_) {
-    std::fprintf(stderr, "coolfix: no audio device, playing silent\n");
-    return;
-  }
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(soundsDir_, ec))
@@ -67,8 +36,38 @@ DeviceAudio::DeviceAudio(const std::string& contentDir) : soundsDir_(contentDir 
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return std::make_pair(a != "bgS", a) < std::make_pair(b != "bgS", b);
   });
-  worker_ = std::thread([this, names = std::move(names)]() mutable { renderAll(std::move(names)); });
-  SDL_PauseAudioDevice(device_, 0);
+  // Finding a device can take a tenth of a second with none there: the window does not wait for it. Sounds played
+  // before it opens start when it does.
+  worker_ = std::thread([this, names = std::move(names)]() mutable {
+    if (openDevice()) renderAll(std::move(names));
+  });
+}
+
+// Mono: every clip is a mono effect or tune; SDL converts for a device that wants another layout.
+bool DeviceAudio::openDevice() {
+  quietAlsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    silent_ = true;
+    std::fprintf(stderr, "coolfix: no audio device, playing silent\n");
+    return false;
+  }
+  SDL_AudioSpec want{};
+  want.freq = RATE;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  want.callback = &DeviceAudio::callback;
+  want.userdata = this;
+  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (!device) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    silent_ = true;
+    std::fprintf(stderr, "coolfix: no audio device, playing silent\n");
+    return false;
+  }
+  device_ = device;
+  SDL_PauseAudioDevice(device, 0);
+  return true;
 }
 
 DeviceAudio::~DeviceAudio() {
@@ -139,6 +138,8 @@ void DeviceAudio::callback(void* self, Uint8* stream, int len) {
 // Each channel is added at its volume, clipped, as a mixer of channels does.
 void DeviceAudio::mix(int16_t* out, int samples) {
   std::fill(out, out + samples, int16_t(0));
+  std::lock_guard lock(channelsMutex_);
+  if (paused_) return;
   for (Channel& c : channels_) {
     int done = 0;
     while (c.pcm && done < samples) {
@@ -157,32 +158,31 @@ void DeviceAudio::mix(int16_t* out, int samples) {
 }
 
 void DeviceAudio::play(const engine::GameObject& source) {
-  if (!device_) return;
+  if (silent()) return;
   const auto& s = source.sound;
   if (!s) return;
   const std::vector<int16_t>* pcm = clip(s->clip);
   if (!pcm) return;
   stop(source);
-  SDL_LockAudioDevice(device_);
+  std::lock_guard lock(channelsMutex_);
   // The first free channel; with every one busy the sound is not heard, as with a full mixer.
   for (Channel& c : channels_) {
     if (c.pcm) continue;
     c = Channel{pcm, 0, s->loop, int(std::clamp(s->volume, 0.f, 1.f) * VOLUME_MAX), key(source)};
     break;
   }
-  SDL_UnlockAudioDevice(device_);
 }
 
 void DeviceAudio::stop(const engine::GameObject& source) {
-  if (!device_) return;
-  SDL_LockAudioDevice(device_);
+  std::lock_guard lock(channelsMutex_);
   for (Channel& c : channels_)
     if (c.pcm && c.source == key(source)) c = Channel{};
-  SDL_UnlockAudioDevice(device_);
 }
 
+// Paused channels keep their place, as the device plays silence.
 void DeviceAudio::pauseAll(bool paused) {
-  if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+  std::lock_guard lock(channelsMutex_);
+  paused_ = paused;
 }
 
 }  // namespace sdlfront

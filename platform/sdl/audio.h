@@ -23,7 +23,8 @@ class DeviceAudio : public engine::AudioDevice {
   ~DeviceAudio() override;
   DeviceAudio(const DeviceAudio&) = delete;
   DeviceAudio& operator=(const DeviceAudio&) = delete;
-  bool ok() const { return device_ != 0; }
+  // True once the device is known to be missing: plays are dropped from then on.
+  bool silent() const { return silent_; }
   float clipSeconds(std::string_view clip) override { return clips_.seconds(clip); }
   std::string clipError(std::string_view clip) override {
     std::string e;
@@ -50,17 +51,21 @@ class DeviceAudio : public engine::AudioDevice {
   // 44.1 kHz mono samples of a clip, or empty when it has no readable recipe.
   static std::vector<int16_t> render(engine::ClipLibrary& clips, const std::string& clip);
   void renderAll(std::vector<std::string> names);
+  bool openDevice();
   static void callback(void* self, Uint8* stream, int len);
   void mix(int16_t* out, int samples);
 
   std::string soundsDir_;
   engine::ClipLibrary clips_;  // main thread only
-  SDL_AudioDeviceID device_ = 0;
+  std::atomic<SDL_AudioDeviceID> device_{0};  // set by the worker once it opens
+  std::atomic<bool> silent_{false};
   std::mutex renderedMutex_;  // the worker adds clips while the game plays others
   std::unordered_map<std::string, std::vector<int16_t>> rendered_;
   std::atomic<bool> stopping_{false};
   std::thread worker_;
-  std::array<Channel, 24> channels_;  // under the device's lock
+  std::mutex channelsMutex_;  // the device's callback mixes them while the game starts and stops them
+  std::array<Channel, 24> channels_;
+  bool paused_ = false;
 };
 
 }  // namespace sdlfront
