@@ -90,6 +90,7 @@ void Physics::removeCollider(GameObject& o) {
 }
 
 const std::vector<ContactEvent>& Physics::step(std::span<const BodyPose> poses, float dt) {
+  bool anyDynamic = false;
   for (size_t i = 0; i < bodies_.size() && i < poses.size(); ++i) {
     Entry& e = bodies_[i];
     const BodyPose& pose = poses[i];
@@ -111,9 +112,11 @@ const std::vector<ContactEvent>& Physics::step(std::span<const BodyPose> poses, 
     if (e.body->GetType() == b2_dynamicBody) {
       e.body->SetLinearVelocity({0, 0});
       e.body->SetAngularVelocity(0);
+      anyDynamic = true;
     }
   }
-  world_->Step(dt > 0 ? dt : 1.0f / 60, 1, 1);
+  // Without an enabled dynamic body no contact can begin or go on; the step would only read its timers.
+  if (anyDynamic) world_->Step(dt > 0 ? dt : 1.0f / 60, 1, 1);
   delivering_.swap(events_);
   events_.clear();
   return delivering_;
