@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/read_file.h"
 #include "platform/sdl/svg_size.h"
@@ -118,6 +120,11 @@ Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
   }
   ImageInfo& inf = info(name);
   if (!inf.ok) return nullptr;
+  if (collecting_) {
+    if (std::none_of(wanted_.begin(), wanted_.end(), [&](const Wanted& q) { return q.key == key_; }))
+      wanted_.push_back({key_, name, w, h});
+    return nullptr;
+  }
   SDL_Surface* s = rasterise(inf, w, h);
   if (!s) {
     // Its root read well but its body does not draw: as broken as one that cannot be read.
@@ -128,9 +135,47 @@ Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
   return upload(images_, s);
 }
 
-Renderer::Cached* Renderer::upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s) {
+// All the art a frame lacks at once, on a few threads: a scene's first frame waits for its largest picture, not
+// for the sum of them.
+void Renderer::rasteriseWanted() {
+  struct Job {
+    const ImageInfo* inf;
+    int w, h;
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+  };
+  std::vector<Job> jobs;
+  jobs.reserve(wanted_.size());
+  for (const Wanted& q : wanted_) jobs.push_back({&info(q.name), q.w, q.h});
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < jobs.size();) {
+      jobs[i].surface = rasterise(*jobs[i].inf, jobs[i].w, jobs[i].h);
+      if (jobs[i].surface) jobs[i].opaque = isOpaque(jobs[i].surface);
+    }
+  };
+  const size_t helpers = std::min<size_t>({jobs.size() > 0 ? jobs.size() - 1 : 0, 7,
+                                           std::max(1u, std::thread::hardware_concurrency()) - 1});
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    key_ = wanted_[i].key;
+    if (!jobs[i].surface) {
+      info(wanted_[i].name).ok = false;
+      broken(wanted_[i].name, jobs[i].inf->path + ": is not an SVG image that can be drawn");
+      continue;
+    }
+    upload(images_, jobs[i].surface, jobs[i].opaque);
+  }
+  wanted_.clear();
+}
+
+Renderer::Cached* Renderer::upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s,
+                                   std::optional<bool> opaque) {
   Cached c{SDL_CreateTextureFromSurface(r_, s), s->w, s->h, frame_};
-  c.opaque = isOpaque(s);
+  c.opaque = opaque ? *opaque : isOpaque(s);
   SDL_FreeSurface(s);
   if (!c.tex) return nullptr;
   SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
@@ -344,7 +389,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
           float fade = 1.0f - q.age / q.life;
           int px = static_cast<int>(q.size * sy);
           Cached* tex = image(p.def.image, px, px);
-          if (!tex) continue;
+          if (!tex || collecting_) continue;
           SDL_FPoint qc = toScreen({q.pos.x, q.pos.y, 0});
           SDL_FRect dst{qc.x - px / 2.0f, qc.y - px / 2.0f, static_cast<float>(px), static_cast<float>(px)};
           SDL_SetTextureColorMod(tex->tex, channel(p.def.color.r), channel(p.def.color.g), channel(p.def.color.b));
@@ -354,6 +399,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         continue;
       }
       if (it.sub == 1) {
+        if (collecting_) continue;
         const engine::Text& t = *o.text;
         Cached* tex = text(t, artScale * std::fabs(scale.y) * (rasterSy / (720.0f / 6.0f) / artScale));
         if (!tex) continue;
@@ -382,7 +428,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       int rw = static_cast<int>(std::lround(baseW * (mag > 1.25f || mag < 0.8f ? mag : 1.0f)));
       int rh = static_cast<int>(std::lround(baseH * (mag > 1.25f || mag < 0.8f ? mag : 1.0f)));
       Cached* tex = image(name, rw, rh);
-      if (!tex) continue;
+      if (!tex || collecting_) continue;
       SDL_SetTextureColorMod(tex->tex, channel(tint.r), channel(tint.g), channel(tint.b));
       SDL_SetTextureAlphaMod(tex->tex, channel(tint.a));
       SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) |
@@ -411,6 +457,14 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       }
     }
   };
+
+  // A frame that brings much new art (a scene's first, a zoom's end) has it rasterised together first.
+  if (newScene || settling || frame_ == 1) {
+    collecting_ = true;
+    drawRange(0, items_.size());
+    collecting_ = false;
+    if (!wanted_.empty()) rasteriseWanted();
+  }
 
   SDL_RenderSetClipRect(r_, &vp);
   size_t first = 0;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,8 +72,9 @@ class Renderer {
   Cached* text(const engine::Text& t, float scale);
   // The texture in up to four pieces, so its picture wraps around inside `dst`.
   void drawScrolled(Cached& tex, const SDL_FRect& dst, engine::Vec2 offset);
-  // Makes a texture of the surface (and frees it), cached under key_.
-  Cached* upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s);
+  // Makes a texture of the surface (and frees it), cached under key_; `opaque` when already known.
+  Cached* upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s, std::optional<bool> opaque = {});
+  void rasteriseWanted();
   TTF_Font* font(int px, bool bold);
 
   SDL_Renderer* r_;
@@ -97,6 +99,13 @@ class Renderer {
   std::string brokenImage_;
   uint64_t frame_ = 0;
   bool exact_ = false;
+  // A pass that only lists the art missing for the frame, into wanted_, drawing nothing.
+  bool collecting_ = false;
+  struct Wanted {
+    std::string key, name;
+    int w, h;
+  };
+  std::vector<Wanted> wanted_;
   float prevSx_ = 0, prevSy_ = 0;        // the view's scale last frame, in output pixels per unit
   float settledSx_ = 0, settledSy_ = 0;  // the scale the art is rasterised at
 };
