@@ -29,10 +29,27 @@ Renderer::Renderer(SDL_Renderer* r, std::string contentDir) : r_(r), contentDir_
   items_.reserve(1024);
   sigs_.reserve(1024);
   prevSigs_.reserve(1024);
+  if (r) attach(r);
+}
+
+void Renderer::attach(SDL_Renderer* r) {
+  r_ = r;
   layerWanted_ = SDL_RenderTargetSupported(r) == SDL_TRUE;
 }
 
+void Renderer::prepare(engine::World& w, const SDL_Rect& vp) {
+  planning_ = true;
+  draw(w, vp);
+  planning_ = false;
+  // The first frame drawn for real is a first frame: no history of this one is kept, only its art.
+  frame_ = 0, lastScene_ = -2, lastSceneName_.clear();
+  prevSigs_.clear();
+  prevSx_ = prevSy_ = settledSx_ = settledSy_ = 0;
+  prevVp_ = {}, prevCentre_ = {}, prevHalf_ = {};
+}
+
 Renderer::~Renderer() {
+  for (auto& [k, p] : ready_) SDL_FreeSurface(p.surface);
   if (layer_) SDL_DestroyTexture(layer_);
   for (auto& [k, c] : images_) SDL_DestroyTexture(c.tex);
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.tex);
@@ -118,6 +135,11 @@ Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
+  if (auto r = ready_.find(key_); r != ready_.end()) {
+    Prepared p = r->second;
+    ready_.erase(r);
+    return upload(images_, p.surface, p.opaque);
+  }
   ImageInfo& inf = info(name);
   if (!inf.ok) return nullptr;
   if (collecting_) {
@@ -167,7 +189,11 @@ void Renderer::rasteriseWanted() {
       broken(wanted_[i].name, jobs[i].inf->path + ": is not an SVG image that can be drawn");
       continue;
     }
-    upload(images_, jobs[i].surface, jobs[i].opaque);
+    // Without a renderer yet, the picture waits as a surface for the first frame to upload it.
+    if (planning_)
+      ready_[key_] = {jobs[i].surface, jobs[i].opaque};
+    else
+      upload(images_, jobs[i].surface, jobs[i].opaque);
   }
   wanted_.clear();
 }
@@ -465,6 +491,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
     collecting_ = false;
     if (!wanted_.empty()) rasteriseWanted();
   }
+  if (planning_) return;
 
   SDL_RenderSetClipRect(r_, &vp);
   size_t first = 0;

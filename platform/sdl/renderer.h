@@ -15,7 +15,12 @@ namespace sdlfront {
 
 class Renderer {
  public:
+  // `r` may come later, by attach(), once a window has one; prepare() needs none.
   Renderer(SDL_Renderer* r, std::string contentDir);
+  void attach(SDL_Renderer* r);
+  // Rasterises the art the world's next frame will ask for, keeping it until that frame is drawn; touches no
+  // SDL renderer, so it may run while the window is still being opened.
+  void prepare(engine::World& w, const SDL_Rect& viewport);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -106,6 +111,12 @@ class Renderer {
     int w, h;
   };
   std::vector<Wanted> wanted_;
+  bool planning_ = false;  // prepare(): rasterised art is kept as surfaces in ready_
+  struct Prepared {
+    SDL_Surface* surface;
+    bool opaque;
+  };
+  std::unordered_map<std::string, Prepared> ready_;
   float prevSx_ = 0, prevSy_ = 0;        // the view's scale last frame, in output pixels per unit
   float settledSx_ = 0, settledSy_ = 0;  // the scale the art is rasterised at
 };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "platform/error_screen.h"
 #include "platform/frame_stats.h"
@@ -64,6 +65,8 @@ class WindowApp {
 
  private:
   bool open();
+  bool openWindow(int w, int h);
+  static SDL_Rect letterbox(int ow, int oh);
   SDL_Rect viewport() const;
   engine::Vec2 toLogical(float windowX, float windowY) const;
   void pumpEvents();
@@ -114,13 +117,43 @@ bool WindowApp::open() {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the software renderer blits straight to the window
+  std::ostream* traceOut = nullptr;
+  if (o_.trace == "-") {
+    traceOut = &std::cout;
+  } else if (!o_.trace.empty()) {
+    traceFile_.open(o_.trace);
+    traceOut = &traceFile_;
+  }
+  sink_ = std::make_unique<headless::RecordingSink>(traceOut);
+  if (!o_.record.empty() && !recorder_.open(o_.record)) {
+    std::cerr << "coolfix: cannot write the recording to " << o_.record << '\n';
+    return false;
+  }
+  // The replay's networks answer as this session's did.
+  recorder_.command("ads " + o_.ads);
+  audio_ = std::make_unique<DeviceAudio>(o_.contentDir);
+  renderer_ = std::make_unique<Renderer>(nullptr, o_.contentDir);
+  const int w = o_.windowW > 0 ? o_.windowW : 1280, h = o_.windowH > 0 ? o_.windowH : 720;
+  // The game starts, and the art of its first frame is rasterised, while SDL opens the window: neither waits
+  // for the other. Nothing of SDL's video is touched on that thread.
+  std::thread starting([this, w, h] {
+    run_ = platform::startRun(o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H);
+    if (run_) renderer_->prepare(*run_->world, letterbox(w, h));
+  });
+  const bool shown = openWindow(w, h);
+  starting.join();
+  if (!shown || !run_) return false;
+  renderer_->attach(sdl_);
+  run_->world->device().setUrlHook([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
+  return true;
+}
+
+bool WindowApp::openWindow(int w, int h) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "coolfix: no display (" << SDL_GetError() << "); try --headless --autoplay\n";
     return false;
   }
   IMG_Init(IMG_INIT_PNG);
-  TTF_Init();
-  int w = o_.windowW > 0 ? o_.windowW : 1280, h = o_.windowH > 0 ? o_.windowH : 720;
   window_ = SDL_CreateWindow("Coolfix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
@@ -137,35 +170,20 @@ bool WindowApp::open() {
     std::cerr << "coolfix: cannot draw in the window: " << SDL_GetError() << '\n';
     return false;
   }
-  renderer_ = std::make_unique<Renderer>(sdl_, o_.contentDir);
-  audio_ = std::make_unique<DeviceAudio>(o_.contentDir);
-  std::ostream* traceOut = nullptr;
-  if (o_.trace == "-") {
-    traceOut = &std::cout;
-  } else if (!o_.trace.empty()) {
-    traceFile_.open(o_.trace);
-    traceOut = &traceFile_;
-  }
-  sink_ = std::make_unique<headless::RecordingSink>(traceOut);
-  if (!o_.record.empty() && !recorder_.open(o_.record)) {
-    std::cerr << "coolfix: cannot write the recording to " << o_.record << '\n';
-    return false;
-  }
-  // The replay's networks answer as this session's did.
-  recorder_.command("ads " + o_.ads);
-  run_ = platform::startRun(o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H);
-  if (!run_) return false;
-  run_->world->device().setUrlHook([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
   return true;
+}
+
+// The largest 16:9 rect centred in an output of ow x oh pixels.
+SDL_Rect WindowApp::letterbox(int ow, int oh) {
+  int w = ow, h = ow * 9 / 16;
+  if (h > oh) h = oh, w = oh * 16 / 9;
+  return {(ow - w) / 2, (oh - h) / 2, w, h};
 }
 
 SDL_Rect WindowApp::viewport() const {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-  // Letterbox: the largest 16:9 rect centred in the output.
-  int w = ow, h = ow * 9 / 16;
-  if (h > oh) h = oh, w = oh * 16 / 9;
-  return {(ow - w) / 2, (oh - h) / 2, w, h};
+  return letterbox(ow, oh);
 }
 
 engine::Vec2 WindowApp::toLogical(float x, float y) const {
