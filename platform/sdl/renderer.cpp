@@ -173,7 +173,9 @@ void Renderer::rasteriseWanted() {
   auto work = [&] {
     for (size_t i; (i = next++) < jobs.size();) {
       jobs[i].surface = rasterise(*jobs[i].inf, jobs[i].w, jobs[i].h);
-      if (jobs[i].surface) jobs[i].opaque = isOpaque(jobs[i].surface);
+      if (!jobs[i].surface) continue;
+      // Left in the rasteriser's format: the texture takes that format, and its blits round as they always have.
+      jobs[i].opaque = isOpaque(jobs[i].surface);
     }
   };
   const size_t helpers = std::min<size_t>({jobs.size() > 0 ? jobs.size() - 1 : 0, 7,

@@ -12,6 +12,8 @@
 #include <memory>
 #include <thread>
 
+#include "engine/persistent_store.h"
+#include "game/game.h"
 #include "platform/error_screen.h"
 #include "platform/frame_stats.h"
 #include "platform/headless/driver.h"
@@ -134,14 +136,23 @@ bool WindowApp::open() {
   audio_ = std::make_unique<DeviceAudio>(o_.contentDir);
   renderer_ = std::make_unique<Renderer>(nullptr, o_.contentDir);
   const int w = o_.windowW > 0 ? o_.windowW : 1280, h = o_.windowH > 0 ? o_.windowH : 720;
-  // The game starts, and the art of its first frame is rasterised, while SDL opens the window: neither waits
-  // for the other. Nothing of SDL's video is touched on that thread.
-  std::thread starting([this, w, h] {
+  // The game starts while SDL opens the window, and the first scene's art is rasterised meanwhile from a scratch
+  // world of that scene (no store, no services): none of the three waits for another. Nothing of SDL's video is
+  // touched off this thread.
+  std::thread starting([this] {
     run_ = platform::startRun(o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H);
-    if (run_) renderer_->prepare(*run_->world, letterbox(w, h));
+  });
+  std::thread drawing([this, w, h] {
+    engine::Registry registry;
+    game::registerTypes(registry);
+    engine::World scratch(engine::WorldConfig{o_.contentDir, LOGICAL_W, LOGICAL_H, o_.seed}, registry,
+                          std::make_unique<engine::PersistentStore>(), nullptr);
+    scratch.log().setHook([](std::string_view, std::string_view) {});
+    if (scratch.scenes().loadTable() && scratch.loadSceneNow(0)) renderer_->prepare(scratch, letterbox(w, h));
   });
   const bool shown = openWindow(w, h);
   starting.join();
+  drawing.join();
   if (!shown || !run_) return false;
   renderer_->attach(sdl_);
   run_->world->device().setUrlHook([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
