@@ -7,11 +7,11 @@
 
 #include "analytics/funnel_report.h"
 #include "analytics/uploader.h"
+#include "platform/drawing.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_app.h"
 #include "platform/headless/soak.h"
 #include "platform/options.h"
-#include "platform/sdl/window_app.h"
 
 namespace {
 
@@ -137,5 +137,11 @@ int main(int argc, char** argv) {
   }
   if (!o.reportDir.empty()) return analytics::writeFunnelReport(o.dataDir, o.reportDir);
   if (o.soakRounds) return headless::runSoak(o, o.soakRounds);
-  return o.headless ? headless::runHeadless(o) : sdlfront::runWindow(o);
+  if (o.headless) return headless::runHeadless(o);
+  const platform::Drawing* d = platform::drawing(error);
+  if (!d) {
+    std::cerr << "coolfix: " << error << '\n';
+    return headless::EXIT_CONTENT;
+  }
+  return d->runWindow(o);
 }

@@ -10,10 +10,10 @@
 
 #include "engine/clip_library.h"
 #include "engine/read_file.h"
+#include "platform/drawing.h"
 #include "platform/frame_stats.h"
 #include "platform/run.h"
 #include "platform/headless/driver.h"
-#include "platform/sdl/offscreen.h"
 
 namespace headless {
 namespace {
@@ -39,14 +39,19 @@ class SilentAudio : public engine::AudioDevice {
 
 constexpr size_t MAX_SCRIPT_BYTES = 16u << 20;
 
-// Screenshots come out at --size when it is given, else at the 1280x720 the art is drawn for.
+// Screenshots come out at --size when it is given, else at the 1280x720 the art is drawn for. The drawing is
+// loaded at the first one, so a run that takes none never loads SDL.
 Driver::Screenshot shooter(const platform::Options& o) {
-  int width = o.windowW > 0 ? o.windowW : 1280, height = o.windowH > 0 ? o.windowH : 720;
-  auto camera = std::make_shared<sdlfront::OffscreenCamera>(o.contentDir, width, height);
-  return [camera](engine::World& w, const std::string& file, std::string& error) {
-    std::error_code ec;
-    if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
-    return camera->shoot(w, file, &error);
+  const int width = o.windowW > 0 ? o.windowW : 1280, height = o.windowH > 0 ? o.windowH : 720;
+  auto camera = std::make_shared<Driver::Screenshot>();
+  return [camera, content = o.contentDir, width, height](engine::World& w, const std::string& file,
+                                                         std::string& error) {
+    if (!*camera) {
+      const platform::Drawing* d = platform::drawing(error);
+      if (!d) return false;
+      *camera = d->camera(content, width, height);
+    }
+    return (*camera)(w, file, error);
   };
 }
 
