@@ -34,7 +34,8 @@ Renderer::Renderer(SDL_Renderer* r, std::string contentDir) : r_(r), contentDir_
 
 void Renderer::attach(SDL_Renderer* r) {
   r_ = r;
-  layerWanted_ = SDL_RenderTargetSupported(r) == SDL_TRUE;
+  canvasWanted_ = SDL_RenderTargetSupported(r) == SDL_TRUE;
+  canvasValid_ = false;
 }
 
 void Renderer::prepare(engine::World& w, const SDL_Rect& vp) {
@@ -43,14 +44,15 @@ void Renderer::prepare(engine::World& w, const SDL_Rect& vp) {
   planning_ = false;
   // The first frame drawn for real is a first frame: no history of this one is kept, only its art.
   frame_ = 0, lastScene_ = -2, lastSceneName_.clear();
-  prevSigs_.clear();
+  prevSigs_.clear(), prevRects_.clear(), prevSpecks_.clear();
+  canvasValid_ = false;
   prevSx_ = prevSy_ = settledSx_ = settledSy_ = 0;
   prevVp_ = {}, prevCentre_ = {}, prevHalf_ = {};
 }
 
 Renderer::~Renderer() {
   for (auto& [k, p] : ready_) SDL_FreeSurface(p.surface);
-  if (layer_) SDL_DestroyTexture(layer_);
+  if (canvas_) SDL_DestroyTexture(canvas_);
   for (auto& [k, c] : images_) SDL_DestroyTexture(c.tex);
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.tex);
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
@@ -286,7 +288,7 @@ void Renderer::evictUnused(uint64_t usedSince) {
 bool Renderer::ItemSig::operator==(const ItemSig& o) const {
   return obj == o.obj && sub == o.sub && x == o.x && y == o.y && rot == o.rot && sx == o.sx && sy == o.sy &&
          r == o.r && g == o.g && b == o.b && a == o.a && fill == o.fill && ou == o.ou && ov == o.ov &&
-         name == o.name;
+         w == o.w && h == o.h && name == o.name;
 }
 
 void Renderer::signature(engine::World& w, const Item& it, ItemSig& out) {
@@ -299,6 +301,12 @@ void Renderer::signature(engine::World& w, const Item& it, ItemSig& out) {
   out.fill = it.layer == 1 && o.uiImage ? o.uiImage->fill : 1;
   engine::Vec2 scroll = it.layer == 0 && it.sub == 0 ? o.sprite->textureOffset : engine::Vec2{};
   out.ou = scroll.x, out.ov = scroll.y;
+  if (it.sub == 1)
+    out.w = o.text->size, out.h = o.text->wrap;
+  else if (it.sub == 0)
+    out.w = it.layer == 0 ? o.sprite->size.x : o.uiImage->size.x, out.h = it.layer == 0 ? o.sprite->size.y : o.uiImage->size.y;
+  else
+    out.w = out.h = 0;
   const std::string& name = it.sub == 1 ? o.text->text : it.layer == 0 ? o.sprite->frame : o.uiImage->image;
   if (out.name != name) out.name = name;
 }
@@ -308,20 +316,25 @@ bool Renderer::sameView(engine::Vec2 centre, engine::Vec2 half, const SDL_Rect& 
          vp.x == prevVp_.x && vp.y == prevVp_.y && vp.w == prevVp_.w && vp.h == prevVp_.h;
 }
 
-bool Renderer::buildLayer(const SDL_Rect& vp) {
+bool Renderer::ensureCanvas() {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r_, &ow, &oh);
-  if (layer_ && (layerW_ != ow || layerH_ != oh)) SDL_DestroyTexture(layer_), layer_ = nullptr;
-  if (!layer_) {
-    layer_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
-    if (!layer_) {
-      layerWanted_ = false;  // no render targets here: draw everything every frame
+  if (canvas_ && (canvasW_ != ow || canvasH_ != oh)) SDL_DestroyTexture(canvas_), canvas_ = nullptr;
+  if (!canvas_) {
+    canvasValid_ = false;
+    // In the screen's own format, so art blends the same on the canvas as over it.
+    SDL_Window* window = SDL_RenderGetWindow(r_);
+    const Uint32 screen = window ? SDL_GetWindowPixelFormat(window) : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+    if (screen != SDL_PIXELFORMAT_UNKNOWN)
+      canvas_ = SDL_CreateTexture(r_, screen, SDL_TEXTUREACCESS_TARGET, ow, oh);
+    if (!canvas_) canvas_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+    if (!canvas_) {
+      canvasWanted_ = false;  // no render targets here: draw everything every frame
       return false;
     }
-    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
-    layerW_ = ow, layerH_ = oh;
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    canvasW_ = ow, canvasH_ = oh;
   }
-  (void)vp;
   return true;
 }
 
@@ -390,20 +403,27 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
 
   collect(w);
 
-  // What each item looks like this frame; a run of unchanged items at the bottom is drawn once into a layer.
+  // What each item looks like this frame: an unchanged view and unchanged items need nothing drawn again.
   sigs_.resize(items_.size());
   for (size_t i = 0; i < items_.size(); ++i) signature(w, items_[i], sigs_[i]);
-  size_t stable = 0;
-  if (sameView(centre, half, vp)) {
-    while (stable < items_.size() && stable < prevSigs_.size() && items_[stable].sub != 2 &&
-           sigs_[stable] == prevSigs_[stable])
-      ++stable;
-  }
+  const bool sameViewAsLast = sameView(centre, half, vp);
   prevCentre_ = centre, prevHalf_ = half, prevVp_ = vp;
 
+  // The pixels an item covers, with a margin for filtering and rounding; turned, the circle it turns in.
+  auto covered = [](const SDL_FRect& d, float rot) {
+    float x0 = d.x, y0 = d.y, x1 = d.x + d.w, y1 = d.y + d.h;
+    if (std::fabs(rot) >= 1e-3f) {
+      const float cx = d.x + d.w / 2, cy = d.y + d.h / 2, r = std::hypot(d.w, d.h) / 2;
+      x0 = cx - r, y0 = cy - r, x1 = cx + r, y1 = cy + r;
+    }
+    const int ix = static_cast<int>(std::floor(x0)) - 2, iy = static_cast<int>(std::floor(y0)) - 2;
+    return SDL_Rect{ix, iy, static_cast<int>(std::ceil(x1)) + 2 - ix, static_cast<int>(std::ceil(y1)) + 2 - iy};
+  };
   auto drawRange = [&](size_t from, size_t to) {
     for (size_t k = from; k < to; ++k) {
       const Item& it = items_[k];
+      if (measuring_) rects_[k] = SDL_Rect{0, 0, 0, 0}, stretched_[k] = false;
+      if (region_ && !SDL_HasIntersection(&rects_[k], region_)) continue;
 
       engine::GameObject& o = *it.obj;
       engine::Vec3 pos = w.hierarchy().position(o);
@@ -420,6 +440,16 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
           if (!tex || collecting_) continue;
           SDL_FPoint qc = toScreen({q.pos.x, q.pos.y, 0});
           SDL_FRect dst{qc.x - px / 2.0f, qc.y - px / 2.0f, static_cast<float>(px), static_cast<float>(px)};
+          if (measuring_ || region_) {
+            const SDL_Rect one = covered(dst, q.spin * q.age);
+            if (region_) {
+              if (!SDL_HasIntersection(&one, region_)) continue;  // each speck is turned on its own: skip the far
+            } else {
+              SDL_UnionRect(&rects_[k], &one, &rects_[k]);
+              specks_.push_back({k, one});
+              continue;
+            }
+          }
           SDL_SetTextureColorMod(tex->tex, channel(p.def.color.r), channel(p.def.color.g), channel(p.def.color.b));
           SDL_SetTextureAlphaMod(tex->tex, channel(p.def.color.a * fade));
           SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, q.spin * q.age, nullptr, SDL_FLIP_NONE);
@@ -431,8 +461,12 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         const engine::Text& t = *o.text;
         Cached* tex = text(t, artScale * std::fabs(scale.y) * (rasterSy / (720.0f / 6.0f) / artScale));
         if (!tex) continue;
-        const float k = moving ? sy / rasterSy : 1.0f;
-        SDL_FRect dst{c.x - tex->w * k / 2.0f, c.y - tex->h * k / 2.0f, tex->w * k, tex->h * k};
+        const float zoom = moving ? sy / rasterSy : 1.0f;
+        SDL_FRect dst{c.x - tex->w * zoom / 2.0f, c.y - tex->h * zoom / 2.0f, tex->w * zoom, tex->h * zoom};
+        if (measuring_) {
+          rects_[k] = covered(dst, rot);
+          continue;
+        }
         SDL_SetTextureColorMod(tex->tex, channel(t.color.r), channel(t.color.g), channel(t.color.b));
         SDL_SetTextureAlphaMod(tex->tex, channel(t.color.a));
         SDL_SetTextureScaleMode(tex->tex, std::fabs(rot) < 1e-3f ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -457,6 +491,14 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       int rh = static_cast<int>(std::lround(baseH * (mag > 1.25f || mag < 0.8f ? mag : 1.0f)));
       Cached* tex = image(name, rw, rh);
       if (!tex || collecting_) continue;
+      if (measuring_) {
+        rects_[k] = covered(SDL_FRect{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx}, rot);
+        // SDL samples a stretched copy afresh for the part a clip leaves, so it differs from the same copy whole;
+        // turned art is scaled whole before it is clipped, and whole-pixel copies are exact.
+        stretched_[k] = std::fabs(rot) < 1e-3f &&
+                        (std::fabs(wpx - float(tex->w)) > 1 || std::fabs(hpx - float(tex->h)) > 1);
+        continue;
+      }
       SDL_SetTextureColorMod(tex->tex, channel(tint.r), channel(tint.g), channel(tint.b));
       SDL_SetTextureAlphaMod(tex->tex, channel(tint.a));
       SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) |
@@ -477,7 +519,15 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       // The plain copy skips the software renderer's rotate-and-flip path, which builds a surface per call.
       if (std::fabs(rot) < 1e-3f && flip == SDL_FLIP_NONE) {
         SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeNearest);
-        SDL_RenderCopyF(r_, tex->tex, nullptr, &dst);
+        // Art rasterised at the size drawn goes on whole pixels, unscaled: a kept frame redraws part of it, and
+        // only an unscaled copy comes out the same in part as in whole.
+        if (!exact_ && std::fabs(wpx - float(tex->w)) <= 1 && std::fabs(hpx - float(tex->h)) <= 1) {
+          const SDL_Rect at{static_cast<int>(std::lround(c.x - tex->w / 2.0f)),
+                            static_cast<int>(std::lround(c.y - tex->h / 2.0f)), tex->w, tex->h};
+          SDL_RenderCopy(r_, tex->tex, nullptr, &at);
+        } else {
+          SDL_RenderCopyF(r_, tex->tex, nullptr, &dst);
+        }
       } else {
         // Filtered, so turned art keeps smooth edges; the plain copy stays on the fast unfiltered path.
         SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeLinear);
@@ -495,34 +545,88 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   }
   if (planning_) return;
 
-  SDL_RenderSetClipRect(r_, &vp);
-  size_t first = 0;
-  if (layerWanted_ && stable >= 2) {
-    bool valid = layer_ && layerLen_ == stable && layerVp_.x == vp.x && layerVp_.y == vp.y && layerVp_.w == vp.w &&
-                 layerVp_.h == vp.h;
-    for (size_t i = 0; valid && i < layerLen_; ++i) valid = layerSigs_[i] == sigs_[i];
-    if (!valid && buildLayer(vp)) {
-      SDL_Texture* screen = SDL_GetRenderTarget(r_);
-      SDL_SetRenderTarget(r_, layer_);
-      Uint8 cr, cg, cb, ca;
-      SDL_GetRenderDrawColor(r_, &cr, &cg, &cb, &ca);
-      SDL_RenderSetClipRect(r_, nullptr);
-      SDL_RenderClear(r_);
-      SDL_RenderSetClipRect(r_, &vp);
-      drawRange(0, stable);
-      SDL_SetRenderTarget(r_, screen);
-      SDL_RenderSetClipRect(r_, &vp);
-      layerLen_ = stable, layerVp_ = vp;
-      layerSigs_.assign(sigs_.begin(), sigs_.begin() + static_cast<std::ptrdiff_t>(stable));
-      (void)ca;
-      valid = true;
+  // Where each item lands this frame. The items below a boundary are kept drawn on a canvas, which redraws only
+  // the rectangles where one of them changed; the items above it, those that change every frame at the top, are
+  // drawn over its copy each frame. A view that moved, or items that came, went or changed order, redraw it whole.
+  rects_.resize(items_.size());
+  stretched_.resize(items_.size());
+  specks_.clear();
+  measuring_ = true;
+  drawRange(0, items_.size());
+  measuring_ = false;
+  // Screenshots draw the frame whole and straight to the target, so a shot never depends on the one before.
+  if (exact_ || !canvasWanted_ || !ensureCanvas()) {
+    SDL_RenderSetClipRect(r_, &vp);
+    drawRange(0, items_.size());
+  } else {
+    const size_t n = items_.size();
+    // Art rasterised at a new scale changes pixels that no item's look shows.
+    bool whole = !canvasValid_ || !sameViewAsLast || newScene || settling || n != prevSigs_.size();
+    // Past the last item that did not change: what lies above it changed this frame.
+    size_t restless = n;
+    for (size_t k = 0; !whole && k < n; ++k) {
+      if (sigs_[k] == prevSigs_[k] && items_[k].sub != 2) continue;
+      whole = sigs_[k].obj != prevSigs_[k].obj || sigs_[k].sub != prevSigs_[k].sub;
     }
-    if (valid) {
-      SDL_RenderCopy(r_, layer_, &vp, &vp);
-      first = stable;
+    if (!whole)
+      while (restless > 0 && (items_[restless - 1].sub == 2 || !(sigs_[restless - 1] == prevSigs_[restless - 1])))
+        --restless;
+    // A boundary that no longer parts the still from the restless moves, once that has held a few frames: items
+    // above the canvas that keep still go into it, and restless ones at its top come out of it.
+    movedFrames_ = !whole && restless != canvasTop_ ? movedFrames_ + 1 : 0;
+    if (movedFrames_ > 10) whole = true;
+    dirty_.clear();
+    for (size_t k = 0; !whole && k < canvasTop_; ++k) {
+      if (items_[k].sub == 2 || sigs_[k] == prevSigs_[k]) continue;
+      dirty_.add(prevRects_[k]);
+      dirty_.add(rects_[k]);
     }
+    // Particles, each where it was and where it is: a spray's bounds would cover far more than its specks.
+    for (const auto* list : {&prevSpecks_, &specks_})
+      for (const Speck& sp : *list)
+        if (sp.item < canvasTop_) dirty_.add(sp.at);
+    // A rectangle that reaches a stretched picture on the canvas takes in all of it.
+    for (bool grew = !whole; grew;) {
+      grew = false;
+      for (const SDL_Rect& d : dirty_.rects()) {
+        for (size_t k = 0; k < canvasTop_ && !grew; ++k) {
+          SDL_Rect both;
+          if (!stretched_[k] || !SDL_IntersectRect(&d, &rects_[k], &both)) continue;
+          if (both.w == rects_[k].w && both.h == rects_[k].h) continue;
+          dirty_.add(rects_[k]);
+          grew = true;
+        }
+        if (grew) break;
+      }
+    }
+    // Past half the screen, one pass over all of it costs less than many clipped ones.
+    if (!whole && dirty_.area() * 2 > int64_t(vp.w) * vp.h) whole = true;
+    if (whole) {
+      canvasTop_ = canvasValid_ && sameViewAsLast && !newScene && n == prevSigs_.size() ? restless : n;
+      movedFrames_ = 0;
+      dirty_.clear();
+      dirty_.add(vp);
+    }
+    SDL_Texture* screen = SDL_GetRenderTarget(r_);
+    SDL_SetRenderTarget(r_, canvas_);
+    for (const SDL_Rect& d : dirty_.rects()) {
+      SDL_Rect part;
+      if (!SDL_IntersectRect(&d, &vp, &part)) continue;
+      SDL_RenderSetClipRect(r_, &part);
+      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(r_, &part);
+      region_ = &part;
+      drawRange(0, canvasTop_);
+      region_ = nullptr;
+    }
+    SDL_SetRenderTarget(r_, screen);
+    SDL_RenderSetClipRect(r_, &vp);
+    SDL_RenderCopy(r_, canvas_, &vp, &vp);
+    drawRange(canvasTop_, n);
+    canvasValid_ = true;
   }
-  drawRange(first, items_.size());
+  std::swap(prevRects_, rects_);
+  std::swap(prevSpecks_, specks_);
   if (settling) evictUnused(frame_);
   std::swap(prevSigs_, sigs_);
   SDL_RenderSetClipRect(r_, nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/world.h"
+#include "platform/sdl/dirty_region.h"
 
 namespace sdlfront {
 
@@ -31,8 +32,10 @@ class Renderer {
   size_t cachedTextures() const { return images_.size() + texts_.size(); }
   // Drops textures not drawn for a while, so scenes left behind give their memory back.
   void trim();
-  // Every frame rasterised at the size it is drawn, even while the view zooms: for screenshots.
+  // Every frame rasterised at the size it is drawn, even while the view zooms, and drawn whole: for screenshots.
   void setExact(bool exact) { exact_ = exact; }
+  // The next frame is drawn whole: what is on screen may not be the last frame drawn (an exposed window).
+  void invalidate() { canvasValid_ = false; }
   // The first image that could not be read, with its path and why; empty while every image could.
   const std::string& brokenImage() const { return brokenImage_; }
 
@@ -61,6 +64,7 @@ class Renderer {
     const engine::GameObject* obj = nullptr;
     int sub = 0;
     float x = 0, y = 0, rot = 0, sx = 0, sy = 0, r = 0, g = 0, b = 0, a = 0, fill = 0, ou = 0, ov = 0;
+    float w = 0, h = 0;  // a picture's size, or a text's size and wrap
     std::string name;
     bool operator==(const ItemSig& o) const;
   };
@@ -68,7 +72,7 @@ class Renderer {
   void collect(engine::World& w);
   void evictUnused(uint64_t usedSince);
   bool sameView(engine::Vec2 centre, engine::Vec2 half, const SDL_Rect& vp) const;
-  bool buildLayer(const SDL_Rect& vp);
+  bool ensureCanvas();
   ImageInfo& info(const std::string& name);
   // The picture drawn at w x h, or at its own size when either is 0; null when it does not draw.
   static SDL_Surface* rasterise(const ImageInfo& inf, int w, int h);
@@ -89,15 +93,27 @@ class Renderer {
   std::unordered_map<std::string, Cached> texts_;
   std::unordered_map<int, TTF_Font*> fonts_;
   std::vector<Item> items_;
-  std::vector<ItemSig> sigs_, prevSigs_, layerSigs_;
+  std::vector<ItemSig> sigs_, prevSigs_;
+  std::vector<SDL_Rect> rects_, prevRects_;  // each item's pixels on screen, this frame and the last
+  std::vector<bool> stretched_;  // drawn scaled and unturned: redrawn whole or not at all
+  struct Speck {
+    size_t item;
+    SDL_Rect at;
+  };
+  std::vector<Speck> specks_, prevSpecks_;  // each particle's pixels, this frame and the last
   engine::Vec2 prevCentre_, prevHalf_;
   SDL_Rect prevVp_{};
-  // The bottom run of items that did not change, drawn once and copied each frame.
-  SDL_Texture* layer_ = nullptr;
-  int layerW_ = 0, layerH_ = 0;
-  size_t layerLen_ = 0;
-  SDL_Rect layerVp_{};
-  bool layerWanted_ = false;
+  // The last frame, kept: a frame redraws only the rectangles where items changed, then copies it out.
+  SDL_Texture* canvas_ = nullptr;
+  int canvasW_ = 0, canvasH_ = 0;
+  bool canvasWanted_ = false, canvasValid_ = false;
+  size_t canvasTop_ = 0;   // the items below this index are on the canvas
+  int movedFrames_ = 0;    // frames in a row the boundary between still and restless items was elsewhere
+  DirtyRegion dirty_;
+  // Set while drawing: only items meeting it are drawn.
+  const SDL_Rect* region_ = nullptr;
+  // A pass that only measures where each item lands, into rects_, drawing nothing.
+  bool measuring_ = false;
   int lastScene_ = -2;
   std::string lastSceneName_;
   std::string key_;

@@ -295,6 +295,7 @@ void WindowApp::present() {
   SDL_Rect vp = viewport();
   // An unchanged frame stays on screen as it is: nothing to draw or send to the display.
   if (!exposed_ && !renderer_->changedSince(w, vp)) return;
+  if (exposed_) renderer_->invalidate();
   exposed_ = false;
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
   SDL_RenderClear(sdl_);

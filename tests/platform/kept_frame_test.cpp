@@ -1,0 +1,120 @@
+// The window's renderer keeps the last frame and redraws only where items changed: every frame it draws so must be
+// the frame drawn whole, pixel for pixel, whatever moved, turned, faded, came or went.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/dirty_region.h"
+#include "platform/sdl/renderer.h"
+#include "support/test_world.h"
+
+namespace {
+
+using testing_support::TestWorld;
+
+constexpr int W = 320, H = 180;
+
+struct Target {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ~Target() {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+  // As the window draws a frame: cleared, then the world.
+  void draw(sdlfront::Renderer& r, engine::World& w) {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    r.draw(w, SDL_Rect{0, 0, W, H});
+    SDL_RenderPresent(sdl);
+  }
+};
+
+// The first pixel where two targets differ, or -1.
+long firstDifference(const Target& a, const Target& b) {
+  for (int y = 0; y < H; ++y) {
+    const auto* ra = static_cast<const Uint8*>(a.surface->pixels) + y * a.surface->pitch;
+    const auto* rb = static_cast<const Uint8*>(b.surface->pixels) + y * b.surface->pitch;
+    if (std::memcmp(ra, rb, W * 4) != 0)
+      for (int x = 0; x < W; ++x)
+        if (std::memcmp(ra + x * 4, rb + x * 4, 4) != 0) return long(y) * W + x;
+  }
+  return -1;
+}
+
+TEST(KeptFrame, EachFrameDrawnFromTheLastMatchesItDrawnWhole) {
+  TestWorld t;
+  std::string err;
+  ASSERT_TRUE(t.loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
+      {"name":"Back","sprite":{"image":"halves","size":[6,6]}},
+      {"name":"Low","pos":[-2,0,0],"sprite":{"image":"square","size":[1.3,1.3],"sorting":1}},
+      {"name":"Still","pos":[0,0,0],"sprite":{"image":"halves","size":[2.1,1.7],"sorting":2}},
+      {"name":"Turning","pos":[2.5,1,0],"sprite":{"image":"square","size":[1.1,0.7],"sorting":3}},
+      {"name":"Fading","pos":[-3,-1.5,0],"sprite":{"image":"halves","size":[1.5,1.5],"sorting":4}},
+      {"name":"Label","pos":[0,2.2,0],"text":{"text":"Ready","size":30,"color":"#FFFFFF","sorting":5}},
+      {"name":"Spray","pos":[1,-1,0],"particles":{"image":"square","rate":30,"lifetime":0.6,"speed":2,
+        "spread":360,"size":0.2,"duration":10,"loop":true,"sorting":6}},
+      {"name":"Top","pos":[3.5,-2,0],"sprite":{"image":"square","size":[0.9,0.9],"sorting":7}}]})",
+                         &err))
+      << err;
+  Target kept, whole;
+  sdlfront::Renderer keeping(kept.sdl, COOLFIX_TEST_CONTENT);
+  auto& o = t->objects();
+  engine::GameObject* still = o.find("Still");  // found by name only while active
+  ASSERT_NE(still, nullptr);
+  for (int f = 0; f < 48; ++f) {
+    if (f == 2) t->media().playParticles("Spray");
+    t.frames(1);
+    // A moving low item, one turning and one fading in the middle, the top one still, then moving, then gone and
+    // back: each kind of change below, at and above the boundary the renderer keeps.
+    t->hierarchy().setPosition(*o.find("Low"), {-2.0f + 0.037f * f, 0.3f * std::sin(f * 0.4f), 0});
+    t->hierarchy().setRotation(*o.find("Turning"), 7.5f * f);
+    o.find("Fading")->sprite->tint.a = 0.5f + 0.5f * std::cos(f * 0.3f);
+    if (f >= 20) t->hierarchy().setPosition(*o.find("Top"), {3.5f - 0.05f * (f - 20), -2, 0});
+    if (f == 26 || f == 27) t->hierarchy().setPosition(*o.find("Low"), {f == 26 ? 3.0f : -3.0f, 2.0f, 0});  // a jump
+    if (f == 30) t->setActive(*still, false);
+    if (f == 36) t->setActive(*still, true);
+    if (f == 40) o.find("Label")->text->text = "Go!";
+    kept.draw(keeping, *t);
+    sdlfront::Renderer fresh(whole.sdl, COOLFIX_TEST_CONTENT);
+    whole.draw(fresh, *t);
+    const long at = firstDifference(kept, whole);
+    ASSERT_EQ(at, -1) << "frame " << f << " differs at x=" << at % W << " y=" << at / W;
+  }
+}
+
+TEST(DirtyRegion, MergesWhatMeetsAndStaysWithinItsCap) {
+  sdlfront::DirtyRegion d;
+  d.add({0, 0, 0, 5});  // empty: nothing
+  EXPECT_TRUE(d.rects().empty());
+  d.add({0, 0, 10, 10});
+  d.add({10, 0, 10, 10});  // touching: one rectangle
+  ASSERT_EQ(d.rects().size(), 1u);
+  EXPECT_EQ(d.rects()[0].w, 20);
+  // Two apart, then one bridging them: all three become one.
+  d.clear();
+  d.add({0, 0, 5, 5});
+  d.add({20, 0, 5, 5});
+  EXPECT_EQ(d.rects().size(), 2u);
+  d.add({4, 0, 17, 2});
+  ASSERT_EQ(d.rects().size(), 1u);
+  EXPECT_EQ(d.area(), 25 * 5);
+  // Many specks far apart: never more than the cap, every speck still covered, and no overlap counted twice.
+  d.clear();
+  for (int i = 0; i < 40; ++i) d.add({(i % 8) * 100, (i / 8) * 100, 3, 3});
+  EXPECT_LE(d.rects().size(), sdlfront::DirtyRegion::MAX_RECTS);
+  for (int i = 0; i < 40; ++i) {
+    SDL_Rect speck{(i % 8) * 100, (i / 8) * 100, 3, 3}, in;
+    bool covered = false;
+    for (const SDL_Rect& r : d.rects()) covered |= SDL_IntersectRect(&speck, &r, &in) && in.w == 3 && in.h == 3;
+    EXPECT_TRUE(covered) << "speck " << i;
+  }
+  for (size_t a = 0; a < d.rects().size(); ++a)
+    for (size_t b = a + 1; b < d.rects().size(); ++b) EXPECT_FALSE(SDL_HasIntersection(&d.rects()[a], &d.rects()[b]));
+}
+
+}  // namespace
