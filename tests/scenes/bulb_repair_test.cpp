@@ -85,8 +85,8 @@ class Repair : public ::testing::TestWithParam<Fridge> {
     t.release();
   }
 
-  // The chain's first half, up to the door waiting to be closed.
-  void lampAndWiring() {
+  // The lamp panel opened, the new bulb in and the cover closed, up to the sparking wires.
+  void newBulb() {
     tap("Panel");
     t.seconds(1.05f);
     tap("Pmirror");
@@ -94,6 +94,10 @@ class Repair : public ::testing::TestWithParam<Fridge> {
     place("b2", {-0.1f, 0.6f, 0});
     tap("Pmirror");
     t.seconds(4.05f);
+  }
+  // The chain's first half, up to the door waiting to be closed.
+  void lampAndWiring() {
+    newBulb();
     place("Wire11", {0.4f, 0.38f, 0});
     place("Wire22", {0.4f, -0.2f, 0});
     place("Wire33", {0.45f, -0.65f, 0});
@@ -187,13 +191,7 @@ TEST_P(Repair, TheLampCoverOpensForTheNewBulbAndClosesOverIt) {
 }
 
 TEST_P(Repair, EachWireStopsItsOwnSparksAndThePinsComeOneAtATime) {
-  tap("Panel");
-  t.seconds(1.05f);
-  tap("Pmirror");
-  t.seconds(2.05f);
-  place("b2", {-0.1f, 0.6f, 0});
-  tap("Pmirror");
-  t.seconds(4.05f);
+  newBulb();
   const char* wires[] = {"Wire11", "Wire22", "Wire33"};
   const Vec3 ends[] = {{0.4f, 0.38f, 0}, {0.4f, -0.2f, 0}, {0.45f, -0.65f, 0}};
   for (int i = 0; i < 3; ++i) {
