@@ -36,6 +36,12 @@ class SceneLoader {
   void load(int index);
   void load(std::string_view name);
   bool pending() const { return pending_; }
+  // The scene the game means to open next, so a front end may get its art ready; only a hint: -1 when none.
+  void expect(int index) { expected_ = index; }
+  int expected() const { return expected_; }
+  // A scene shown between many others (the loading screen): a front end may keep its art throughout.
+  void setRecurring(int index) { recurring_ = index; }
+  int recurring() const { return recurring_; }
   // Reads the asked-for scene's file; a bad one is logged and the scene stays.
   std::optional<LoadedScene> takeRequest();
 
@@ -55,6 +61,8 @@ class SceneLoader {
   std::function<void(int, std::string_view)> hook_;
   int request_ = -1;
   bool pending_ = false;
+  int expected_ = -1;
+  int recurring_ = -1;
 };
 
 }  // namespace engine

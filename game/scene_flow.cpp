@@ -33,6 +33,8 @@ std::span<const engine::StepEntry> Loading1::steps() const {
 }
 
 void Loading1::Start() {
+  world().scenes().expect(scene::MAIN_MENU);
+  world().scenes().setRecurring(scene::LOADING);
   StartOpenAd();
 }
 
@@ -51,6 +53,7 @@ void Loading1::ShowOpenAd() {
 
 void Loading1::ChangeScene() {
   world().scenes().load("MainMenu");
+  world().scenes().expect(scene::LOADING);  // the menu leaves through the loading screen
 }
 
 std::span<const engine::StepEntry> Loading::steps() const {
@@ -70,6 +73,7 @@ void Loading::load(engine::FieldReader& f) {
 }
 
 void Loading::Start() {
+  world().scenes().expect(GameManager::Instance(world()).SelectionJ);
   if (world().device().flags().reachability != engine::Reachability::None) setLoadingImage(true);
   OrvAdHandler::showMREC(world());
   FillBarFilling();
@@ -124,6 +128,7 @@ void Loading::ComplateLoading() {
 // Read now, not at start: the scene that sent us here may be overridden while the bar fills.
 void Loading::OpenNextScene() {
   world().scenes().load(GameManager::Instance(world()).SelectionJ);
+  world().scenes().expect(scene::LOADING);  // every scene it opens leaves through it again
 }
 
 void Loading::update() {

@@ -50,7 +50,32 @@ void Renderer::prepare(engine::World& w, const SDL_Rect& vp) {
   prevVp_ = {}, prevCentre_ = {}, prevHalf_ = {};
 }
 
+void Renderer::adopt(Renderer& scout, int scene) {
+  if (getenv("DUMPTEX")) for (auto& [k, p] : scout.ready_) fprintf(stderr, "ADOPT %d %s %d\n", scene, k.c_str(), p.surface->w * p.surface->h * 4);
+  for (auto& [k, p] : scout.ready_) {
+    p.scene = scene;
+    if (drawn(scene) || images_.count(k) || !ready_.emplace(k, p).second) SDL_FreeSurface(p.surface);
+  }
+  scout.ready_.clear();
+  infos_.merge(scout.infos_);
+}
+
+void Renderer::dropPrepared(engine::World& w, bool all) {
+  const int now = w.scenes().index();
+  for (auto it = ready_.begin(); it != ready_.end();) {
+    const int s = it->second.scene;
+    // What was prepared for this scene stays for the objects it shows later.
+    if (all || (s != now && s != w.scenes().expected() && s != w.scenes().recurring())) {
+      SDL_FreeSurface(it->second.surface);
+      it = ready_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 Renderer::~Renderer() {
+  dropSettle();
   for (auto& [k, p] : ready_) SDL_FreeSurface(p.surface);
   if (canvas_) SDL_DestroyTexture(canvas_);
   for (auto& [k, c] : images_) SDL_DestroyTexture(c.tex);
@@ -135,6 +160,7 @@ Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
   auto it = images_.find(key_);
   if (it != images_.end()) {
     it->second.lastUsed = frame_;
+    it->second.kept |= keeping_;
     return &it->second;
   }
   if (auto r = ready_.find(key_); r != ready_.end()) {
@@ -156,21 +182,19 @@ Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
     broken(name, inf.path + ": is not an SVG image that can be drawn");
     return nullptr;
   }
+  ++rasterised_;
   return upload(images_, s);
 }
 
-// All the art a frame lacks at once, on a few threads: a scene's first frame waits for its largest picture, not
-// for the sum of them.
-void Renderer::rasteriseWanted() {
-  struct Job {
-    const ImageInfo* inf;
-    int w, h;
-    SDL_Surface* surface = nullptr;
-    bool opaque = false;
-  };
-  std::vector<Job> jobs;
+std::vector<Renderer::RasterJob> Renderer::takeWanted() {
+  std::vector<RasterJob> jobs;
   jobs.reserve(wanted_.size());
-  for (const Wanted& q : wanted_) jobs.push_back({&info(q.name), q.w, q.h});
+  for (Wanted& q : wanted_) jobs.push_back({&info(q.name), std::move(q.key), std::move(q.name), q.w, q.h});
+  wanted_.clear();
+  return jobs;
+}
+
+void Renderer::rasteriseAll(std::vector<RasterJob>& jobs, int helpers) {
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i; (i = next++) < jobs.size();) {
@@ -180,31 +204,78 @@ void Renderer::rasteriseWanted() {
       jobs[i].opaque = isOpaque(jobs[i].surface);
     }
   };
-  const size_t helpers = std::min<size_t>({jobs.size() > 0 ? jobs.size() - 1 : 0, 7,
-                                           std::max(1u, std::thread::hardware_concurrency()) - 1});
+  const size_t n = std::min<size_t>({jobs.size() > 0 ? jobs.size() - 1 : 0, size_t(std::max(0, helpers)),
+                                     std::max(1u, std::thread::hardware_concurrency()) - 1});
   std::vector<std::thread> threads;
-  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+  for (size_t i = 0; i < n; ++i) threads.emplace_back(work);
   work();
   for (auto& t : threads) t.join();
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    key_ = wanted_[i].key;
-    if (!jobs[i].surface) {
-      info(wanted_[i].name).ok = false;
-      broken(wanted_[i].name, jobs[i].inf->path + ": is not an SVG image that can be drawn");
+}
+
+void Renderer::takeRasterised(std::vector<RasterJob>& jobs) {
+  for (RasterJob& j : jobs) {
+    key_ = j.key;
+    if (!j.surface) {
+      info(j.name).ok = false;
+      broken(j.name, j.inf->path + ": is not an SVG image that can be drawn");
       continue;
     }
+    ++rasterised_;
     // Without a renderer yet, the picture waits as a surface for the first frame to upload it.
     if (planning_)
-      ready_[key_] = {jobs[i].surface, jobs[i].opaque};
+      ready_[key_] = {j.surface, j.opaque, lastScene_};
+    else if (!images_.count(key_))
+      upload(images_, j.surface, j.opaque);
     else
-      upload(images_, jobs[i].surface, jobs[i].opaque);
+      SDL_FreeSurface(j.surface);
+    j.surface = nullptr;
   }
-  wanted_.clear();
 }
+
+// All the art a frame lacks at once, on a few threads: a scene's first frame waits for its largest picture, not
+// for the sum of them.
+void Renderer::rasteriseWanted() {
+  std::vector<RasterJob> jobs = takeWanted();
+  rasteriseAll(jobs, helpers_);
+  takeRasterised(jobs);
+}
+
+void Renderer::dropSettle() {
+  if (!settle_) return;
+  settle_->thread.join();
+  for (RasterJob& j : settle_->jobs) SDL_FreeSurface(j.surface);
+  settle_.reset();
+}
+
+namespace {
+constexpr int TILE = 64;
+
+// The one colour of a picture that has only one, as a TILE-sized surface; null for any other picture.
+SDL_Surface* uniformTile(SDL_Surface* s) {
+  if (s->format->BytesPerPixel != 4 || (s->w <= TILE && s->h <= TILE)) return nullptr;
+  Uint32 first = 0;
+  std::memcpy(&first, s->pixels, 4);
+  for (int y = 0; y < s->h; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < s->w; ++x)
+      if (std::memcmp(row + x * 4, &first, 4) != 0) return nullptr;
+  }
+  SDL_Surface* tile = SDL_CreateRGBSurfaceWithFormat(0, std::min(s->w, TILE), std::min(s->h, TILE), 32, s->format->format);
+  if (tile) SDL_FillRect(tile, nullptr, first);
+  return tile;
+}
+}  // namespace
 
 Renderer::Cached* Renderer::upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s,
                                    std::optional<bool> opaque) {
-  Cached c{SDL_CreateTextureFromSurface(r_, s), s->w, s->h, frame_};
+  Cached c{nullptr, s->w, s->h, frame_};
+  if (SDL_Surface* tile = &cache == &images_ ? uniformTile(s) : nullptr) {
+    c.tileW = tile->w, c.tileH = tile->h;
+    SDL_FreeSurface(s);
+    s = tile;
+  }
+  c.tex = SDL_CreateTextureFromSurface(r_, s);
+  c.kept = keeping_;
   c.opaque = opaque ? *opaque : isOpaque(s);
   SDL_FreeSurface(s);
   if (!c.tex) return nullptr;
@@ -236,6 +307,7 @@ Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
   auto it = texts_.find(key_);
   if (it != texts_.end()) {
     it->second.lastUsed = frame_;
+    it->second.kept |= keeping_;
     return &it->second;
   }
   TTF_Font* f = font(px, t.bold);
@@ -247,7 +319,29 @@ Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
   return upload(texts_, s);
 }
 
+void Renderer::copyWhole(Cached& tex, const SDL_Rect& at) {
+  if (!tex.tileW) {
+    SDL_RenderCopy(r_, tex.tex, nullptr, &at);
+    return;
+  }
+  // Only the tiles inside the clip: a veil over a kept frame redraws a few of them.
+  SDL_Rect clip = at, set;
+  SDL_RenderGetClipRect(r_, &set);
+  if (!SDL_RectEmpty(&set) && !SDL_IntersectRect(&at, &set, &clip)) return;
+  for (int y = clip.y; y < clip.y + clip.h; y += tex.tileH) {
+    for (int x = clip.x; x < clip.x + clip.w; x += tex.tileW) {
+      SDL_Rect src{0, 0, std::min(tex.tileW, clip.x + clip.w - x), std::min(tex.tileH, clip.y + clip.h - y)};
+      SDL_Rect to{x, y, src.w, src.h};
+      SDL_RenderCopy(r_, tex.tex, &src, &to);
+    }
+  }
+}
+
 void Renderer::drawScrolled(Cached& tex, const SDL_FRect& dst, engine::Vec2 offset) {
+  if (tex.tileW) {
+    SDL_RenderCopyF(r_, tex.tex, nullptr, &dst);  // one colour scrolls into itself
+    return;
+  }
   auto wrap = [](float v) { return v - std::floor(v); };
   // A positive offset moves the picture left and down, as a texture's does.
   int cut = static_cast<int>(std::lround(wrap(offset.x) * tex.w)) % std::max(1, tex.w);
@@ -275,7 +369,7 @@ void Renderer::trim() { evictUnused(frame_ > 600 ? frame_ - 600 : 0); }
 void Renderer::evictUnused(uint64_t usedSince) {
   for (auto* cache : {&images_, &texts_}) {
     for (auto it = cache->begin(); it != cache->end();) {
-      if (it->second.lastUsed < usedSince) {
+      if (it->second.lastUsed < usedSince && !it->second.kept) {
         SDL_DestroyTexture(it->second.tex);
         it = cache->erase(it);
       } else {
@@ -342,17 +436,18 @@ void Renderer::collect(engine::World& w) {
   items_.clear();
   w.objects().forEach([&](engine::GameObject& o) {
     bool any = o.sprite || o.uiImage || o.text || o.particles;
-    if (!any || !w.objects().activeInHierarchy(o)) return;
+    // Planning a scene, the art of objects it shows later (inactive, hidden, emitters at rest) is wanted too.
+    if (!any || (!planning_ && !w.objects().activeInHierarchy(o))) return;
     float negZ = -w.hierarchy().position(o).z;
     bool ui = o.uiImage || o.uiButton;
     if (o.sprite && !o.sprite->frame.empty()) items_.push_back({0, o.sprite->sorting, negZ, o.order, 0, &o});
-    if (o.uiImage && o.uiImage->enabled && !o.uiImage->image.empty())
+    if (o.uiImage && (o.uiImage->enabled || planning_) && !o.uiImage->image.empty())
       items_.push_back({1, o.uiImage->sorting, negZ, o.order, 0, &o});
     if (o.text) {
       int sorting = o.text->sorting ? o.text->sorting : o.sprite ? o.sprite->sorting : o.uiImage ? o.uiImage->sorting : 0;
       items_.push_back({ui ? 1 : 0, sorting, negZ, o.order, 1, &o});
     }
-    if (o.particles && o.particles->alive > 0)
+    if (o.particles && (o.particles->alive > 0 || planning_))
       items_.push_back({0, o.particles->def.sorting, negZ, o.order, 2, &o});
   });
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -379,24 +474,36 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   ++frame_;
   // A new scene: the old one's art goes before the new one is rasterised, so one scene's art is held at a time.
   const bool newScene = w.scenes().index() != lastScene_ || w.scenes().name() != lastSceneName_;
-  if (newScene) {
-    lastScene_ = w.scenes().index(), lastSceneName_ = w.scenes().name();
-    evictUnused(frame_ + 1);
-  }
+  if (newScene) lastScene_ = w.scenes().index(), lastSceneName_ = w.scenes().name();
+  keeping_ = !planning_ && lastScene_ == w.scenes().recurring();
   engine::Vec2 centre, half;
   w.viewport().view(centre, half);
   const float sx = static_cast<float>(vp.w) / (2 * half.x), sy = static_cast<float>(vp.h) / (2 * half.y);
   const float artScale = static_cast<float>(vp.h) / 720.0f;  // output pixels per authored pixel at zoom 1
-  // While the view's scale moves (a camera zoom), art is drawn from the textures of the scale it last held, scaled;
-  // a scale held for a second frame is rasterised once, and the textures of the old one go.
-  const bool moving = !exact_ && newScene == false && (sx != prevSx_ || sy != prevSy_) && settledSx_ > 0;
-  bool settling = false;
+  // While the view's scale moves (a camera zoom), art is drawn from the textures of the scale it last held, scaled.
+  // A scale held for a second frame has its art rasterised on a thread while frames still draw the old art scaled,
+  // and is taken up once that is ready; the old scale's textures go then. Screenshots rasterise it at once.
+  bool moving = !exact_ && newScene == false && (sx != prevSx_ || sy != prevSy_) && settledSx_ > 0;
+  bool settling = false, startSettle = false;
+  if (newScene || exact_) dropSettle();
   if (!moving && (sx != settledSx_ || sy != settledSy_)) {
-    settling = settledSx_ > 0 && !newScene;
-    settledSx_ = sx, settledSy_ = sy;
+    if (exact_ || newScene || settledSx_ <= 0 || planning_) {
+      settling = settledSx_ > 0 && !newScene;
+      settledSx_ = sx, settledSy_ = sy;
+    } else if (settle_ && settle_->done && settle_->sx == sx && settle_->sy == sy) {
+      settle_->thread.join();
+      takeRasterised(settle_->jobs);
+      settle_.reset();
+      settling = true;
+      settledSx_ = sx, settledSy_ = sy;
+    } else {
+      if (settle_ && settle_->done) dropSettle();  // rasterised for a scale since left
+      startSettle = !settle_;
+      moving = true;
+    }
   }
   prevSx_ = sx, prevSy_ = sy;
-  const float rasterSx = moving ? settledSx_ : sx, rasterSy = moving ? settledSy_ : sy;
+  float rasterSx = moving ? settledSx_ : sx, rasterSy = moving ? settledSy_ : sy;
   auto toScreen = [&](engine::Vec3 p) {
     return SDL_FPoint{vp.x + (p.x - centre.x + half.x) * sx, vp.y + (half.y - (p.y - centre.y)) * sy};
   };
@@ -406,6 +513,18 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   // What each item looks like this frame: an unchanged view and unchanged items need nothing drawn again.
   sigs_.resize(items_.size());
   for (size_t i = 0; i < items_.size(); ++i) signature(w, items_[i], sigs_[i]);
+  // A picture whose scale moves below 0.8 (a pop growing in) is drawn filtered from its own size, in the window:
+  // a size per frame would stall every frame of the tween. Held still at a small scale, it is rasterised at it.
+  shrinking_.assign(items_.size(), false);
+  magNow_.clear();
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].sub != 0) continue;
+    const float mag = std::max(std::fabs(sigs_[i].sx), std::fabs(sigs_[i].sy));
+    magNow_[items_[i].obj] = mag;
+    const auto was = magPrev_.find(items_[i].obj);
+    shrinking_[i] = !exact_ && mag < 0.8f && was != magPrev_.end() && was->second != mag;
+  }
+  std::swap(magNow_, magPrev_);
   const bool sameViewAsLast = sameView(centre, half, vp);
   prevCentre_ = centre, prevHalf_ = half, prevVp_ = vp;
 
@@ -432,12 +551,16 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       SDL_FPoint c = toScreen(pos);
       if (it.sub == 2) {
         const auto& p = *o.particles;
+        // In the window every speck is drawn scaled and turned from one picture, the size of the largest an
+        // emitter makes: a picture per size stalled a burst's first frame. Screenshots draw each at its own size.
+        const int largest = std::max(1, static_cast<int>(std::ceil(p.def.size * 1.4f * rasterSy)));
+        Cached* tex = exact_ ? nullptr : image(p.def.image, largest, largest);
+        if (!exact_ && (!tex || collecting_)) continue;
         for (const auto& q : p.pool) {
           if (q.life <= 0 || q.age >= q.life) continue;
           float fade = 1.0f - q.age / q.life;
           int px = static_cast<int>(q.size * sy);
-          Cached* tex = image(p.def.image, px, px);
-          if (!tex || collecting_) continue;
+          if (exact_ && (!(tex = image(p.def.image, px, px)) || collecting_)) continue;
           SDL_FPoint qc = toScreen({q.pos.x, q.pos.y, 0});
           SDL_FRect dst{qc.x - px / 2.0f, qc.y - px / 2.0f, static_cast<float>(px), static_cast<float>(px)};
           if (measuring_ || region_) {
@@ -476,7 +599,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       const std::string& name = it.layer == 0 ? o.sprite->frame : o.uiImage->image;
       engine::Vec2 size = it.layer == 0 ? o.sprite->size : o.uiImage->size;
       engine::Color tint = it.layer == 0 ? o.sprite->tint : o.uiImage->color;
-      if (tint.a <= 0) continue;
+      if (tint.a <= 0 && !planning_) continue;
       if (size.x <= 0 || size.y <= 0) {
         const ImageInfo& inf = info(name);
         if (!inf.ok) continue;
@@ -487,8 +610,9 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       // Rasterise at a stable size: the pulse of a scale tween reuses the texture of its base size.
       float baseW = size.x * rasterSx, baseH = size.y * rasterSy;
       float mag = std::max(std::fabs(scale.x), std::fabs(scale.y));
-      int rw = static_cast<int>(std::lround(baseW * (mag > 1.25f || mag < 0.8f ? mag : 1.0f)));
-      int rh = static_cast<int>(std::lround(baseH * (mag > 1.25f || mag < 0.8f ? mag : 1.0f)));
+      const bool shrunk = shrinking_[k];
+      const float grow = mag > 1.25f || (mag < 0.8f && !shrunk) ? mag : 1.0f;
+      int rw = static_cast<int>(std::lround(baseW * grow)), rh = static_cast<int>(std::lround(baseH * grow));
       Cached* tex = image(name, rw, rh);
       if (!tex || collecting_) continue;
       if (measuring_) {
@@ -507,6 +631,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         float f = std::clamp(o.uiImage->fill, 0.0f, 1.0f);
         SDL_Rect src{0, 0, static_cast<int>(tex->w * f), tex->h};
         SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx * f, hpx};
+        if (tex->tileW) src.w = std::min(src.w, tex->tileW), src.h = tex->tileH;  // any part of one colour is alike
         if (src.w > 0) SDL_RenderCopyExF(r_, tex->tex, &src, &dst, 0, nullptr, SDL_FLIP_NONE);
         continue;
       }
@@ -518,13 +643,13 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       }
       // The plain copy skips the software renderer's rotate-and-flip path, which builds a surface per call.
       if (std::fabs(rot) < 1e-3f && flip == SDL_FLIP_NONE) {
-        SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(tex->tex, shrunk ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         // Art rasterised at the size drawn goes on whole pixels, unscaled: a kept frame redraws part of it, and
         // only an unscaled copy comes out the same in part as in whole.
         if (!exact_ && std::fabs(wpx - float(tex->w)) <= 1 && std::fabs(hpx - float(tex->h)) <= 1) {
           const SDL_Rect at{static_cast<int>(std::lround(c.x - tex->w / 2.0f)),
                             static_cast<int>(std::lround(c.y - tex->h / 2.0f)), tex->w, tex->h};
-          SDL_RenderCopy(r_, tex->tex, nullptr, &at);
+          copyWhole(*tex, at);
         } else {
           SDL_RenderCopyF(r_, tex->tex, nullptr, &dst);
         }
@@ -536,11 +661,34 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
     }
   };
 
+  if (startSettle) {
+    rasterSx = sx, rasterSy = sy;  // the art the held scale wants
+    collecting_ = true;
+    drawRange(0, items_.size());
+    collecting_ = false;
+    rasterSx = settledSx_, rasterSy = settledSy_;
+    settle_ = std::make_unique<Settle>();
+    settle_->sx = sx, settle_->sy = sy;
+    settle_->jobs = takeWanted();
+    Settle* job = settle_.get();
+    settle_->thread = std::thread([job, helpers = std::min(helpers_, 2)] {
+      rasteriseAll(job->jobs, helpers);
+      job->done = true;
+    });
+  }
   // A frame that brings much new art (a scene's first, a zoom's end) has it rasterised together first.
   if (newScene || settling || frame_ == 1) {
     collecting_ = true;
     drawRange(0, items_.size());
     collecting_ = false;
+    // The scene left behind gives its art back before the new one's is drawn; art both use stays.
+    if (newScene && !planning_) {
+      // Kept art the recurring scene no longer draws (the window changed size) goes too.
+      if (keeping_)
+        for (auto* cache : {&images_, &texts_})
+          for (auto& [k, c] : *cache) c.kept = c.kept && c.lastUsed == frame_;
+      evictUnused(frame_), dropPrepared(w);
+    }
     if (!wanted_.empty()) rasteriseWanted();
   }
   if (planning_) return;

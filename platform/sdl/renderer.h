@@ -4,7 +4,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +25,12 @@ class Renderer {
   // Rasterises the art the world's next frame will ask for, keeping it until that frame is drawn; touches no
   // SDL renderer, so it may run while the window is still being opened.
   void prepare(engine::World& w, const SDL_Rect& viewport);
+  // Takes the art `scout` prepared for scene `scene`, for the frame that first draws it.
+  void adopt(Renderer& scout, int scene);
+  // Whether the scene shown last was `scene`: its first frame is past.
+  bool drawn(int scene) const { return lastScene_ == scene; }
+  // How many threads besides the caller's rasterise a frame's missing art.
+  void setThreads(int helpers) { helpers_ = helpers; }
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -30,6 +39,8 @@ class Renderer {
   // False when the last frame drawn would come out the same, so a window may keep it on screen.
   bool changedSince(engine::World& w, const SDL_Rect& viewport);
   size_t cachedTextures() const { return images_.size() + texts_.size(); }
+  // Pictures this renderer rasterised itself, not those handed to it ready.
+  size_t rasterised() const { return rasterised_; }
   // Drops textures not drawn for a while, so scenes left behind give their memory back.
   void trim();
   // Every frame rasterised at the size it is drawn, even while the view zooms, and drawn whole: for screenshots.
@@ -45,6 +56,9 @@ class Renderer {
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
     bool opaque = false;
+    bool kept = false;  // drawn in the recurring scene: outlives scene changes
+    // A picture of one colour throughout (a dimming veil) is kept as a tile of this size, copied side by side.
+    int tileW = 0, tileH = 0;
   };
   struct Item {
     int layer, sorting;
@@ -79,11 +93,28 @@ class Renderer {
   void broken(const std::string& name, const std::string& error);
   Cached* image(const std::string& name, int w, int h);
   Cached* text(const engine::Text& t, float scale);
+  // An unscaled copy at `at`, tile by tile when the texture holds a tile.
+  void copyWhole(Cached& tex, const SDL_Rect& at);
   // The texture in up to four pieces, so its picture wraps around inside `dst`.
   void drawScrolled(Cached& tex, const SDL_FRect& dst, engine::Vec2 offset);
   // Makes a texture of the surface (and frees it), cached under key_; `opaque` when already known.
   Cached* upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s, std::optional<bool> opaque = {});
+  struct RasterJob {
+    const ImageInfo* inf;
+    std::string key, name;
+    int w, h;
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+  };
+  std::vector<RasterJob> takeWanted();
+  // Blocks until every job is rasterised, on the caller's thread and up to `helpers` more.
+  static void rasteriseAll(std::vector<RasterJob>& jobs, int helpers);
+  // Uploads (or, planning, keeps) what the jobs rasterised, and reports the pictures that did not draw.
+  void takeRasterised(std::vector<RasterJob>& jobs);
   void rasteriseWanted();
+  void dropSettle();
+  // Frees the prepared art no scene to come will use; `all` frees every piece.
+  void dropPrepared(engine::World& w, bool all = false);
   TTF_Font* font(int px, bool bold);
 
   SDL_Renderer* r_;
@@ -96,6 +127,8 @@ class Renderer {
   std::vector<ItemSig> sigs_, prevSigs_;
   std::vector<SDL_Rect> rects_, prevRects_;  // each item's pixels on screen, this frame and the last
   std::vector<bool> stretched_;  // drawn scaled and unturned: redrawn whole or not at all
+  std::vector<bool> shrinking_;  // scaled below 0.8 and changing scale: drawn from the picture at its own size
+  std::unordered_map<const engine::GameObject*, float> magNow_, magPrev_;  // each picture's scale, by frame
   struct Speck {
     size_t item;
     SDL_Rect at;
@@ -131,8 +164,20 @@ class Renderer {
   struct Prepared {
     SDL_Surface* surface;
     bool opaque;
+    int scene;  // the scene it was rasterised for
   };
   std::unordered_map<std::string, Prepared> ready_;
+  int helpers_ = 7;
+  size_t rasterised_ = 0;
+  bool keeping_ = false;  // this frame is the recurring scene's
+  // A view scale held after a zoom: its art is rasterised on a thread while frames draw the old art scaled.
+  struct Settle {
+    float sx = 0, sy = 0;
+    std::vector<RasterJob> jobs;
+    std::atomic<bool> done{false};
+    std::thread thread;
+  };
+  std::unique_ptr<Settle> settle_;
   float prevSx_ = 0, prevSy_ = 0;        // the view's scale last frame, in output pixels per unit
   float settledSx_ = 0, settledSy_ = 0;  // the scale the art is rasterised at
 };

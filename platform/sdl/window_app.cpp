@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -21,6 +24,7 @@
 #include "platform/run.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/scene_prefetch.h"
 
 namespace sdlfront {
 namespace {
@@ -85,6 +89,7 @@ class WindowApp {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<ScenePrefetch> prefetch_;
   std::unique_ptr<DeviceAudio> audio_;
   std::unique_ptr<headless::RecordingSink> sink_;
   std::ofstream traceFile_;
@@ -106,6 +111,7 @@ WindowApp::~WindowApp() {
   recorder_.close();
   run_.reset();  // the world's sounds stop before the device closes
   audio_.reset();
+  prefetch_.reset();
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
@@ -135,6 +141,7 @@ bool WindowApp::open() {
   recorder_.command("ads " + o_.ads);
   audio_ = std::make_unique<DeviceAudio>(o_.contentDir);
   renderer_ = std::make_unique<Renderer>(nullptr, o_.contentDir);
+  prefetch_ = std::make_unique<ScenePrefetch>(o_.contentDir, o_.seed);
   const int w = o_.windowW > 0 ? o_.windowW : 1280, h = o_.windowH > 0 ? o_.windowH : 720;
   // The game starts while SDL opens the window, and the first scene's art is rasterised meanwhile from a scratch
   // world of that scene (no store, no services): none of the three waits for another. Nothing of SDL's video is
@@ -143,12 +150,7 @@ bool WindowApp::open() {
     run_ = platform::startRun(o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H);
   });
   std::thread drawing([this, w, h] {
-    engine::Registry registry;
-    game::registerTypes(registry);
-    engine::World scratch(engine::WorldConfig{o_.contentDir, LOGICAL_W, LOGICAL_H, o_.seed}, registry,
-                          std::make_unique<engine::PersistentStore>(), nullptr);
-    scratch.log().setHook([](std::string_view, std::string_view) {});
-    if (scratch.scenes().loadTable() && scratch.loadSceneNow(0)) renderer_->prepare(scratch, letterbox(w, h));
+    prepareScene(o_.contentDir, o_.seed, std::make_unique<engine::PersistentStore>(), 0, *renderer_, letterbox(w, h));
   });
   const bool shown = openWindow(w, h);
   starting.join();
@@ -293,6 +295,7 @@ void WindowApp::present() {
   bool wantCursor = w.device().flags().cursorVisible;
   if (wantCursor != cursorShown_) SDL_ShowCursor(wantCursor ? SDL_ENABLE : SDL_DISABLE), cursorShown_ = wantCursor;
   SDL_Rect vp = viewport();
+  prefetch_->poll(w, *renderer_, vp);
   // An unchanged frame stays on screen as it is: nothing to draw or send to the display.
   if (!exposed_ && !renderer_->changedSince(w, vp)) return;
   if (exposed_) renderer_->invalidate();
@@ -351,6 +354,9 @@ int WindowApp::runScript() {
     present();
     frameOut();
   };
+
+
+
   for (const auto& c : commands) {
     std::string msg;
     int rc = d.run(c, msg);
@@ -365,6 +371,11 @@ int WindowApp::runScript() {
 }
 
 int WindowApp::run() {
+#ifdef __GLIBC__
+  // Art comes and goes by the megabyte: a fixed threshold maps each picture alone, so a freed one leaves the
+  // process at once instead of raising the threshold and staying in the heap.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   if (o_.stats) stats_ = std::make_unique<platform::FrameStats>();
   if (!open()) return headless::EXIT_CONTENT;
   if (stats_) stats_->frameBegins();

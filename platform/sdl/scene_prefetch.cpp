@@ -1,0 +1,59 @@
+#include "platform/sdl/scene_prefetch.h"
+
+#include "engine/registry.h"
+#include "game/game.h"
+
+namespace sdlfront {
+
+bool prepareScene(const std::string& contentDir, uint32_t seed, std::unique_ptr<engine::PersistentStore> save,
+                  int index, Renderer& into, const SDL_Rect& vp) {
+  engine::Registry registry;
+  game::registerTypes(registry);
+  engine::WorldConfig config;
+  config.contentDir = contentDir, config.seed = seed;
+  engine::World scratch(config, registry, std::move(save), nullptr);
+  scratch.log().setHook([](std::string_view, std::string_view) {});
+  if (!scratch.scenes().loadTable() || !scratch.loadSceneNow(index)) return false;
+  into.prepare(scratch, vp);
+  return true;
+}
+
+ScenePrefetch::~ScenePrefetch() {
+  if (job_) job_->thread.join();
+}
+
+void ScenePrefetch::finish(Renderer& renderer) {
+  job_->thread.join();
+  renderer.adopt(*job_->scout, job_->scene);
+  job_.reset();
+}
+
+void ScenePrefetch::poll(engine::World& w, Renderer& renderer, const SDL_Rect& vp) {
+  const int current = w.scenes().index();
+  if (current != visit_) visit_ = current, started_ = -1;
+  // The scene it is for comes next frame: its art is worth waiting for, being most of it done.
+  if (job_ && (job_->done || (job_->scene == current && !renderer.drawn(current)))) finish(renderer);
+  if (job_) return;
+  const int want = w.scenes().expected();
+  if (want < 0 || want == current || want == started_) return;
+  // The recurring scene's art, once drawn, is kept: one prefetch of it serves every visit.
+  const bool recurring = want == w.scenes().recurring();
+  if (recurring && recurringStarted_) return;
+  started_ = want;
+  recurringStarted_ = recurringStarted_ || recurring;
+  start(w, want, vp);
+}
+
+void ScenePrefetch::start(engine::World& w, int scene, const SDL_Rect& vp) {
+  job_ = std::make_unique<Job>();
+  job_->scene = scene;
+  job_->scout = std::make_unique<Renderer>(nullptr, contentDir_);
+  job_->scout->setThreads(2);  // leaves the cores to the frames being played meanwhile
+  Job* job = job_.get();
+  job->thread = std::thread([this, job, vp, save = w.device().prefs().memoryCopy()]() mutable {
+    prepareScene(contentDir_, seed_, std::move(save), job->scene, *job->scout, vp);
+    job->done = true;
+  });
+}
+
+}  // namespace sdlfront

@@ -1,0 +1,53 @@
+// The art of the scene the game expects next, rasterised on a thread of its own while the scene before plays.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/persistent_store.h"
+#include "engine/world.h"
+#include "platform/sdl/renderer.h"
+
+namespace sdlfront {
+
+// Builds scene `index` in a world of its own (no services; `save`, a copy of the player's) and rasterises the
+// art of its first frame into `into`, which keeps it for the frame that draws the scene. False when the scene
+// cannot be built.
+bool prepareScene(const std::string& contentDir, uint32_t seed, std::unique_ptr<engine::PersistentStore> save,
+                  int index, Renderer& into, const SDL_Rect& viewport);
+
+class ScenePrefetch {
+ public:
+  ScenePrefetch(std::string contentDir, uint32_t seed) : contentDir_(std::move(contentDir)), seed_(seed) {}
+  ~ScenePrefetch();  // waits for a prefetch under way
+  ScenePrefetch(const ScenePrefetch&) = delete;
+  ScenePrefetch& operator=(const ScenePrefetch&) = delete;
+
+  // Between a frame's simulation and its drawing: starts on a scene newly expected and hands finished art to
+  // `renderer`; when the scene it is for is about to be drawn for the first time, waits for it instead.
+  void poll(engine::World& w, Renderer& renderer, const SDL_Rect& viewport);
+
+ private:
+  struct Job {
+    int scene = -1;
+    std::unique_ptr<Renderer> scout;
+    std::atomic<bool> done{false};
+    std::thread thread;
+  };
+  void start(engine::World& w, int scene, const SDL_Rect& viewport);
+  void finish(Renderer& renderer);
+
+  std::string contentDir_;
+  uint32_t seed_;
+  std::unique_ptr<Job> job_;
+  int visit_ = -2;    // the scene the world was in at the last poll
+  int started_ = -1;  // the scene prefetched for during this visit: one hint starts one prefetch
+  bool recurringStarted_ = false;
+};
+
+}  // namespace sdlfront

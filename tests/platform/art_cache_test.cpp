@@ -1,0 +1,162 @@
+// The window's art: a scene's pictures rasterised ahead of its first frame, the recurring scene's kept, a picture
+// of one colour kept as a tile, and a zoom's new scale rasterised while frames go on.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/sdl/renderer.h"
+#include "support/test_world.h"
+
+namespace {
+
+using testing_support::TestWorld;
+
+constexpr int W = 320, H = 180;
+const SDL_Rect VIEW{0, 0, W, H};
+
+struct Target {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ~Target() {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+  void draw(sdlfront::Renderer& r, engine::World& w) {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    r.draw(w, VIEW);
+    SDL_RenderPresent(sdl);
+  }
+  Uint32 at(int x, int y) const {
+    Uint32 px;
+    std::memcpy(&px, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+    return px;
+  }
+  bool same(const Target& o) const {
+    for (int y = 0; y < H; ++y)
+      if (std::memcmp(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch,
+                      static_cast<const Uint8*>(o.surface->pixels) + y * o.surface->pitch, W * 4) != 0)
+        return false;
+    return true;
+  }
+};
+
+bool start(TestWorld& t) { return t->scenes().loadTable() && t->loadSceneNow(0); }
+
+TEST(ArtCache, APreparedSceneDrawsItsFirstFrameAndWhatItShowsLaterWithoutRasterising) {
+  TestWorld scratch, t;
+  ASSERT_TRUE(start(scratch));
+  ASSERT_TRUE(start(t));
+  sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
+  scout.prepare(*scratch, VIEW);
+  Target target, fresh;
+  sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT);
+  r.adopt(scout, 0);
+  target.draw(r, *t);
+  EXPECT_EQ(r.rasterised(), 0u);
+  // "Hidden" starts inactive; shown frames later, its art was prepared with the rest.
+  t.frames(3);
+  engine::GameObject* hidden = nullptr;
+  t->objects().forEach([&](engine::GameObject& o) { hidden = o.name == "Hidden" ? &o : hidden; });
+  ASSERT_NE(hidden, nullptr);
+  t->setActive(*hidden, true);
+  target.draw(r, *t);
+  EXPECT_EQ(r.rasterised(), 0u);
+  sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
+  fresh.draw(whole, *t);
+  EXPECT_TRUE(target.same(fresh));
+  // Art prepared for a scene already drawn is of no use: it is not taken.
+  sdlfront::Renderer late(nullptr, COOLFIX_TEST_CONTENT);
+  late.prepare(*scratch, VIEW);
+  r.adopt(late, 0);
+  EXPECT_EQ(r.cachedTextures(), whole.cachedTextures());
+}
+
+TEST(ArtCache, OnlyTheRecurringScenesArtOutlivesTheScenesBetweenItsVisits) {
+  for (bool recurring : {true, false}) {
+    SCOPED_TRACE(recurring ? "recurring" : "not recurring");
+    TestWorld t;
+    ASSERT_TRUE(start(t));
+    if (recurring) t->scenes().setRecurring(0);
+    Target target;
+    sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT);
+    target.draw(r, *t);
+    const size_t first = r.rasterised();
+    ASSERT_GT(first, 0u);
+    ASSERT_TRUE(t->loadSceneNow(1));
+    target.draw(r, *t);
+    ASSERT_TRUE(t->loadSceneNow(0));
+    target.draw(r, *t);
+    EXPECT_EQ(r.rasterised() == first, recurring);
+  }
+}
+
+TEST(ArtCache, APictureOfOneColourDrawsFromItsTileAsItWouldWhole) {
+  // The same veil, once of one colour (kept as a tile) and once with a red corner pixel (kept whole), drawn at its
+  // own 200x150 pixels, several tiles and parts of tiles, over a box that moves under it: the kept frame redraws
+  // parts of the veil clipped.
+  auto scene = [](const char* veil) {
+    return std::string(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
+      {"name":"Back","sprite":{"image":"halves","size":[10,6]}},
+      {"name":"Box","pos":[-3,0,0],"sprite":{"image":"square","size":[0.7,0.7],"sorting":1}},
+      {"name":"Veil","pos":[0.4,0.3,0],"sprite":{"image":")") +
+           veil + R"(","size":[6.667,5],"sorting":2}}]})";
+  };
+  TestWorld tiled, whole;
+  ASSERT_TRUE(tiled.loadJson(scene("veil")));
+  ASSERT_TRUE(whole.loadJson(scene("veil_marked")));
+  Target kept, fresh;
+  sdlfront::Renderer r(kept.sdl, COOLFIX_TEST_CONTENT);
+  // 30 pixels a unit: the red pixel is the veil's top left, 12 right of and 9 above the view's centre less half.
+  const int redX = 160 + 12 - 100, redY = 90 - 9 - 75;
+  for (int f = 0; f < 24; ++f) {
+    for (TestWorld* t : {&tiled, &whole})
+      (*t)->hierarchy().setPosition(*(*t)->objects().find("Box"), {-3.0f + 0.27f * f, 0.1f * f - 1, 0});
+    kept.draw(r, *tiled);
+    sdlfront::Renderer once(fresh.sdl, COOLFIX_TEST_CONTENT);
+    fresh.draw(once, *whole);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if ((x != redX || y != redY) && kept.at(x, y) != fresh.at(x, y))
+          FAIL() << "frame " << f << " differs at x=" << x << " y=" << y;
+    ASSERT_NE(kept.at(redX, redY), fresh.at(redX, redY)) << "the veil is not where the test has it";
+  }
+}
+
+TEST(ArtCache, AZoomHeldIsRasterisedAtItsScaleWhileFramesGoOn) {
+  TestWorld t;
+  std::string err;
+  ASSERT_TRUE(t.loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
+      {"name":"Back","sprite":{"image":"halves","size":[6,6]}},
+      {"name":"Box","pos":[1,0.5,0],"sprite":{"image":"square","size":[1,1],"sorting":1}}]})",
+                         &err))
+      << err;
+  Target target, fresh;
+  sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT);
+  target.draw(r, *t);
+  engine::GameObject* cam = t->objects().find("Main Camera");
+  ASSERT_NE(cam, nullptr);
+  const size_t before = r.rasterised();
+  // Held for a frame at 1.1, the zoom goes on to 1.2: what was begun for 1.1 is of no use there.
+  for (float zoom : {1.05f, 1.1f, 1.1f, 1.15f, 1.2f}) {
+    cam->camera->zoom = zoom;
+    target.draw(r, *t);
+  }
+  // Held: the frames keep coming from the old art until the new scale's is ready, then match it drawn afresh.
+  int frames = 0;
+  while (r.rasterised() == before && frames < 2000) {
+    target.draw(r, *t);
+    SDL_Delay(1);
+    ++frames;
+  }
+  ASSERT_GT(r.rasterised(), before) << "the held scale was never rasterised";
+  EXPECT_EQ(r.rasterised() - before, 2u);  // once each, at the held scale only
+  target.draw(r, *t);
+  sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
+  fresh.draw(whole, *t);
+  EXPECT_TRUE(target.same(fresh));
+}
+
+}  // namespace
