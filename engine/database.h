@@ -34,6 +34,8 @@ class Database {
   bool begin() { return exec("BEGIN IMMEDIATE", "begin a transaction"); }
   bool commit() { return exec("COMMIT", "commit a transaction"); }
   void rollback();
+  // Puts the write-ahead log on the disk, with every commit made without a sync; false after an error line.
+  bool syncJournal();
 
   // A value of the meta table (module settings and markers); 0 / "" when unset.
   int64_t metaInt(std::string_view key);
