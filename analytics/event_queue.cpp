@@ -68,7 +68,7 @@ EventQueue::~EventQueue() {
 }
 
 bool EventQueue::createSchema(engine::Database& db) {
-  return db.exec(SCHEMA, "create the analytics tables");
+  return db.execAtomically(SCHEMA, "create the analytics tables");
 }
 
 void EventQueue::importLegacy(engine::Database& db, const std::filesystem::path& file) {

@@ -181,6 +181,13 @@ bool Database::exec(std::string_view sql, std::string_view what) {
   return false;
 }
 
+bool Database::execAtomically(std::string_view sql, std::string_view what) {
+  if (!begin()) return false;
+  if (exec(sql, what) && commit()) return true;
+  rollback();
+  return false;
+}
+
 void Database::rollback() {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }

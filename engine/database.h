@@ -31,6 +31,8 @@ class Database {
 
   // Runs SQL without results; on failure logs one error line naming `what` and returns false.
   bool exec(std::string_view sql, std::string_view what);
+  // The same in one transaction: all of it or nothing, and one sync for the lot.
+  bool execAtomically(std::string_view sql, std::string_view what);
   bool begin() { return exec("BEGIN IMMEDIATE", "begin a transaction"); }
   bool commit() { return exec("COMMIT", "commit a transaction"); }
   void rollback();

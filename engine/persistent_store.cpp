@@ -48,7 +48,7 @@ bool PersistentStore::openDatabase() {
   db_ = Database::open(file_, log_);
   if (!db_) return false;
   synced_ = true;
-  if (!db_->exec(SCHEMA, "create the store's tables")) {
+  if (!db_->execAtomically(SCHEMA, "create the store's tables")) {
     db_.reset();
     return false;
   }
