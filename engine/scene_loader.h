@@ -1,10 +1,13 @@
 // The scene table and scene changes: a load asked for during a frame happens at its end.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/log.h"
@@ -23,7 +26,7 @@ struct LoadedScene {
   int index = 0;
   std::string name;
   std::string file;
-  SceneDef def;
+  std::shared_ptr<const SceneDef> def;
 };
 
 class SceneLoader {
@@ -36,7 +39,8 @@ class SceneLoader {
   void load(int index);
   void load(std::string_view name);
   bool pending() const { return pending_; }
-  // Reads the asked-for scene's file; a bad one is logged and the scene stays.
+  // Reads the asked-for scene's file, or takes what it was when last read if it has not changed since; a bad
+  // one is logged and the scene stays.
   std::optional<LoadedScene> takeRequest();
 
   int index() const { return index_; }
@@ -55,6 +59,18 @@ class SceneLoader {
   std::function<void(int, std::string_view)> hook_;
   int request_ = -1;
   bool pending_ = false;
+  // What each scene file held when last read (the loading screen comes back between every two scenes).
+  struct FileStamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  struct Parsed {
+    FileStamp stamp;
+    std::shared_ptr<const SceneDef> def;
+  };
+  static std::optional<FileStamp> stampOf(const std::string& file);
+  std::unordered_map<std::string, Parsed> parsed_;
 };
 
 }  // namespace engine

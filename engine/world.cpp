@@ -161,7 +161,7 @@ void World::endOfFrame() {
     media_.forgetDestroyed();
   }
   if (scenes_.pending())
-    if (auto next = scenes_.takeRequest()) replaceScene(next->index, next->name, next->def, next->file);
+    if (auto next = scenes_.takeRequest()) replaceScene(next->index, next->name, *next->def, next->file);
   if (!device_.save()) log_.error("the saved game could not be written; it will be retried");
 }
 
@@ -197,7 +197,7 @@ void World::deliverPause() {
 bool World::loadSceneNow(int index) {
   int before = scenes_.index();
   scenes_.load(index);
-  if (auto next = scenes_.takeRequest()) replaceScene(next->index, next->name, next->def, next->file);
+  if (auto next = scenes_.takeRequest()) replaceScene(next->index, next->name, *next->def, next->file);
   return scenes_.index() == index && before != index;
 }
 
