@@ -110,10 +110,14 @@ Vec2 AdScreen::anchorOf(saveADPos p, Vec2 size) {
 // Laid out for the standard view; a zoomed or stretched camera scales the view with it, so it keeps its
 // screen place.
 void AdScreen::pin(ObjectId root, Vec2 anchor) {
-  GameObject* o = w_.objects().get(root);
-  if (!o) return;
   Vec2 centre, half;
   w_.viewport().view(centre, half);
+  pin(root, anchor, centre, half);
+}
+
+void AdScreen::pin(ObjectId root, Vec2 anchor, Vec2 centre, Vec2 half) {
+  GameObject* o = w_.objects().get(root);
+  if (!o) return;
   float sx = half.x / HALF_W, sy = half.y / HALF_H;
   o->localPos = {centre.x + anchor.x * sx, centre.y + anchor.y * sy, 0};
   o->localScale = {sx, sy, 1};
@@ -302,9 +306,13 @@ void AdScreen::frameEnd(engine::World& w) {
     // The back key closes a full-screen ad once it may be closed, as on a phone.
     if (w.input().backReleased && (!full_.rewarded || full_.earned)) closeFullScreen();
   }
-  if (full_.root.valid()) pin(full_.root, {0, 0});
-  if (consent_.root.valid()) pin(consent_.root, {0, 0});
-  for (const auto& b : banners_) pin(b.root, anchorOf(b.position, b.size));
+  if (!full_.root.valid() && !consent_.root.valid() && banners_.empty()) return;
+  // One look at the camera for every view: pinning them moves none of it.
+  Vec2 centre, half;
+  w_.viewport().view(centre, half);
+  if (full_.root.valid()) pin(full_.root, {0, 0}, centre, half);
+  if (consent_.root.valid()) pin(consent_.root, {0, 0}, centre, half);
+  for (const auto& b : banners_) pin(b.root, anchorOf(b.position, b.size), centre, half);
 }
 
 std::span<const engine::StepEntry> TestAdView::steps() const {

@@ -72,6 +72,7 @@ class AdScreen : public engine::FrameListener {
     std::function<void(bool)> onChoice;
   };
   void pin(engine::ObjectId root, engine::Vec2 anchor);
+  void pin(engine::ObjectId root, engine::Vec2 anchor, engine::Vec2 centre, engine::Vec2 half);
   void updateCountdown();
   void openClose();
   static engine::Vec2 anchorOf(saveADPos p, engine::Vec2 size);

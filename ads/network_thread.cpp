@@ -27,6 +27,11 @@ void NetworkThread::at(double due, std::function<void()> fn) {
   std::lock_guard lock(m_);
   heap_.push_back({due, ++seq_, std::move(fn)});
   std::push_heap(heap_.begin(), heap_.end(), later);
+  noteNextDue();
+}
+
+void NetworkThread::noteNextDue() {
+  nextDue_.store(heap_.empty() ? std::numeric_limits<double>::infinity() : heap_.front().due);
 }
 
 bool NetworkThread::dueBy(double now) const {
@@ -34,8 +39,9 @@ bool NetworkThread::dueBy(double now) const {
 }
 
 void NetworkThread::deliverDue(double now) {
+  // Most frames nothing is due: no lock, no wake-up, no wait.
+  if (nextDue_.load() > now + EPSILON) return;
   std::unique_lock lock(m_);
-  // Most frames nothing is due: no wake-up, no wait.
   if (!dueBy(now)) return;
   now_ = now;
   delivering_ = true;
@@ -62,6 +68,7 @@ void NetworkThread::run() {
       fn = nullptr;  // its captures go here, not under the lock
       lock.lock();
     }
+    noteNextDue();
     delivering_ = false;
     done_.notify_one();
   }

@@ -3,9 +3,11 @@
 // still give the same trace every time.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -36,6 +38,7 @@ class NetworkThread {
   };
   static bool later(const Item& a, const Item& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
   bool dueBy(double now) const;
+  void noteNextDue();
   void run();
 
   std::mutex m_;
@@ -44,6 +47,8 @@ class NetworkThread {
   uint64_t seq_ = 0;
   double now_ = 0;
   bool delivering_ = false, stop_ = false;
+  // The earliest due time, readable without the lock: most frames owe nothing and need not take it.
+  std::atomic<double> nextDue_{std::numeric_limits<double>::infinity()};
   std::thread thread_;
 };
 

@@ -68,7 +68,7 @@ EventQueue::~EventQueue() {
 }
 
 bool EventQueue::createSchema(engine::Database& db) {
-  return db.exec(SCHEMA, "create the analytics tables");
+  return db.execAtomically(SCHEMA, "create the analytics tables");
 }
 
 void EventQueue::importLegacy(engine::Database& db, const std::filesystem::path& file) {
@@ -152,12 +152,25 @@ bool EventQueue::pending() const {
   return hasWork_.load(std::memory_order_relaxed);
 }
 
-bool EventQueue::write(engine::Database& db) {
+bool EventQueue::needsSync() const {
+  std::lock_guard lock(mutex_);
+  // The uploader acts on a batch once it is committed: one lost to a power cut would be formed again under a
+  // new id and counted twice.
+  return pending_.batchRequested || !pending_.acks.empty();
+}
+
+bool EventQueue::write(engine::Database& db, bool synced) {
   {
     std::lock_guard lock(mutex_);
-    writing_ = std::move(pending_);
-    pending_ = Work{};
-    hasWork_ = false;
+    if (synced) {
+      writing_ = std::move(pending_);
+      pending_ = Work{};
+    } else {
+      // The uploader's bookkeeping waits for a synced commit; events and scene visits need none.
+      writing_.events = std::exchange(pending_.events, {});
+      writing_.scenes = std::exchange(pending_.scenes, {});
+    }
+    hasWork_ = !pending_.empty();
   }
   delta_ = Delta{};
   for (const auto& e : writing_.events) {

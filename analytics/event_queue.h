@@ -94,7 +94,8 @@ class EventQueue : public engine::PersistentStore::FrameWriter {
 
   // FrameWriter.
   bool pending() const override;
-  bool write(engine::Database& db) override;
+  bool needsSync() const override;
+  bool write(engine::Database& db, bool synced) override;
   void done(bool committed) override;
 
  private:

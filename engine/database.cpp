@@ -181,8 +181,26 @@ bool Database::exec(std::string_view sql, std::string_view what) {
   return false;
 }
 
+bool Database::execAtomically(std::string_view sql, std::string_view what) {
+  if (!begin()) return false;
+  if (exec(sql, what) && commit()) return true;
+  rollback();
+  return false;
+}
+
 void Database::rollback() {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Database::syncJournal() {
+  sqlite3_file* wal = nullptr;
+  int rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal);
+  // A log not yet opened holds nothing to sync.
+  if (rc == SQLITE_OK && (!wal || !wal->pMethods)) return true;
+  if (rc == SQLITE_OK) rc = wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+  if (rc == SQLITE_OK) return true;
+  log("error", "Database: " + file_.string() + ": cannot sync the journal: " + sqlite3_errstr(rc));
+  return false;
 }
 
 int64_t Database::metaInt(std::string_view key) {

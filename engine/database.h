@@ -31,9 +31,13 @@ class Database {
 
   // Runs SQL without results; on failure logs one error line naming `what` and returns false.
   bool exec(std::string_view sql, std::string_view what);
+  // The same in one transaction: all of it or nothing, and one sync for the lot.
+  bool execAtomically(std::string_view sql, std::string_view what);
   bool begin() { return exec("BEGIN IMMEDIATE", "begin a transaction"); }
   bool commit() { return exec("COMMIT", "commit a transaction"); }
   void rollback();
+  // Puts the write-ahead log on the disk, with every commit made without a sync; false after an error line.
+  bool syncJournal();
 
   // A value of the meta table (module settings and markers); 0 / "" when unset.
   int64_t metaInt(std::string_view key);

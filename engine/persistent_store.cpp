@@ -39,14 +39,16 @@ PersistentStore::PersistentStore(std::filesystem::path database, LogFn log, std:
 }
 
 PersistentStore::~PersistentStore() {
-  // A clean shutdown must not lose the last frame's writes.
+  // A clean shutdown must not lose the last frame's writes, nor leave analytics short of the disk.
   flush();
+  if (unsynced_ && db_) db_->syncJournal();
 }
 
 bool PersistentStore::openDatabase() {
   db_ = Database::open(file_, log_);
   if (!db_) return false;
-  if (!db_->exec(SCHEMA, "create the store's tables")) {
+  synced_ = true;
+  if (!db_->execAtomically(SCHEMA, "create the store's tables")) {
     db_.reset();
     return false;
   }
@@ -174,22 +176,47 @@ bool PersistentStore::writeKeys() {
   return true;
 }
 
+bool PersistentStore::setSynced(bool synced) {
+  if (synced == synced_) return true;
+  if (!db_->exec(synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", "set how commits sync"))
+    return false;
+  synced_ = synced;
+  return true;
+}
+
+void PersistentStore::syncIfOverdue() {
+  if (!unsynced_ || !db_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - unsyncedSince_ < UNSYNCED_AT_MOST) return;
+  if (db_->syncJournal())
+    unsynced_ = false;
+  else
+    unsyncedSince_ = now;  // tried again a while later, not every frame
+}
+
 bool PersistentStore::flush() {
-  if (!dirty()) return true;
+  if (!dirty()) {
+    syncIfOverdue();
+    return true;
+  }
   if (file_.empty()) {
     dirtyInts_.clear();
     dirtyStrings_.clear();
     return true;
   }
   if (!db_ && !openDatabase()) return false;
-  if (!db_->begin()) return false;
+  // A save reaches the disk with its commit; analytics alone need only reach the file.
+  bool sync = !dirtyInts_.empty() || !dirtyStrings_.empty() ||
+              (unsynced_ && std::chrono::steady_clock::now() - unsyncedSince_ >= UNSYNCED_AT_MOST);
+  for (const FrameWriter* w : writers_) sync = sync || (w->pending() && w->needsSync());
+  if (!setSynced(sync) || !db_->begin()) return false;
   std::vector<FrameWriter*> wrote;
   bool ok = writeKeys();
   for (FrameWriter* w : writers_) {
     if (!ok) break;
     if (!w->pending()) continue;
     wrote.push_back(w);
-    ok = w->write(*db_);
+    ok = w->write(*db_, sync);
   }
   ok = ok && db_->commit();
   if (!ok) {
@@ -200,6 +227,12 @@ bool PersistentStore::flush() {
   }
   dirtyInts_.clear();
   dirtyStrings_.clear();
+  if (sync) {
+    unsynced_ = false;
+  } else if (!unsynced_) {
+    unsynced_ = true;
+    unsyncedSince_ = std::chrono::steady_clock::now();
+  }
   for (FrameWriter* w : wrote) w->done(true);
   return true;
 }

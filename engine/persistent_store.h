@@ -2,6 +2,7 @@
 // data dir's SQLite database at the end of each frame, with any other module's writes, as one transaction.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,8 +25,12 @@ class PersistentStore {
     virtual ~FrameWriter() = default;
     // May be asked from the main thread while other threads add work.
     virtual bool pending() const = 0;
-    // Writes inside the open transaction; false abandons the whole transaction.
-    virtual bool write(Database& db) = 0;
+    // Whether pending work must be on the disk once its commit returns; work that need not be may ride in a
+    // commit that reaches only the database file, and the disk with the next synced one.
+    virtual bool needsSync() const { return true; }
+    // Writes inside the open transaction; `synced` says whether its commit reaches the disk (work that needs
+    // it waits for a synced commit otherwise). False abandons the whole transaction.
+    virtual bool write(Database& db, bool synced) = 0;
     // After the transaction: committed, or rolled back and to be written again next time.
     virtual void done(bool committed) = 0;
   };
@@ -57,7 +62,11 @@ class PersistentStore {
   // Makes every change since the last successful flush durable in one transaction, with the frame
   // writers' work. Cheap when clean. On failure logs one error line, returns false and keeps
   // everything for the next try. A database that could not be opened is tried again here.
+  // A commit with no key change and no writer work that needs a sync reaches the database file at once
+  // (the game dying loses none of it) and the disk with the next synced commit, at most UNSYNCED_AT_MOST
+  // later, or when the store closes.
   bool flush();
+  static constexpr std::chrono::milliseconds UNSYNCED_AT_MOST{1000};
 
   // Nullptr when the store is memory only or its database cannot be opened.
   Database* database() { return db_.get(); }
@@ -71,6 +80,8 @@ class PersistentStore {
   void load();
   void importLegacy();
   bool writeKeys();
+  bool setSynced(bool synced);
+  void syncIfOverdue();
   void log(std::string_view level, std::string_view text) const;
 
   std::filesystem::path file_;
@@ -82,6 +93,10 @@ class PersistentStore {
   std::map<std::string, std::string, std::less<>> strings_;
   std::set<std::string, std::less<>> dirtyInts_, dirtyStrings_;
   std::vector<FrameWriter*> writers_;
+  // The connection's synchronous setting, and commits since the last one that reached the disk.
+  bool synced_ = true;
+  bool unsynced_ = false;
+  std::chrono::steady_clock::time_point unsyncedSince_;
 };
 
 }  // namespace engine

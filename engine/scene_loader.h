@@ -1,10 +1,13 @@
 // The scene table and scene changes: a load asked for during a frame happens at its end.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/log.h"
@@ -23,7 +26,7 @@ struct LoadedScene {
   int index = 0;
   std::string name;
   std::string file;
-  SceneDef def;
+  std::shared_ptr<const SceneDef> def;
 };
 
 class SceneLoader {
@@ -42,7 +45,8 @@ class SceneLoader {
   // A scene shown between many others (the loading screen): a front end may keep its art throughout.
   void setRecurring(int index) { recurring_ = index; }
   int recurring() const { return recurring_; }
-  // Reads the asked-for scene's file; a bad one is logged and the scene stays.
+  // Reads the asked-for scene's file, or takes what it was when last read if it has not changed since; a bad
+  // one is logged and the scene stays.
   std::optional<LoadedScene> takeRequest();
 
   int index() const { return index_; }
@@ -63,6 +67,18 @@ class SceneLoader {
   bool pending_ = false;
   int expected_ = -1;
   int recurring_ = -1;
+  // What each scene file held when last read (the loading screen comes back between every two scenes).
+  struct FileStamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  struct Parsed {
+    FileStamp stamp;
+    std::shared_ptr<const SceneDef> def;
+  };
+  static std::optional<FileStamp> stampOf(const std::string& file);
+  std::unordered_map<std::string, Parsed> parsed_;
 };
 
 }  // namespace engine

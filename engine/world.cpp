@@ -1,5 +1,7 @@
 #include "engine/world.h"
 
+#include <algorithm>
+
 #include "engine/json_file.h"
 #include "engine/scene_builder.h"
 
@@ -73,6 +75,8 @@ void World::runStarts() {
       continue;
     }
     b->started_ = true;
+    updateSlots_.push_back(b->owner_.index);
+    updateSlotsAdded_ = true;
     b->start();
   }
   startsNow_.clear();
@@ -117,14 +121,26 @@ void World::runContacts() {
 }
 
 void World::runUpdates() {
-  for (size_t i = 0; i < objects_.slotCount(); ++i) {
+  // Slot order, as a scan of every slot would go; most slots hold art that never has an update.
+  if (updateSlotsAdded_) {
+    std::sort(updateSlots_.begin(), updateSlots_.end());
+    updateSlots_.erase(std::unique(updateSlots_.begin(), updateSlots_.end()), updateSlots_.end());
+    updateSlotsAdded_ = false;
+  }
+  size_t kept = 0;
+  for (size_t k = 0; k < updateSlots_.size(); ++k) {
+    const uint32_t i = updateSlots_[k];
     GameObject* o = objects_.slot(i);
-    if (!o || !objects_.activeInHierarchy(*o)) continue;
+    // A slot whose behaviours are gone comes back once one placed there starts.
+    if (!o || o->behaviours.empty()) continue;
+    updateSlots_[kept++] = i;
+    if (!objects_.activeInHierarchy(*o)) continue;
     for (size_t j = 0; j < o->behaviours.size(); ++j) {
       Behaviour* b = o->behaviours[j].get();
       if (!b->removed_ && b->enabled_ && b->started_ && objects_.activeInHierarchy(*o)) b->update();
     }
   }
+  updateSlots_.resize(kept);
 }
 
 void World::endOfFrame() {
@@ -145,7 +161,7 @@ void World::endOfFrame() {
     media_.forgetDestroyed();
   }
   if (scenes_.pending())
-    if (auto next = scenes_.takeRequest()) replaceScene(next->index, next->name, next->def, next->file);
+    if (auto next = scenes_.takeRequest()) replaceScene(next->index, next->name, *next->def, next->file);
   if (!device_.save()) log_.error("the saved game could not be written; it will be retried");
 }
 
@@ -181,7 +197,7 @@ void World::deliverPause() {
 bool World::loadSceneNow(int index) {
   int before = scenes_.index();
   scenes_.load(index);
-  if (auto next = scenes_.takeRequest()) replaceScene(next->index, next->name, next->def, next->file);
+  if (auto next = scenes_.takeRequest()) replaceScene(next->index, next->name, *next->def, next->file);
   return scenes_.index() == index && before != index;
 }
 

@@ -163,6 +163,9 @@ class World {
   InputState input_;
 
   std::vector<Behaviour*> pendingStart_, startsNow_;
+  // Slots that may hold a started behaviour, the only ones an update pass visits; sorted before each pass.
+  std::vector<uint32_t> updateSlots_;
+  bool updateSlotsAdded_ = false;
   std::vector<ObjectId> pendingDestroy_;
   std::vector<BodyPose> poses_;
   std::vector<std::unique_ptr<Behaviour>> graveyard_;

@@ -80,32 +80,45 @@ std::string adKey(const nlohmann::json& j) {
 }  // namespace
 
 void RecordingSink::line(std::string_view json) {
-  auto typeIs = [&](std::string_view t) {
-    std::string key = "\"type\":\"" + std::string(t) + "\"";
-    return json.find(key) != std::string_view::npos;
+  auto typeIs = [&](std::string_view quotedType) {
+    constexpr std::string_view KEY = "\"type\":";
+    for (size_t at = json.find(KEY); at != std::string_view::npos; at = json.find(KEY, at + 1))
+      if (json.substr(at + KEY.size()).starts_with(quotedType)) return true;
+    return false;
   };
   std::optional<Kind> kind;
-  if (typeIs("analytics")) kind = Event;
-  else if (typeIs("log")) kind = Log;
-  else if (typeIs("ad")) kind = Ad;
-  if (kind) {
-    auto j = nlohmann::json::parse(json, nullptr, false);
-    std::string key;
-    if (j.is_object()) {
-      if (*kind == Event) key = j.value("name", "");
-      else if (*kind == Log) key = j.value("text", "");
-      else key = adKey(j);
-    }
-    seen_[*kind].insert(key);
-    order_.emplace_back(*kind, std::move(key));
-  }
+  if (typeIs("\"analytics\"")) kind = Event;
+  else if (typeIs("\"log\"")) kind = Log;
+  else if (typeIs("\"ad\"")) kind = Ad;
+  if (kind) lines_.emplace_back(*kind, json);
   if (out_) {
     out_->write(json.data(), static_cast<std::streamsize>(json.size()));
     out_->put('\n');
   }
 }
 
+void RecordingSink::readNewLines() const {
+  for (; read_ < lines_.size(); ++read_) {
+    const auto& [kind, json] = lines_[read_];
+    auto j = nlohmann::json::parse(json, nullptr, false);
+    std::string key;
+    if (j.is_object()) {
+      if (kind == Event) key = j.value("name", "");
+      else if (kind == Log) key = j.value("text", "");
+      else key = adKey(j);
+    }
+    seen_[kind].insert(key);
+    order_.emplace_back(kind, std::move(key));
+  }
+}
+
+bool RecordingSink::saw(Kind kind, const std::string& key) const {
+  readNewLines();
+  return seen_[kind].count(key) != 0;
+}
+
 size_t RecordingSink::find(Kind kind, const std::string& key, size_t from) const {
+  readNewLines();
   for (size_t i = from; i < order_.size(); ++i)
     if (order_[i].first == kind && order_[i].second == key) return i + 1;
   return 0;

@@ -31,15 +31,20 @@ class RecordingSink : public engine::TraceSink {
   explicit RecordingSink(std::ostream* out) : out_(out) {}
   void line(std::string_view json) override;
   bool sawEvent(const std::string& name) const { return saw(Event, name); }
-  bool saw(Kind kind, const std::string& key) const { return seen_[kind].count(key) != 0; }
+  bool saw(Kind kind, const std::string& key) const;
   // The first such line at or after `from`, as its position plus one; 0 when there is none.
   size_t find(Kind kind, const std::string& key, size_t from) const;
   void flush();
 
  private:
+  // Lines are read for their keys only once a script asks; most runs never do.
+  void readNewLines() const;
+
   std::ostream* out_;
-  std::set<std::string> seen_[3];
-  std::vector<std::pair<Kind, std::string>> order_;
+  std::vector<std::pair<Kind, std::string>> lines_;
+  mutable size_t read_ = 0;
+  mutable std::set<std::string> seen_[3];
+  mutable std::vector<std::pair<Kind, std::string>> order_;
 };
 
 class Driver {

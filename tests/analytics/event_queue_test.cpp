@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/wal_sync_counter.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,6 +174,30 @@ TEST_F(EventQueueTest, ABatchKeepsItsIdAndEventsUntilAcknowledgedEvenAcrossResta
   EXPECT_EQ(second->events[0].name, "e3");
   EXPECT_EQ(names("state = 1"), (std::vector<std::string>{"e0", "e1", "e2"}));
   EXPECT_EQ(q.queued(), 2);
+}
+
+TEST_F(EventQueueTest, EventsNeedNoSyncButABatchAndItsAcknowledgementReachTheDiskBeforeTheUploaderSeesThem) {
+  testing_support::WalSyncCounter counter;
+  PersistentStore store(file_, sink());
+  EventQueue q(store);
+  EventQueue::Reader reader(file_);
+  auto syncsOf = [&](const std::function<void()>& f) {
+    const int before = counter.syncs();
+    f();
+    EXPECT_TRUE(store.flush());
+    return counter.syncs() - before;
+  };
+  EXPECT_EQ(syncsOf([&] { q.push("a", 1, "s"), q.push("b", 2, "s"); }), 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"})) << "unsynced events are still committed";
+  uint64_t ticket = 0;
+  EXPECT_EQ(syncsOf([&] { ticket = q.requestBatch(); }), 1);
+  EXPECT_GE(q.applied(), ticket);
+  auto b = reader.nextBatch();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(syncsOf([&] { ticket = q.acknowledge(b->id, true), q.push("c", 3, "s"); }), 1);
+  EXPECT_GE(q.applied(), ticket);
+  EXPECT_EQ(names("state = 1"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(logs_.empty()) << logText();
 }
 
 TEST_F(EventQueueTest, CapDropsTheOldestWaitingEventsCountsThemAndTellsTheNextBatch) {

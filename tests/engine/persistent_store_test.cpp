@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <utility>
 #include <vector>
+
+#include "support/wal_sync_counter.h"
 
 namespace {
 
@@ -295,7 +298,9 @@ TEST_F(PersistentStoreTest, SaveBlockedByAnotherWriterIsKeptAndRetried) {
 class CountingWriter : public PersistentStore::FrameWriter {
  public:
   bool pending() const override { return rows > 0; }
-  bool write(engine::Database& db) override {
+  bool needsSync() const override { return sync; }
+  bool write(engine::Database& db, bool synced) override {
+    wroteSynced.push_back(synced);
     if (fail) return false;
     db.exec("CREATE TABLE IF NOT EXISTS t(x)", "create t");
     for (int i = 0; i < rows; ++i) db.exec("INSERT INTO t VALUES(1)", "insert");
@@ -307,7 +312,8 @@ class CountingWriter : public PersistentStore::FrameWriter {
   }
   int rows = 0;
   bool fail = false;
-  std::vector<bool> outcomes;
+  bool sync = true;
+  std::vector<bool> outcomes, wroteSynced;
 };
 
 int64_t rowsOfT(const fs::path& file) {
@@ -340,6 +346,55 @@ TEST_F(PersistentStoreTest, FrameWritersShareTheKeysTransaction) {
   EXPECT_EQ(rowsOfT(file), 5);
   EXPECT_EQ(w.outcomes, (std::vector<bool>{true, false, true}));
   store.removeFrameWriter(&w);
+}
+
+TEST_F(PersistentStoreTest, SavesReachTheDiskWithTheirCommitAndWorkThatNeedNotWaitsAtMostUntilClose) {
+  const fs::path file = dir_ / "coolfix.db";
+  testing_support::WalSyncCounter counter;
+  auto store = std::make_unique<PersistentStore>(file, sink());
+  CountingWriter w;
+  store->addFrameWriter(&w);
+  struct Frame {
+    const char* what;
+    int key;  // 0: no key written
+    int rows;
+    bool writerNeedsSync;
+    bool synced;
+  };
+  const Frame frames[] = {
+      {"analytics alone", 0, 2, false, false},
+      {"a save after a commit that did not sync", 1, 0, false, true},
+      {"analytics alone again", 0, 1, false, false},
+      {"a save with analytics", 2, 1, false, true},
+      {"a writer that needs the disk", 0, 1, true, true},
+      {"analytics alone, last before closing", 0, 1, false, false},
+  };
+  int64_t rows = 0;
+  for (const Frame& f : frames) {
+    if (f.key) store->setInt("coins", f.key);
+    w.rows = f.rows;
+    w.sync = f.writerNeedsSync;
+    rows += f.rows;
+    const int before = counter.syncs();
+    ASSERT_TRUE(store->flush()) << f.what;
+    EXPECT_EQ(counter.syncs() - before, f.synced ? 1 : 0) << f.what;
+    if (f.rows) {
+      EXPECT_EQ(w.wroteSynced.back(), f.synced) << f.what << ": the writer is told how its work commits";
+    }
+    EXPECT_EQ(rowsOfT(file), rows) << f.what << ": committed work is in the file for every reader";
+  }
+  store->removeFrameWriter(&w);
+  // Another connection, as the uploader's, keeps SQLite from checkpointing the log when the store closes.
+  auto reader = engine::Database::connect(file, {});
+  auto count = reader->prepare("SELECT count(*) FROM t");
+  ASSERT_TRUE(count.step());
+  ASSERT_EQ(count.int64(0), rows);
+  count.reset();
+  const int before = counter.syncs();
+  store.reset();
+  EXPECT_EQ(counter.syncs() - before, 1) << "closing puts what did not sync on the disk";
+  EXPECT_EQ(PersistentStore(file, {}).getInt("coins"), 2);
+  EXPECT_TRUE(logs_.empty()) << logText();
 }
 
 TEST_F(PersistentStoreTest, OldJsonSaveIsImportedOnceAndKept) {

@@ -1,6 +1,11 @@
 // Scene changes: at the end of the frame, persistent objects kept, bad files logged.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +81,46 @@ TEST(SceneLoadTest, MissingOrBadSceneFileIsLoggedAndTheSceneStays) {
     }
     EXPECT_EQ(hits, 1) << "index " << k.index;
   }
+}
+
+TEST(SceneLoadTest, ASceneVisitedAgainIsBuiltFromItsFileAsItIsNow) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "coolfix-scenes-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path content = pattern;
+  fs::create_directories(content / "scenes");
+  std::ofstream(content / "scenes" / "scenes.json")
+      << R"({"scenes":[{"index":0,"name":"Hub","file":"hub.json"},{"index":1,"name":"Room","file":"room.json"}]})";
+  std::ofstream(content / "scenes" / "hub.json") << R"({"name":"Hub","objects":[{"name":"Door"}]})";
+  auto writeRoom = [&](const char* json) { std::ofstream(content / "scenes" / "room.json") << json; };
+  writeRoom(R"({"name":"Room","objects":[{"name":"Lamp"}]})");
+
+  TestWorld w(registerProbes, content.string());
+  ASSERT_TRUE(w->scenes().loadTable());
+  ASSERT_TRUE(w->loadSceneNow(0));
+  auto visit = [&](int index) {
+    w->scenes().load(index);
+    w.frames(1);
+    return w->scenes().index() == index;
+  };
+  ASSERT_TRUE(visit(1));
+  ASSERT_TRUE(visit(0));
+  ASSERT_TRUE(visit(1));
+  EXPECT_NE(w->objects().find("Lamp"), nullptr) << "a scene visited again is built as before";
+  // Same length, new content: only the file's stamp tells.
+  writeRoom(R"({"name":"Room","objects":[{"name":"Lump"}]})");
+  struct timespec later[2] = {{0, UTIME_NOW}, {::time(nullptr) + 5, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (content / "scenes" / "room.json").c_str(), later, 0), 0);
+  ASSERT_TRUE(visit(0));
+  ASSERT_TRUE(visit(1));
+  EXPECT_EQ(w->objects().find("Lamp"), nullptr);
+  EXPECT_NE(w->objects().find("Lump"), nullptr);
+  writeRoom(R"({"name":"Room","objects":[{"name":"Lamp","pos":[0,"up"]}]})");
+  ASSERT_TRUE(visit(0));
+  EXPECT_FALSE(visit(1)) << "a file broken since its last visit is an error when it is reached";
+  EXPECT_EQ(w.sink.count({"content error", "room.json", "/objects/0/pos/1"}), 1);
+  std::error_code ec;
+  fs::remove_all(content, ec);
 }
 
 }  // namespace

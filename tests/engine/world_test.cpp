@@ -50,6 +50,36 @@ TEST_F(WorldTest, AwakeAtBuildStartNextFrameThenUpdateEveryFrame) {
             (std::vector<std::string>{"A.start", "B.start", "A.update", "B.update", "A.update", "B.update"}));
 }
 
+TEST_F(WorldTest, UpdatesGoInSlotOrderAndFollowObjectsThroughDeactivationRemovalAndReuse) {
+  load(R"({"name":"A","scripts":["Probe"]},{"name":"B","scripts":["Probe"]},{"name":"C","scripts":["Probe"]},
+          {"name":"Art"})");
+  auto frameOf = [&](const std::function<void()>& change) {
+    change();
+    probeLog().clear();
+    tw.frames(1);
+    return logged("");
+  };
+  using Log = std::vector<std::string>;
+  tw.frames(1);
+  auto& objects = tw->objects();
+  EXPECT_EQ(frameOf([&] { tw->setActive(*objects.find("B"), false); }), (Log{"A.update", "C.update"}));
+  EXPECT_EQ(frameOf([] {}), (Log{"A.update", "C.update"}));
+  EXPECT_EQ(frameOf([&] { tw->setActive(*objects.findAny("B"), true); }),
+            (Log{"A.update", "B.update", "C.update"}))
+      << "a reactivated object is updated again";
+  EXPECT_EQ(frameOf([&] { tw->removeBehaviour(*objects.find("C")->behaviour("Probe")); }),
+            (Log{"A.update", "B.update"}));
+  frameOf([&] { tw->addBehaviour(*objects.find("C"), "Probe"); });
+  EXPECT_EQ(frameOf([] {}), (Log{"A.update", "B.update", "C.update"}))
+      << "an object whose behaviours all went and came back";
+  frameOf([&] { tw->addBehaviour(*objects.find("Art"), "Probe"); });
+  EXPECT_EQ(frameOf([] {}), (Log{"A.update", "B.update", "C.update", "Art.update"}));
+  // A's slot is freed at the end of the frame and is the first one the next object takes.
+  frameOf([&] { tw->destroy(objects.find("A")->id); });
+  frameOf([&] { tw->addBehaviour(tw->create("D"), "Probe"); });
+  EXPECT_EQ(frameOf([] {}), (Log{"D.update", "B.update", "C.update", "Art.update"}));
+}
+
 TEST_F(WorldTest, RemovalTakesEffectAtEndOfFrameWithNoLaterCallback) {
   load(R"({"name":"A","scripts":["Probe"]})");
   tw.frames(1);
