@@ -319,6 +319,46 @@ Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
   return upload(texts_, s);
 }
 
+namespace {
+constexpr int TURN_STEPS = 72;  // 5 degrees apart: finer than a spinning speck shows
+}
+
+Renderer::Cached* Renderer::turned(const std::string& key, Cached& tex, int step) {
+  std::string k = key;
+  k += '/';
+  k += std::to_string(step);
+  if (auto it = images_.find(k); it != images_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  if (!canvasWanted_) return nullptr;
+  const double deg = 360.0 * step / TURN_STEPS, rad = deg * M_PI / 180.0;
+  const int w = static_cast<int>(std::ceil(tex.w * std::fabs(std::cos(rad)) + tex.h * std::fabs(std::sin(rad)))) + 2;
+  const int h = static_cast<int>(std::ceil(tex.w * std::fabs(std::sin(rad)) + tex.h * std::fabs(std::cos(rad)))) + 2;
+  SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!t) return nullptr;
+  // Drawn once with the picture's own colours; each speck's colour and fade come with its copy.
+  SDL_Texture* target = SDL_GetRenderTarget(r_);
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(r_, &clip);
+  SDL_SetRenderTarget(r_, t);
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+  SDL_RenderClear(r_);
+  SDL_SetTextureColorMod(tex.tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex.tex, 255);
+  SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_NONE);
+  const SDL_FRect at{(w - tex.w) / 2.0f, (h - tex.h) / 2.0f, float(tex.w), float(tex.h)};
+  SDL_RenderCopyExF(r_, tex.tex, nullptr, &at, deg, nullptr, SDL_FLIP_NONE);
+  SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(r_, target);
+  SDL_RenderSetClipRect(r_, SDL_RectEmpty(&clip) ? nullptr : &clip);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  Cached c{t, w, h, frame_};
+  return &images_.emplace(std::move(k), c).first->second;
+}
+
 void Renderer::copyWhole(Cached& tex, const SDL_Rect& at) {
   if (!tex.tileW) {
     SDL_RenderCopy(r_, tex.tex, nullptr, &at);
@@ -556,6 +596,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         const int largest = std::max(1, static_cast<int>(std::ceil(p.def.size * 1.4f * rasterSy)));
         Cached* tex = exact_ ? nullptr : image(p.def.image, largest, largest);
         if (!exact_ && (!tex || collecting_)) continue;
+        const std::string key = exact_ ? std::string() : key_;  // the picture's, for its turned copies
         for (const auto& q : p.pool) {
           if (q.life <= 0 || q.age >= q.life) continue;
           float fade = 1.0f - q.age / q.life;
@@ -573,9 +614,24 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
               continue;
             }
           }
-          SDL_SetTextureColorMod(tex->tex, channel(p.def.color.r), channel(p.def.color.g), channel(p.def.color.b));
-          SDL_SetTextureAlphaMod(tex->tex, channel(p.def.color.a * fade));
-          SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, q.spin * q.age, nullptr, SDL_FLIP_NONE);
+          // In the window a speck is a copy of its picture turned ahead to the nearest step: turning each one as
+          // it is drawn built a surface a speck, most of a confetti frame.
+          Cached* draw = tex;
+          SDL_FRect to = dst;
+          if (!exact_) {
+            const int step = static_cast<int>(std::lround(q.spin * q.age / (360.0f / TURN_STEPS))) % TURN_STEPS;
+            if (Cached* t = turned(key, *tex, (step + TURN_STEPS) % TURN_STEPS)) {
+              const float k = static_cast<float>(px) / static_cast<float>(tex->w);
+              draw = t;
+              to = SDL_FRect{qc.x - t->w * k / 2.0f, qc.y - t->h * k / 2.0f, t->w * k, t->h * k};
+            }
+          }
+          SDL_SetTextureColorMod(draw->tex, channel(p.def.color.r), channel(p.def.color.g), channel(p.def.color.b));
+          SDL_SetTextureAlphaMod(draw->tex, channel(p.def.color.a * fade));
+          if (draw != tex)
+            SDL_RenderCopyF(r_, draw->tex, nullptr, &to);
+          else
+            SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, q.spin * q.age, nullptr, SDL_FLIP_NONE);
         }
         continue;
       }

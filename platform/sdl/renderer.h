@@ -93,6 +93,9 @@ class Renderer {
   void broken(const std::string& name, const std::string& error);
   Cached* image(const std::string& name, int w, int h);
   Cached* text(const engine::Text& t, float scale);
+  // `tex` turned by `step` steps of TURN_STEP degrees, into a texture of its own, cached; null without render
+  // targets.
+  Cached* turned(const std::string& key, Cached& tex, int step);
   // An unscaled copy at `at`, tile by tile when the texture holds a tile.
   void copyWhole(Cached& tex, const SDL_Rect& at);
   // The texture in up to four pieces, so its picture wraps around inside `dst`.

@@ -354,9 +354,6 @@ int WindowApp::runScript() {
     present();
     frameOut();
   };
-
-
-
   for (const auto& c : commands) {
     std::string msg;
     int rc = d.run(c, msg);
