@@ -161,6 +161,7 @@ Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
   if (it != images_.end()) {
     it->second.lastUsed = frame_;
     it->second.kept |= keeping_;
+    it->second.ahead = false;
     return &it->second;
   }
   if (auto r = ready_.find(key_); r != ready_.end()) {
@@ -404,12 +405,28 @@ void Renderer::drawScrolled(Cached& tex, const SDL_FRect& dst, engine::Vec2 offs
   }
 }
 
-void Renderer::trim() { evictUnused(frame_ > 600 ? frame_ - 600 : 0); }
+void Renderer::trim() { evictUnused(frame_ > 600 ? frame_ - 600 : 0, true); }
 
-void Renderer::evictUnused(uint64_t usedSince) {
+void Renderer::uploadAhead(engine::World& w, double budgetMs) {
+  if (!r_ || !drawn(w.scenes().index())) return;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const double limit = budgetMs / 1000.0 * double(SDL_GetPerformanceFrequency());
+  for (auto it = ready_.begin(); it != ready_.end() && double(SDL_GetPerformanceCounter() - start) < limit;) {
+    if (it->second.scene != lastScene_ || images_.count(it->first)) {
+      ++it;
+      continue;
+    }
+    key_ = it->first;
+    const Prepared p = it->second;
+    it = ready_.erase(it);
+    if (Cached* c = upload(images_, p.surface, p.opaque)) c->ahead = true;
+  }
+}
+
+void Renderer::evictUnused(uint64_t usedSince, bool keepAhead) {
   for (auto* cache : {&images_, &texts_}) {
     for (auto it = cache->begin(); it != cache->end();) {
-      if (it->second.lastUsed < usedSince && !it->second.kept) {
+      if (it->second.lastUsed < usedSince && !it->second.kept && !(keepAhead && it->second.ahead)) {
         SDL_DestroyTexture(it->second.tex);
         it = cache->erase(it);
       } else {
@@ -669,6 +686,19 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       const bool shrunk = shrinking_[k];
       const float grow = mag > 1.25f || (mag < 0.8f && !shrunk) ? mag : 1.0f;
       int rw = static_cast<int>(std::lround(baseW * grow)), rh = static_cast<int>(std::lround(baseH * grow));
+      // Planning a scene, the other frames a sprite may be switched to (a door opened) are wanted at its size too.
+      if (planning_ && it.layer == 0)
+        for (const std::string& other : o.sprite->frames) {
+          if (other == name) continue;
+          engine::Vec2 own = o.sprite->size;
+          if (own.x <= 0 || own.y <= 0) {
+            const ImageInfo& inf = info(other);
+            if (!inf.ok) continue;
+            own = {inf.w / PX_PER_UNIT, inf.h / PX_PER_UNIT};
+          }
+          image(other, static_cast<int>(std::lround(own.x * rasterSx * grow)),
+                static_cast<int>(std::lround(own.y * rasterSy * grow)));
+        }
       Cached* tex = image(name, rw, rh);
       if (!tex || collecting_) continue;
       if (measuring_) {

@@ -43,6 +43,9 @@ class Renderer {
   size_t rasterised() const { return rasterised_; }
   // Drops textures not drawn for a while, so scenes left behind give their memory back.
   void trim();
+  // Uploads pictures prepared for the scene now shown, until `budgetMs` has passed: the frame that first shows
+  // them (a fridge opening) then finds them ready.
+  void uploadAhead(engine::World& w, double budgetMs);
   // Every frame rasterised at the size it is drawn, even while the view zooms, and drawn whole: for screenshots.
   void setExact(bool exact) { exact_ = exact; }
   // The next frame is drawn whole: what is on screen may not be the last frame drawn (an exposed window).
@@ -56,7 +59,8 @@ class Renderer {
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
     bool opaque = false;
-    bool kept = false;  // drawn in the recurring scene: outlives scene changes
+    bool kept = false;   // drawn in the recurring scene: outlives scene changes
+    bool ahead = false;  // uploaded before it was drawn: kept by trim() until it is
     // A picture of one colour throughout (a dimming veil) is kept as a tile of this size, copied side by side.
     int tileW = 0, tileH = 0;
   };
@@ -84,7 +88,7 @@ class Renderer {
   };
   void signature(engine::World& w, const Item& it, ItemSig& out);
   void collect(engine::World& w);
-  void evictUnused(uint64_t usedSince);
+  void evictUnused(uint64_t usedSince, bool keepAhead = false);
   bool sameView(engine::Vec2 centre, engine::Vec2 half, const SDL_Rect& vp) const;
   bool ensureCanvas();
   ImageInfo& info(const std::string& name);

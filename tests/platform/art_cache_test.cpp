@@ -74,6 +74,50 @@ TEST(ArtCache, APreparedSceneDrawsItsFirstFrameAndWhatItShowsLaterWithoutRasteri
   EXPECT_EQ(r.cachedTextures(), whole.cachedTextures());
 }
 
+TEST(ArtCache, APreparedSceneHasEveryFrameASpriteMayBeSwitchedTo) {
+  const std::string scene = R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
+      {"name":"Door","sprite":{"image":"square","frames":["square","halves"],"size":[2,2]}}]})";
+  TestWorld scratch, t;
+  ASSERT_TRUE(scratch.loadJson(scene));
+  ASSERT_TRUE(t.loadJson(scene));
+  sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
+  scout.prepare(*scratch, VIEW);
+  Target target;
+  sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT);
+  r.adopt(scout, t->scenes().index());
+  target.draw(r, *t);
+  t->objects().find("Door")->sprite->frame = "halves";  // the door opened
+  target.draw(r, *t);
+  EXPECT_EQ(r.rasterised(), 0u);
+}
+
+TEST(ArtCache, PicturesUploadedAheadStayUntilTheyAreShown) {
+  TestWorld scratch, t;
+  ASSERT_TRUE(start(scratch));
+  ASSERT_TRUE(start(t));
+  sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
+  scout.prepare(*scratch, VIEW);
+  Target target;
+  sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT);
+  r.adopt(scout, 0);
+  target.draw(r, *t);
+  const size_t shown = r.cachedTextures();
+  r.uploadAhead(*t, 1000);
+  EXPECT_GT(r.cachedTextures(), shown);  // the hidden object's picture, uploaded before it is drawn
+  // Ten seconds of frames without it: trimming leaves it, for the frame that shows it.
+  for (int f = 0; f < 620; ++f) {
+    target.draw(r, *t);
+    if (f % 120 == 0) r.trim();
+  }
+  r.trim();
+  engine::GameObject* hidden = nullptr;
+  t->objects().forEach([&](engine::GameObject& o) { hidden = o.name == "Hidden" ? &o : hidden; });
+  ASSERT_NE(hidden, nullptr);
+  t->setActive(*hidden, true);
+  target.draw(r, *t);
+  EXPECT_EQ(r.rasterised(), 0u);
+}
+
 TEST(ArtCache, OnlyTheRecurringScenesArtOutlivesTheScenesBetweenItsVisits) {
   for (bool recurring : {true, false}) {
     SCOPED_TRACE(recurring ? "recurring" : "not recurring");
