@@ -184,14 +184,16 @@ bool PersistentStore::setSynced(bool synced) {
   return true;
 }
 
+bool PersistentStore::syncOverdue() const {
+  return unsynced_ && std::chrono::steady_clock::now() - unsyncedSince_ >= UNSYNCED_AT_MOST;
+}
+
 void PersistentStore::syncIfOverdue() {
-  if (!unsynced_ || !db_) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - unsyncedSince_ < UNSYNCED_AT_MOST) return;
+  if (!db_ || !syncOverdue()) return;
   if (db_->syncJournal())
     unsynced_ = false;
   else
-    unsyncedSince_ = now;  // tried again a while later, not every frame
+    unsyncedSince_ = std::chrono::steady_clock::now();  // tried again a while later, not every frame
 }
 
 bool PersistentStore::flush() {
@@ -206,8 +208,7 @@ bool PersistentStore::flush() {
   }
   if (!db_ && !openDatabase()) return false;
   // A save reaches the disk with its commit; analytics alone need only reach the file.
-  bool sync = !dirtyInts_.empty() || !dirtyStrings_.empty() ||
-              (unsynced_ && std::chrono::steady_clock::now() - unsyncedSince_ >= UNSYNCED_AT_MOST);
+  bool sync = !dirtyInts_.empty() || !dirtyStrings_.empty() || syncOverdue();
   for (const FrameWriter* w : writers_) sync = sync || (w->pending() && w->needsSync());
   if (!setSynced(sync) || !db_->begin()) return false;
   std::vector<FrameWriter*> wrote;

@@ -81,6 +81,8 @@ class PersistentStore {
   void importLegacy();
   bool writeKeys();
   bool setSynced(bool synced);
+  // Analytics committed unsynced for longer than UNSYNCED_AT_MOST.
+  bool syncOverdue() const;
   void syncIfOverdue();
   void log(std::string_view level, std::string_view text) const;
 

@@ -51,7 +51,6 @@ void Renderer::prepare(engine::World& w, const SDL_Rect& vp) {
 }
 
 void Renderer::adopt(Renderer& scout, int scene) {
-  if (getenv("DUMPTEX")) for (auto& [k, p] : scout.ready_) fprintf(stderr, "ADOPT %d %s %d\n", scene, k.c_str(), p.surface->w * p.surface->h * 4);
   for (auto& [k, p] : scout.ready_) {
     p.scene = scene;
     if (drawn(scene) || images_.count(k) || !ready_.emplace(k, p).second) SDL_FreeSurface(p.surface);
@@ -60,12 +59,12 @@ void Renderer::adopt(Renderer& scout, int scene) {
   infos_.merge(scout.infos_);
 }
 
-void Renderer::dropPrepared(engine::World& w, bool all) {
+void Renderer::dropPrepared(engine::World& w) {
   const int now = w.scenes().index();
   for (auto it = ready_.begin(); it != ready_.end();) {
     const int s = it->second.scene;
     // What was prepared for this scene stays for the objects it shows later.
-    if (all || (s != now && s != w.scenes().expected() && s != w.scenes().recurring())) {
+    if (s != now && s != w.scenes().expected() && s != w.scenes().recurring()) {
       SDL_FreeSurface(it->second.surface);
       it = ready_.erase(it);
     } else {
@@ -112,6 +111,13 @@ Renderer::ImageInfo& Renderer::info(const std::string& name) {
   }
   if (!inf.ok) broken(name, error);
   return infos_.emplace(name, std::move(inf)).first->second;
+}
+
+std::optional<engine::Vec2> Renderer::worldSize(const std::string& name, engine::Vec2 declared) {
+  if (declared.x > 0 && declared.y > 0) return declared;
+  const ImageInfo& inf = info(name);
+  if (!inf.ok) return std::nullopt;
+  return engine::Vec2{inf.w / PX_PER_UNIT, inf.h / PX_PER_UNIT};
 }
 
 SDL_Surface* Renderer::rasterise(const ImageInfo& inf, int w, int h) {
@@ -529,7 +535,7 @@ bool Renderer::changedSince(engine::World& w, const SDL_Rect& vp) {
 
 void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   ++frame_;
-  // A new scene: the old one's art goes before the new one is rasterised, so one scene's art is held at a time.
+  // A new scene: the old one's art goes once the new one's first frame has listed what it draws (below).
   const bool newScene = w.scenes().index() != lastScene_ || w.scenes().name() != lastSceneName_;
   if (newScene) lastScene_ = w.scenes().index(), lastSceneName_ = w.scenes().name();
   keeping_ = !planning_ && lastScene_ == w.scenes().recurring();
@@ -573,15 +579,15 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   // A picture whose scale moves below 0.8 (a pop growing in) is drawn filtered from its own size, in the window:
   // a size per frame would stall every frame of the tween. Held still at a small scale, it is rasterised at it.
   shrinking_.assign(items_.size(), false);
-  magNow_.clear();
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (items_[i].sub != 0) continue;
-    const float mag = std::max(std::fabs(sigs_[i].sx), std::fabs(sigs_[i].sy));
-    magNow_[items_[i].obj] = mag;
-    const auto was = magPrev_.find(items_[i].obj);
-    shrinking_[i] = !exact_ && mag < 0.8f && was != magPrev_.end() && was->second != mag;
+  auto magOf = [](const ItemSig& g) { return std::max(std::fabs(g.sx), std::fabs(g.sy)); };
+  for (size_t i = 0; i < items_.size() && !exact_; ++i) {
+    const ItemSig& now = sigs_[i];
+    if (items_[i].sub != 0 || magOf(now) >= 0.8f) continue;
+    // Its look in the last frame drawn, if it was in it: rare, so a search costs less than keeping an index.
+    const auto was = std::find_if(prevSigs_.begin(), prevSigs_.end(),
+                                  [&](const ItemSig& p) { return p.obj == now.obj && p.sub == 0; });
+    shrinking_[i] = was != prevSigs_.end() && magOf(*was) != magOf(now);
   }
-  std::swap(magNow_, magPrev_);
   const bool sameViewAsLast = sameView(centre, half, vp);
   prevCentre_ = centre, prevHalf_ = half, prevVp_ = vp;
 
@@ -670,14 +676,11 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         continue;
       }
       const std::string& name = it.layer == 0 ? o.sprite->frame : o.uiImage->image;
-      engine::Vec2 size = it.layer == 0 ? o.sprite->size : o.uiImage->size;
       engine::Color tint = it.layer == 0 ? o.sprite->tint : o.uiImage->color;
       if (tint.a <= 0 && !planning_) continue;
-      if (size.x <= 0 || size.y <= 0) {
-        const ImageInfo& inf = info(name);
-        if (!inf.ok) continue;
-        size = {inf.w / PX_PER_UNIT, inf.h / PX_PER_UNIT};
-      }
+      const auto drawnSize = worldSize(name, it.layer == 0 ? o.sprite->size : o.uiImage->size);
+      if (!drawnSize) continue;
+      const engine::Vec2 size = *drawnSize;
       float wpx = size.x * std::fabs(scale.x) * sx, hpx = size.y * std::fabs(scale.y) * sy;
       if (wpx < 0.5f || hpx < 0.5f) continue;
       // Rasterise at a stable size: the pulse of a scale tween reuses the texture of its base size.
@@ -688,17 +691,10 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       int rw = static_cast<int>(std::lround(baseW * grow)), rh = static_cast<int>(std::lround(baseH * grow));
       // Planning a scene, the other frames a sprite may be switched to (a door opened) are wanted at its size too.
       if (planning_ && it.layer == 0)
-        for (const std::string& other : o.sprite->frames) {
-          if (other == name) continue;
-          engine::Vec2 own = o.sprite->size;
-          if (own.x <= 0 || own.y <= 0) {
-            const ImageInfo& inf = info(other);
-            if (!inf.ok) continue;
-            own = {inf.w / PX_PER_UNIT, inf.h / PX_PER_UNIT};
-          }
-          image(other, static_cast<int>(std::lround(own.x * rasterSx * grow)),
-                static_cast<int>(std::lround(own.y * rasterSy * grow)));
-        }
+        for (const std::string& other : o.sprite->frames)
+          if (const auto own = worldSize(other, o.sprite->size); own && other != name)
+            image(other, static_cast<int>(std::lround(own->x * rasterSx * grow)),
+                  static_cast<int>(std::lround(own->y * rasterSy * grow)));
       Cached* tex = image(name, rw, rh);
       if (!tex || collecting_) continue;
       if (measuring_) {
@@ -747,11 +743,15 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
     }
   };
 
-  if (startSettle) {
-    rasterSx = sx, rasterSy = sy;  // the art the held scale wants
+  // A pass that lists the art the frame lacks, into wanted_, drawing nothing.
+  auto listWanted = [&] {
     collecting_ = true;
     drawRange(0, items_.size());
     collecting_ = false;
+  };
+  if (startSettle) {
+    rasterSx = sx, rasterSy = sy;  // the art the held scale wants
+    listWanted();
     rasterSx = settledSx_, rasterSy = settledSy_;
     settle_ = std::make_unique<Settle>();
     settle_->sx = sx, settle_->sy = sy;
@@ -764,9 +764,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   }
   // A frame that brings much new art (a scene's first, a zoom's end) has it rasterised together first.
   if (newScene || settling || frame_ == 1) {
-    collecting_ = true;
-    drawRange(0, items_.size());
-    collecting_ = false;
+    listWanted();
     // The scene left behind gives its art back before the new one's is drawn; art both use stays.
     if (newScene && !planning_) {
       // Kept art the recurring scene no longer draws (the window changed size) goes too.

@@ -92,6 +92,8 @@ class Renderer {
   bool sameView(engine::Vec2 centre, engine::Vec2 half, const SDL_Rect& vp) const;
   bool ensureCanvas();
   ImageInfo& info(const std::string& name);
+  // A picture's world size: as declared, or its own when the declaration is zero; none when it cannot be read.
+  std::optional<engine::Vec2> worldSize(const std::string& name, engine::Vec2 declared);
   // The picture drawn at w x h, or at its own size when either is 0; null when it does not draw.
   static SDL_Surface* rasterise(const ImageInfo& inf, int w, int h);
   void broken(const std::string& name, const std::string& error);
@@ -120,8 +122,8 @@ class Renderer {
   void takeRasterised(std::vector<RasterJob>& jobs);
   void rasteriseWanted();
   void dropSettle();
-  // Frees the prepared art no scene to come will use; `all` frees every piece.
-  void dropPrepared(engine::World& w, bool all = false);
+  // Frees the prepared art that neither this scene nor one to come will use.
+  void dropPrepared(engine::World& w);
   TTF_Font* font(int px, bool bold);
 
   SDL_Renderer* r_;
@@ -135,7 +137,6 @@ class Renderer {
   std::vector<SDL_Rect> rects_, prevRects_;  // each item's pixels on screen, this frame and the last
   std::vector<bool> stretched_;  // drawn scaled and unturned: redrawn whole or not at all
   std::vector<bool> shrinking_;  // scaled below 0.8 and changing scale: drawn from the picture at its own size
-  std::unordered_map<const engine::GameObject*, float> magNow_, magPrev_;  // each picture's scale, by frame
   struct Speck {
     size_t item;
     SDL_Rect at;

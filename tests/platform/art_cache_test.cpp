@@ -3,45 +3,36 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/sdl/renderer.h"
+#include "support/draw_target.h"
 #include "support/test_world.h"
 
 namespace {
 
 using testing_support::TestWorld;
 
-constexpr int W = 320, H = 180;
-const SDL_Rect VIEW{0, 0, W, H};
+using Target = testing_support::DrawTarget;
+constexpr int W = Target::W, H = Target::H;
+constexpr SDL_Rect VIEW = Target::VIEW;
 
-struct Target {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-  ~Target() {
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-  }
-  void draw(sdlfront::Renderer& r, engine::World& w) {
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
-    r.draw(w, VIEW);
-    SDL_RenderPresent(sdl);
-  }
-  Uint32 at(int x, int y) const {
-    Uint32 px;
-    std::memcpy(&px, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
-    return px;
-  }
-  bool same(const Target& o) const {
-    for (int y = 0; y < H; ++y)
-      if (std::memcmp(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch,
-                      static_cast<const Uint8*>(o.surface->pixels) + y * o.surface->pitch, W * 4) != 0)
-        return false;
-    return true;
-  }
-};
+// A renderer drawing into `target` that holds what a scout prepared from `scratch` for scene `scene`.
+std::unique_ptr<sdlfront::Renderer> preparedFrom(engine::World& scratch, Target& target, int scene) {
+  sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
+  scout.prepare(scratch, VIEW);
+  auto r = std::make_unique<sdlfront::Renderer>(target.sdl, COOLFIX_TEST_CONTENT);
+  r->adopt(scout, scene);
+  return r;
+}
+
+// Found by name whether active or not.
+engine::GameObject* anyNamed(engine::World& w, std::string_view name) {
+  engine::GameObject* found = nullptr;
+  w.objects().forEach([&](engine::GameObject& o) { found = !found && o.name == name ? &o : found; });
+  return found;
+}
 
 bool start(TestWorld& t) { return t->scenes().loadTable() && t->loadSceneNow(0); }
 
@@ -49,29 +40,25 @@ TEST(ArtCache, APreparedSceneDrawsItsFirstFrameAndWhatItShowsLaterWithoutRasteri
   TestWorld scratch, t;
   ASSERT_TRUE(start(scratch));
   ASSERT_TRUE(start(t));
-  sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
-  scout.prepare(*scratch, VIEW);
   Target target, fresh;
-  sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT);
-  r.adopt(scout, 0);
-  target.draw(r, *t);
-  EXPECT_EQ(r.rasterised(), 0u);
+  auto r = preparedFrom(*scratch, target, 0);
+  target.draw(*r, *t);
+  EXPECT_EQ(r->rasterised(), 0u);
   // "Hidden" starts inactive; shown frames later, its art was prepared with the rest.
   t.frames(3);
-  engine::GameObject* hidden = nullptr;
-  t->objects().forEach([&](engine::GameObject& o) { hidden = o.name == "Hidden" ? &o : hidden; });
+  engine::GameObject* hidden = anyNamed(*t, "Hidden");
   ASSERT_NE(hidden, nullptr);
   t->setActive(*hidden, true);
-  target.draw(r, *t);
-  EXPECT_EQ(r.rasterised(), 0u);
+  target.draw(*r, *t);
+  EXPECT_EQ(r->rasterised(), 0u);
   sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
   fresh.draw(whole, *t);
   EXPECT_TRUE(target.same(fresh));
   // Art prepared for a scene already drawn is of no use: it is not taken.
   sdlfront::Renderer late(nullptr, COOLFIX_TEST_CONTENT);
   late.prepare(*scratch, VIEW);
-  r.adopt(late, 0);
-  EXPECT_EQ(r.cachedTextures(), whole.cachedTextures());
+  r->adopt(late, 0);
+  EXPECT_EQ(r->cachedTextures(), whole.cachedTextures());
 }
 
 TEST(ArtCache, APreparedSceneHasEveryFrameASpriteMayBeSwitchedTo) {
@@ -80,42 +67,35 @@ TEST(ArtCache, APreparedSceneHasEveryFrameASpriteMayBeSwitchedTo) {
   TestWorld scratch, t;
   ASSERT_TRUE(scratch.loadJson(scene));
   ASSERT_TRUE(t.loadJson(scene));
-  sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
-  scout.prepare(*scratch, VIEW);
   Target target;
-  sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT);
-  r.adopt(scout, t->scenes().index());
-  target.draw(r, *t);
+  auto r = preparedFrom(*scratch, target, t->scenes().index());
+  target.draw(*r, *t);
   t->objects().find("Door")->sprite->frame = "halves";  // the door opened
-  target.draw(r, *t);
-  EXPECT_EQ(r.rasterised(), 0u);
+  target.draw(*r, *t);
+  EXPECT_EQ(r->rasterised(), 0u);
 }
 
 TEST(ArtCache, PicturesUploadedAheadStayUntilTheyAreShown) {
   TestWorld scratch, t;
   ASSERT_TRUE(start(scratch));
   ASSERT_TRUE(start(t));
-  sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
-  scout.prepare(*scratch, VIEW);
   Target target;
-  sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT);
-  r.adopt(scout, 0);
-  target.draw(r, *t);
-  const size_t shown = r.cachedTextures();
-  r.uploadAhead(*t, 1000);
-  EXPECT_GT(r.cachedTextures(), shown);  // the hidden object's picture, uploaded before it is drawn
+  auto r = preparedFrom(*scratch, target, 0);
+  target.draw(*r, *t);
+  const size_t shown = r->cachedTextures();
+  r->uploadAhead(*t, 1000);
+  EXPECT_GT(r->cachedTextures(), shown);  // the hidden object's picture, uploaded before it is drawn
   // Ten seconds of frames without it: trimming leaves it, for the frame that shows it.
   for (int f = 0; f < 620; ++f) {
-    target.draw(r, *t);
-    if (f % 120 == 0) r.trim();
+    target.draw(*r, *t);
+    if (f % 120 == 0) r->trim();
   }
-  r.trim();
-  engine::GameObject* hidden = nullptr;
-  t->objects().forEach([&](engine::GameObject& o) { hidden = o.name == "Hidden" ? &o : hidden; });
+  r->trim();
+  engine::GameObject* hidden = anyNamed(*t, "Hidden");
   ASSERT_NE(hidden, nullptr);
   t->setActive(*hidden, true);
-  target.draw(r, *t);
-  EXPECT_EQ(r.rasterised(), 0u);
+  target.draw(*r, *t);
+  EXPECT_EQ(r->rasterised(), 0u);
 }
 
 TEST(ArtCache, OnlyTheRecurringScenesArtOutlivesTheScenesBetweenItsVisits) {

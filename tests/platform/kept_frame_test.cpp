@@ -4,47 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/sdl/dirty_region.h"
 #include "platform/sdl/renderer.h"
+#include "support/draw_target.h"
 #include "support/test_world.h"
 
 namespace {
 
 using testing_support::TestWorld;
 
-constexpr int W = 320, H = 180;
-
-struct Target {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-  ~Target() {
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-  }
-  // As the window draws a frame: cleared, then the world.
-  void draw(sdlfront::Renderer& r, engine::World& w) {
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
-    r.draw(w, SDL_Rect{0, 0, W, H});
-    SDL_RenderPresent(sdl);
-  }
-};
-
-// The first pixel where two targets differ, or -1.
-long firstDifference(const Target& a, const Target& b) {
-  for (int y = 0; y < H; ++y) {
-    const auto* ra = static_cast<const Uint8*>(a.surface->pixels) + y * a.surface->pitch;
-    const auto* rb = static_cast<const Uint8*>(b.surface->pixels) + y * b.surface->pitch;
-    if (std::memcmp(ra, rb, W * 4) != 0)
-      for (int x = 0; x < W; ++x)
-        if (std::memcmp(ra + x * 4, rb + x * 4, 4) != 0) return long(y) * W + x;
-  }
-  return -1;
-}
+using Target = testing_support::DrawTarget;
+constexpr int W = Target::W;
 
 TEST(KeptFrame, EachFrameDrawnFromTheLastMatchesItDrawnWhole) {
   TestWorld t;
@@ -82,7 +55,7 @@ TEST(KeptFrame, EachFrameDrawnFromTheLastMatchesItDrawnWhole) {
     kept.draw(keeping, *t);
     sdlfront::Renderer fresh(whole.sdl, COOLFIX_TEST_CONTENT);
     whole.draw(fresh, *t);
-    const long at = firstDifference(kept, whole);
+    const long at = kept.firstDifference(whole);
     ASSERT_EQ(at, -1) << "frame " << f << " differs at x=" << at % W << " y=" << at / W;
   }
 }
