@@ -53,7 +53,7 @@ void Renderer::prepare(engine::World& w, const SDL_Rect& vp) {
 void Renderer::adopt(Renderer& scout, int scene) {
   for (auto& [k, p] : scout.ready_) {
     p.scene = scene;
-    if (drawn(scene) || images_.count(k) || !ready_.emplace(k, p).second) SDL_FreeSurface(p.surface);
+    if (!drawn(scene) && !images_.count(k)) ready_.try_emplace(k, std::move(p));
   }
   scout.ready_.clear();
   infos_.merge(scout.infos_);
@@ -65,7 +65,6 @@ void Renderer::dropPrepared(engine::World& w) {
     const int s = it->second.scene;
     // What was prepared for this scene stays for the objects it shows later.
     if (s != now && s != w.scenes().expected() && s != w.scenes().recurring()) {
-      SDL_FreeSurface(it->second.surface);
       it = ready_.erase(it);
     } else {
       ++it;
@@ -75,7 +74,6 @@ void Renderer::dropPrepared(engine::World& w) {
 
 Renderer::~Renderer() {
   dropSettle();
-  for (auto& [k, p] : ready_) SDL_FreeSurface(p.surface);
   if (canvas_) SDL_DestroyTexture(canvas_);
   for (auto& [k, c] : images_) SDL_DestroyTexture(c.tex);
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.tex);
@@ -167,14 +165,10 @@ Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
   if (it != images_.end()) {
     it->second.lastUsed = frame_;
     it->second.kept |= keeping_;
-    it->second.ahead = false;
     return &it->second;
   }
-  if (auto r = ready_.find(key_); r != ready_.end()) {
-    Prepared p = r->second;
-    ready_.erase(r);
-    return upload(images_, p.surface, p.opaque);
-  }
+  if (auto r = ready_.find(key_); r != ready_.end())
+    if (SDL_Surface* s = r->second.picture.unpack()) return upload(images_, s, r->second.opaque);
   ImageInfo& inf = info(name);
   if (!inf.ok) return nullptr;
   if (collecting_) {
@@ -196,12 +190,13 @@ Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
 std::vector<Renderer::RasterJob> Renderer::takeWanted() {
   std::vector<RasterJob> jobs;
   jobs.reserve(wanted_.size());
-  for (Wanted& q : wanted_) jobs.push_back({&info(q.name), std::move(q.key), std::move(q.name), q.w, q.h});
+  for (Wanted& q : wanted_)
+    jobs.push_back({&info(q.name), std::move(q.key), std::move(q.name), q.w, q.h, nullptr, {}, false});
   wanted_.clear();
   return jobs;
 }
 
-void Renderer::rasteriseAll(std::vector<RasterJob>& jobs, int helpers) {
+void Renderer::rasteriseAll(std::vector<RasterJob>& jobs, int helpers, bool pack) {
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i; (i = next++) < jobs.size();) {
@@ -209,6 +204,11 @@ void Renderer::rasteriseAll(std::vector<RasterJob>& jobs, int helpers) {
       if (!jobs[i].surface) continue;
       // Left in the rasteriser's format: the texture takes that format, and its blits round as they always have.
       jobs[i].opaque = isOpaque(jobs[i].surface);
+      if (!pack) continue;
+      jobs[i].packed = PackedPicture::pack(*jobs[i].surface);
+      if (jobs[i].packed.empty()) continue;
+      SDL_FreeSurface(jobs[i].surface);
+      jobs[i].surface = nullptr;
     }
   };
   const size_t n = std::min<size_t>({jobs.size() > 0 ? jobs.size() - 1 : 0, size_t(std::max(0, helpers)),
@@ -222,19 +222,21 @@ void Renderer::rasteriseAll(std::vector<RasterJob>& jobs, int helpers) {
 void Renderer::takeRasterised(std::vector<RasterJob>& jobs) {
   for (RasterJob& j : jobs) {
     key_ = j.key;
-    if (!j.surface) {
+    if (!j.surface && j.packed.empty()) {
       info(j.name).ok = false;
       broken(j.name, j.inf->path + ": is not an SVG image that can be drawn");
       continue;
     }
     ++rasterised_;
-    // Without a renderer yet, the picture waits as a surface for the first frame to upload it.
-    if (planning_)
-      ready_[key_] = {j.surface, j.opaque, lastScene_};
-    else if (!images_.count(key_))
+    // Without a renderer yet, the picture waits packed for the first frame to upload it.
+    if (planning_) {
+      if (!j.packed.empty()) ready_[key_] = {std::move(j.packed), j.opaque, lastScene_};
+      SDL_FreeSurface(j.surface);  // one that would not pack is rasterised when drawn
+    } else if (!images_.count(key_)) {
       upload(images_, j.surface, j.opaque);
-    else
+    } else {
       SDL_FreeSurface(j.surface);
+    }
     j.surface = nullptr;
   }
 }
@@ -243,7 +245,7 @@ void Renderer::takeRasterised(std::vector<RasterJob>& jobs) {
 // for the sum of them.
 void Renderer::rasteriseWanted() {
   std::vector<RasterJob> jobs = takeWanted();
-  rasteriseAll(jobs, helpers_);
+  rasteriseAll(jobs, helpers_, planning_);
   takeRasterised(jobs);
 }
 
@@ -411,29 +413,19 @@ void Renderer::drawScrolled(Cached& tex, const SDL_FRect& dst, engine::Vec2 offs
   }
 }
 
-void Renderer::trim() { evictUnused(frame_ > 600 ? frame_ - 600 : 0, true); }
+// A packed picture is back in a millisecond; one rasterised again can take tens.
+void Renderer::trim() { evictUnused(frame_ > 600 ? frame_ - 600 : 0, frame_ > 60 ? frame_ - 60 : 0); }
 
-void Renderer::uploadAhead(engine::World& w, double budgetMs) {
-  if (!r_ || !drawn(w.scenes().index())) return;
-  const Uint64 start = SDL_GetPerformanceCounter();
-  const double limit = budgetMs / 1000.0 * double(SDL_GetPerformanceFrequency());
-  for (auto it = ready_.begin(); it != ready_.end() && double(SDL_GetPerformanceCounter() - start) < limit;) {
-    if (it->second.scene != lastScene_ || images_.count(it->first)) {
-      ++it;
-      continue;
-    }
-    key_ = it->first;
-    const Prepared p = it->second;
-    it = ready_.erase(it);
-    if (Cached* c = upload(images_, p.surface, p.opaque)) c->ahead = true;
-  }
-}
-
-void Renderer::evictUnused(uint64_t usedSince, bool keepAhead) {
+void Renderer::evictUnused(uint64_t usedSince, uint64_t packedSince) {
   for (auto* cache : {&images_, &texts_}) {
     for (auto it = cache->begin(); it != cache->end();) {
-      if (it->second.lastUsed < usedSince && !it->second.kept && !(keepAhead && it->second.ahead)) {
-        SDL_DestroyTexture(it->second.tex);
+      const Cached& c = it->second;
+      const bool stale = c.lastUsed < usedSince && !c.kept;
+      // One with a packed copy goes sooner, and its scene's being the recurring one does not keep it.
+      const bool restorable =
+          c.lastUsed < std::max(usedSince, packedSince) && cache == &images_ && ready_.count(it->first);
+      if (stale || restorable) {
+        SDL_DestroyTexture(c.tex);
         it = cache->erase(it);
       } else {
         ++it;

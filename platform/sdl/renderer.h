@@ -14,6 +14,7 @@
 
 #include "engine/world.h"
 #include "platform/sdl/dirty_region.h"
+#include "platform/sdl/packed_picture.h"
 
 namespace sdlfront {
 
@@ -41,11 +42,9 @@ class Renderer {
   size_t cachedTextures() const { return images_.size() + texts_.size(); }
   // Pictures this renderer rasterised itself, not those handed to it ready.
   size_t rasterised() const { return rasterised_; }
-  // Drops textures not drawn for a while, so scenes left behind give their memory back.
+  // Drops textures not drawn for a while, so scenes left behind give their memory back; one with a packed copy
+  // goes sooner, being quick to restore.
   void trim();
-  // Uploads pictures prepared for the scene now shown, until `budgetMs` has passed: the frame that first shows
-  // them (a fridge opening) then finds them ready.
-  void uploadAhead(engine::World& w, double budgetMs);
   // Every frame rasterised at the size it is drawn, even while the view zooms, and drawn whole: for screenshots.
   void setExact(bool exact) { exact_ = exact; }
   // The next frame is drawn whole: what is on screen may not be the last frame drawn (an exposed window).
@@ -59,8 +58,7 @@ class Renderer {
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
     bool opaque = false;
-    bool kept = false;   // drawn in the recurring scene: outlives scene changes
-    bool ahead = false;  // uploaded before it was drawn: kept by trim() until it is
+    bool kept = false;  // drawn in the recurring scene: outlives scene changes unless a packed copy is kept
     // A picture of one colour throughout (a dimming veil) is kept as a tile of this size, copied side by side.
     int tileW = 0, tileH = 0;
   };
@@ -88,7 +86,8 @@ class Renderer {
   };
   void signature(engine::World& w, const Item& it, ItemSig& out);
   void collect(engine::World& w);
-  void evictUnused(uint64_t usedSince, bool keepAhead = false);
+  // Drops the textures not drawn since `usedSince`, and those with a packed copy not drawn since `packedSince`.
+  void evictUnused(uint64_t usedSince, uint64_t packedSince = 0);
   bool sameView(engine::Vec2 centre, engine::Vec2 half, const SDL_Rect& vp) const;
   bool ensureCanvas();
   ImageInfo& info(const std::string& name);
@@ -113,11 +112,12 @@ class Renderer {
     std::string key, name;
     int w, h;
     SDL_Surface* surface = nullptr;
+    PackedPicture packed;  // the surface packed instead, when the picture waits for a scene to come
     bool opaque = false;
   };
   std::vector<RasterJob> takeWanted();
-  // Blocks until every job is rasterised, on the caller's thread and up to `helpers` more.
-  static void rasteriseAll(std::vector<RasterJob>& jobs, int helpers);
+  // Blocks until every job is rasterised, on the caller's thread and up to `helpers` more; `pack`ed as they come.
+  static void rasteriseAll(std::vector<RasterJob>& jobs, int helpers, bool pack = false);
   // Uploads (or, planning, keeps) what the jobs rasterised, and reports the pictures that did not draw.
   void takeRasterised(std::vector<RasterJob>& jobs);
   void rasteriseWanted();
@@ -168,9 +168,11 @@ class Renderer {
     int w, h;
   };
   std::vector<Wanted> wanted_;
-  bool planning_ = false;  // prepare(): rasterised art is kept as surfaces in ready_
+  // prepare(): rasterised art is kept packed in ready_. A packed picture stays there after it is uploaded, for as
+  // long as its scene may draw it, so its texture can go when not drawn and come back without rasterising.
+  bool planning_ = false;
   struct Prepared {
-    SDL_Surface* surface;
+    PackedPicture picture;
     bool opaque;
     int scene;  // the scene it was rasterised for
   };

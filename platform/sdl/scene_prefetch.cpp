@@ -34,13 +34,17 @@ void ScenePrefetch::poll(engine::World& w, Renderer& renderer, const SDL_Rect& v
   // The scene it is for comes next frame: its art is worth waiting for, being most of it done.
   if (job_ && (job_->done || (job_->scene == current && !renderer.drawn(current)))) finish(renderer);
   if (job_) return;
-  const int want = w.scenes().expected();
-  if (want < 0 || want == current || want == started_) return;
-  // The recurring scene's art, once drawn, is kept: one prefetch of it serves every visit.
-  const bool recurring = want == w.scenes().recurring();
-  if (recurring && recurringStarted_) return;
-  started_ = want;
-  recurringStarted_ = recurringStarted_ || recurring;
+  // The recurring scene's art, once prepared, is kept: one prefetch of it serves every visit, and it is made as
+  // soon as the scene expected next has its own.
+  const int recurring = w.scenes().recurring();
+  int want = w.scenes().expected();
+  if (want < 0 || want == current || want == started_ || (want == recurring && recurringStarted_))
+    want = recurringStarted_ || recurring == current ? -1 : recurring;
+  if (want < 0) return;
+  if (want == recurring)
+    recurringStarted_ = true;
+  else
+    started_ = want;
   start(w, want, vp);
 }
 
@@ -48,7 +52,8 @@ void ScenePrefetch::start(engine::World& w, int scene, const SDL_Rect& vp) {
   job_ = std::make_unique<Job>();
   job_->scene = scene;
   job_->scout = std::make_unique<Renderer>(nullptr, contentDir_);
-  job_->scout->setThreads(2);  // leaves the cores to the frames being played meanwhile
+  // One picture at a time: the cores stay with the frames being played, and one full-screen picture waits unpacked.
+  job_->scout->setThreads(0);
   Job* job = job_.get();
   job->thread = std::thread([this, job, vp, save = w.device().prefs().memoryCopy()]() mutable {
     prepareScene(contentDir_, seed_, std::move(save), job->scene, *job->scout, vp);

@@ -1,4 +1,5 @@
-// The art of the scene the game expects next, rasterised on a thread of its own while the scene before plays.
+// The art of the scene the game expects next, and of the one that keeps coming back, rasterised on a thread of
+// its own while the scene before plays.
 #pragma once
 
 #include <SDL.h>

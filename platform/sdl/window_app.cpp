@@ -297,10 +297,7 @@ void WindowApp::present() {
   SDL_Rect vp = viewport();
   prefetch_->poll(w, *renderer_, vp);
   // An unchanged frame stays on screen as it is: nothing to draw or send to the display.
-  if (!exposed_ && !renderer_->changedSince(w, vp)) {
-    renderer_->uploadAhead(w, 2.0);
-    return;
-  }
+  if (!exposed_ && !renderer_->changedSince(w, vp)) return;
   if (exposed_) renderer_->invalidate();
   exposed_ = false;
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
@@ -308,7 +305,6 @@ void WindowApp::present() {
   renderer_->draw(w, vp);
   SDL_RenderPresent(sdl_);
   if (stats_) platform::stampFirstFrame();
-  renderer_->uploadAhead(w, 2.0);  // a slice of a 16.7 ms frame, once this one is out
   if (w.clock().frame % 120 == 0) renderer_->trim();
 }
 

@@ -1,5 +1,5 @@
-// The window's art: a scene's pictures rasterised ahead of its first frame, the recurring scene's kept, a picture
-// of one colour kept as a tile, and a zoom's new scale rasterised while frames go on.
+// The window's art: a scene's pictures rasterised and packed ahead of its first frame, the recurring scene's kept,
+// a picture of one colour kept as a tile, and a zoom's new scale rasterised while frames go on.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -75,27 +75,36 @@ TEST(ArtCache, APreparedSceneHasEveryFrameASpriteMayBeSwitchedTo) {
   EXPECT_EQ(r->rasterised(), 0u);
 }
 
-TEST(ArtCache, PicturesUploadedAheadStayUntilTheyAreShown) {
+TEST(ArtCache, APreparedPictureWaitsPackedAndComesBackWithoutRasterising) {
   TestWorld scratch, t;
   ASSERT_TRUE(start(scratch));
   ASSERT_TRUE(start(t));
-  Target target;
+  Target target, fresh;
   auto r = preparedFrom(*scratch, target, 0);
-  target.draw(*r, *t);
-  const size_t shown = r->cachedTextures();
-  r->uploadAhead(*t, 1000);
-  EXPECT_GT(r->cachedTextures(), shown);  // the hidden object's picture, uploaded before it is drawn
-  // Ten seconds of frames without it: trimming leaves it, for the frame that shows it.
-  for (int f = 0; f < 620; ++f) {
-    target.draw(*r, *t);
-    if (f % 120 == 0) r->trim();
-  }
-  r->trim();
+  auto frames = [&](int n) {
+    for (int f = 1; f <= n; ++f) {
+      target.draw(*r, *t);
+      if (f % 30 == 0) r->trim();
+    }
+  };
+  // Ten seconds of frames without the hidden object: its picture waits, packed, for the frame that shows it.
+  frames(620);
   engine::GameObject* hidden = anyNamed(*t, "Hidden");
   ASSERT_NE(hidden, nullptr);
   t->setActive(*hidden, true);
-  target.draw(*r, *t);
+  frames(1);
+  const size_t shown = r->cachedTextures();
+  // Hidden again, its texture goes within seconds, and shown again it is unpacked, not rasterised.
+  t->setActive(*hidden, false);
+  frames(120);
+  EXPECT_LT(r->cachedTextures(), shown);
+  t->setActive(*hidden, true);
+  frames(1);
+  EXPECT_EQ(r->cachedTextures(), shown);
   EXPECT_EQ(r->rasterised(), 0u);
+  sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
+  fresh.draw(whole, *t);
+  EXPECT_TRUE(target.same(fresh));
 }
 
 TEST(ArtCache, OnlyTheRecurringScenesArtOutlivesTheScenesBetweenItsVisits) {
