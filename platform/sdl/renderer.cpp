@@ -15,6 +15,9 @@ namespace sdlfront {
 namespace {
 
 constexpr float PX_PER_UNIT = 120.0f;  // art is authored at 1280x720, 6 units high
+// Below this scale a picture held still is rasterised at its size: shrunk by an unfiltered copy, it loses rows and
+// costs a scaled copy every time it is drawn. A pulse above its own size reuses the texture of that size.
+constexpr float SMALLER = 0.99f;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -568,13 +571,13 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   // What each item looks like this frame: an unchanged view and unchanged items need nothing drawn again.
   sigs_.resize(items_.size());
   for (size_t i = 0; i < items_.size(); ++i) signature(w, items_[i], sigs_[i]);
-  // A picture whose scale moves below 0.8 (a pop growing in) is drawn filtered from its own size, in the window:
-  // a size per frame would stall every frame of the tween. Held still at a small scale, it is rasterised at it.
+  // A picture whose scale moves below its own (a pop growing in) is drawn filtered from its own size, in the
+  // window: a size per frame would stall every frame of the tween. Held still smaller, it is rasterised at that size.
   shrinking_.assign(items_.size(), false);
   auto magOf = [](const ItemSig& g) { return std::max(std::fabs(g.sx), std::fabs(g.sy)); };
   for (size_t i = 0; i < items_.size() && !exact_; ++i) {
     const ItemSig& now = sigs_[i];
-    if (items_[i].sub != 0 || magOf(now) >= 0.8f) continue;
+    if (items_[i].sub != 0 || magOf(now) >= SMALLER) continue;
     // Its look in the last frame drawn, if it was in it: rare, so a search costs less than keeping an index.
     const auto was = std::find_if(prevSigs_.begin(), prevSigs_.end(),
                                   [&](const ItemSig& p) { return p.obj == now.obj && p.sub == 0; });
@@ -679,7 +682,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       float baseW = size.x * rasterSx, baseH = size.y * rasterSy;
       float mag = std::max(std::fabs(scale.x), std::fabs(scale.y));
       const bool shrunk = shrinking_[k];
-      const float grow = mag > 1.25f || (mag < 0.8f && !shrunk) ? mag : 1.0f;
+      const float grow = mag > 1.25f || (mag < SMALLER && !shrunk) ? mag : 1.0f;
       int rw = static_cast<int>(std::lround(baseW * grow)), rh = static_cast<int>(std::lround(baseH * grow));
       // Planning a scene, the other frames a sprite may be switched to (a door opened) are wanted at its size too.
       if (planning_ && it.layer == 0)
