@@ -21,10 +21,8 @@ struct Target {
     if (sdl) SDL_DestroyRenderer(sdl);
     if (surface) SDL_FreeSurface(surface);
   }
-  // As the window draws a frame: cleared, then the world into the full 16:9 viewport.
+  // As the window draws a frame: the world into the full 16:9 viewport, over the frame drawn before.
   void draw(sdlfront::Renderer& r, engine::World& w) {
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
     r.draw(w, SDL_Rect{0, 0, 1280, 720});
     SDL_RenderPresent(sdl);
   }

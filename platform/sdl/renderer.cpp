@@ -37,8 +37,11 @@ Renderer::Renderer(SDL_Renderer* r, std::string contentDir) : r_(r), contentDir_
 
 void Renderer::attach(SDL_Renderer* r) {
   r_ = r;
-  canvasWanted_ = SDL_RenderTargetSupported(r) == SDL_TRUE;
-  canvasValid_ = false;
+  targets_ = SDL_RenderTargetSupported(r) == SDL_TRUE;
+  // The software renderer draws into the window's own surface, which keeps its pixels from frame to frame.
+  SDL_RendererInfo info{};
+  keeps_ = SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+  keptValid_ = false;
 }
 
 void Renderer::prepare(engine::World& w, const SDL_Rect& vp) {
@@ -48,7 +51,7 @@ void Renderer::prepare(engine::World& w, const SDL_Rect& vp) {
   // The first frame drawn for real is a first frame: no history of this one is kept, only its art.
   frame_ = 0, lastScene_ = -2, lastSceneName_.clear();
   prevSigs_.clear(), prevRects_.clear(), prevSpecks_.clear();
-  canvasValid_ = false;
+  keptValid_ = false;
   prevSx_ = prevSy_ = settledSx_ = settledSy_ = 0;
   prevVp_ = {}, prevCentre_ = {}, prevHalf_ = {};
 }
@@ -77,7 +80,6 @@ void Renderer::dropPrepared(engine::World& w) {
 
 Renderer::~Renderer() {
   dropSettle();
-  if (canvas_) SDL_DestroyTexture(canvas_);
   for (auto& [k, c] : images_) SDL_DestroyTexture(c.tex);
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.tex);
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
@@ -343,7 +345,7 @@ Renderer::Cached* Renderer::turned(const std::string& key, Cached& tex, int step
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  if (!canvasWanted_) return nullptr;
+  if (!targets_) return nullptr;
   const double deg = 360.0 * step / TURN_STEPS, rad = deg * M_PI / 180.0;
   const int w = static_cast<int>(std::ceil(tex.w * std::fabs(std::cos(rad)) + tex.h * std::fabs(std::sin(rad)))) + 2;
   const int h = static_cast<int>(std::ceil(tex.w * std::fabs(std::sin(rad)) + tex.h * std::fabs(std::cos(rad)))) + 2;
@@ -466,28 +468,6 @@ void Renderer::signature(engine::World& w, const Item& it, ItemSig& out) {
 bool Renderer::sameView(engine::Vec2 centre, engine::Vec2 half, const SDL_Rect& vp) const {
   return centre.x == prevCentre_.x && centre.y == prevCentre_.y && half.x == prevHalf_.x && half.y == prevHalf_.y &&
          vp.x == prevVp_.x && vp.y == prevVp_.y && vp.w == prevVp_.w && vp.h == prevVp_.h;
-}
-
-bool Renderer::ensureCanvas() {
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(r_, &ow, &oh);
-  if (canvas_ && (canvasW_ != ow || canvasH_ != oh)) SDL_DestroyTexture(canvas_), canvas_ = nullptr;
-  if (!canvas_) {
-    canvasValid_ = false;
-    // In the screen's own format, so art blends the same on the canvas as over it.
-    SDL_Window* window = SDL_RenderGetWindow(r_);
-    const Uint32 screen = window ? SDL_GetWindowPixelFormat(window) : Uint32(SDL_PIXELFORMAT_UNKNOWN);
-    if (screen != SDL_PIXELFORMAT_UNKNOWN)
-      canvas_ = SDL_CreateTexture(r_, screen, SDL_TEXTUREACCESS_TARGET, ow, oh);
-    if (!canvas_) canvas_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
-    if (!canvas_) {
-      canvasWanted_ = false;  // no render targets here: draw everything every frame
-      return false;
-    }
-    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
-    canvasW_ = ow, canvasH_ = oh;
-  }
-  return true;
 }
 
 void Renderer::collect(engine::World& w) {
@@ -772,86 +752,77 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   }
   if (planning_) return;
 
-  // Where each item lands this frame. The items below a boundary are kept drawn on a canvas, which redraws only
-  // the rectangles where one of them changed; the items above it, those that change every frame at the top, are
-  // drawn over its copy each frame. A view that moved, or items that came, went or changed order, redraw it whole.
-  rects_.resize(items_.size());
-  stretched_.resize(items_.size());
+  // Where each item lands this frame. The target keeps the last frame drawn, so a frame redraws only the rectangles
+  // where an item changed, moved or went. A view that moved, or items that came, went or changed order, redraw it
+  // whole.
+  const size_t n = items_.size();
+  rects_.resize(n);
+  stretched_.resize(n);
   specks_.clear();
   measuring_ = true;
-  drawRange(0, items_.size());
+  drawRange(0, n);
   measuring_ = false;
-  // Screenshots draw the frame whole and straight to the target, so a shot never depends on the one before.
-  if (exact_ || !canvasWanted_ || !ensureCanvas()) {
-    SDL_RenderSetClipRect(r_, &vp);
-    drawRange(0, items_.size());
-  } else {
-    const size_t n = items_.size();
-    // Art rasterised at a new scale changes pixels that no item's look shows.
-    bool whole = !canvasValid_ || !sameViewAsLast || newScene || settling || n != prevSigs_.size();
-    // Past the last item that did not change: what lies above it changed this frame.
-    size_t restless = n;
-    for (size_t k = 0; !whole && k < n; ++k) {
-      if (sigs_[k] == prevSigs_[k] && items_[k].sub != 2) continue;
-      whole = sigs_[k].obj != prevSigs_[k].obj || sigs_[k].sub != prevSigs_[k].sub;
-    }
-    if (!whole)
-      while (restless > 0 && (items_[restless - 1].sub == 2 || !(sigs_[restless - 1] == prevSigs_[restless - 1])))
-        --restless;
-    // A boundary that no longer parts the still from the restless moves, once that has held a few frames: items
-    // above the canvas that keep still go into it, and restless ones at its top come out of it.
-    movedFrames_ = !whole && restless != canvasTop_ ? movedFrames_ + 1 : 0;
-    if (movedFrames_ > 10) whole = true;
-    dirty_.clear();
-    for (size_t k = 0; !whole && k < canvasTop_; ++k) {
-      if (items_[k].sub == 2 || sigs_[k] == prevSigs_[k]) continue;
-      dirty_.add(prevRects_[k]);
-      dirty_.add(rects_[k]);
-    }
-    // Particles, each where it was and where it is: a spray's bounds would cover far more than its specks.
-    for (const auto* list : {&prevSpecks_, &specks_})
-      for (const Speck& sp : *list)
-        if (sp.item < canvasTop_) dirty_.add(sp.at);
-    // A rectangle that reaches a stretched picture on the canvas takes in all of it.
-    for (bool grew = !whole; grew;) {
-      grew = false;
-      for (const SDL_Rect& d : dirty_.rects()) {
-        for (size_t k = 0; k < canvasTop_ && !grew; ++k) {
-          SDL_Rect both;
-          if (!stretched_[k] || !SDL_IntersectRect(&d, &rects_[k], &both)) continue;
-          if (both.w == rects_[k].w && both.h == rects_[k].h) continue;
-          dirty_.add(rects_[k]);
-          grew = true;
-        }
-        if (grew) break;
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r_, &ow, &oh);
+  // Screenshots draw the frame whole, so a shot never depends on the one before.
+  bool whole = exact_ || !keeps_ || !keptValid_ || ow != keptW_ || oh != keptH_ || !sameViewAsLast || newScene ||
+               settling || n != prevSigs_.size();
+  for (size_t k = 0; !whole && k < n; ++k) {
+    if (sigs_[k] == prevSigs_[k] && items_[k].sub != 2) continue;
+    whole = sigs_[k].obj != prevSigs_[k].obj || sigs_[k].sub != prevSigs_[k].sub;
+  }
+  dirty_.clear();
+  for (size_t k = 0; !whole && k < n; ++k) {
+    if (items_[k].sub == 2 || sigs_[k] == prevSigs_[k]) continue;
+    dirty_.add(prevRects_[k]);
+    dirty_.add(rects_[k]);
+  }
+  // Particles, each where it was and where it is: a spray's bounds would cover far more than its specks.
+  for (const auto* list : {&prevSpecks_, &specks_})
+    for (const Speck& sp : *list)
+      if (!whole) dirty_.add(sp.at);
+  // A rectangle that reaches a stretched picture takes in all of it.
+  for (bool grew = !whole; grew;) {
+    grew = false;
+    for (const SDL_Rect& d : dirty_.rects()) {
+      for (size_t k = 0; k < n && !grew; ++k) {
+        SDL_Rect both;
+        if (!stretched_[k] || !SDL_IntersectRect(&d, &rects_[k], &both)) continue;
+        if (both.w == rects_[k].w && both.h == rects_[k].h) continue;
+        dirty_.add(rects_[k]);
+        grew = true;
       }
+      if (grew) break;
     }
-    // Past half the screen, one pass over all of it costs less than many clipped ones.
-    if (!whole && dirty_.area() * 2 > int64_t(vp.w) * vp.h) whole = true;
-    if (whole) {
-      canvasTop_ = canvasValid_ && sameViewAsLast && !newScene && n == prevSigs_.size() ? restless : n;
-      movedFrames_ = 0;
-      dirty_.clear();
-      dirty_.add(vp);
-    }
-    SDL_Texture* screen = SDL_GetRenderTarget(r_);
-    SDL_SetRenderTarget(r_, canvas_);
+  }
+  // Past half the screen, one pass over all of it costs less than many clipped ones.
+  if (!whole && dirty_.area() * 2 > int64_t(vp.w) * vp.h) whole = true;
+  changed_.clear();
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  if (whole) {
+    // The bars beside a letterboxed view are cleared with it.
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_RenderClear(r_);
+    SDL_RenderSetClipRect(r_, &vp);
+    drawRange(0, n);
+    changed_.push_back({0, 0, ow, oh});
+  } else {
     for (const SDL_Rect& d : dirty_.rects()) {
       SDL_Rect part;
       if (!SDL_IntersectRect(&d, &vp, &part)) continue;
       SDL_RenderSetClipRect(r_, &part);
+      SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
       SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
       SDL_RenderFillRect(r_, &part);
       region_ = &part;
-      drawRange(0, canvasTop_);
+      drawRange(0, n);
       region_ = nullptr;
+      changed_.push_back(part);
     }
-    SDL_SetRenderTarget(r_, screen);
-    SDL_RenderSetClipRect(r_, &vp);
-    SDL_RenderCopy(r_, canvas_, &vp, &vp);
-    drawRange(canvasTop_, n);
-    canvasValid_ = true;
   }
+  keptValid_ = keeps_ && !exact_;
+  keptW_ = ow, keptH_ = oh;
   std::swap(prevRects_, rects_);
   std::swap(prevSpecks_, specks_);
   if (settling) evictUnused(frame_);

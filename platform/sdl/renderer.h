@@ -35,8 +35,11 @@ class Renderer {
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
-  // Draws the frame into `viewport` (the letterboxed 16:9 area, in output pixels).
+  // Draws the frame into `viewport` (the letterboxed 16:9 area, in output pixels), over the last frame drawn where
+  // the target keeps it (the software renderer's), whole elsewhere; a whole frame clears the bars beside it too.
   void draw(engine::World& w, const SDL_Rect& viewport);
+  // The parts of the output the last draw() changed, for a window to send only those to the screen.
+  const std::vector<SDL_Rect>& changed() const { return changed_; }
   // False when the last frame drawn would come out the same, so a window may keep it on screen.
   bool changedSince(engine::World& w, const SDL_Rect& viewport);
   size_t cachedTextures() const { return images_.size() + texts_.size(); }
@@ -48,7 +51,7 @@ class Renderer {
   // Every frame rasterised at the size it is drawn, even while the view zooms, and drawn whole: for screenshots.
   void setExact(bool exact) { exact_ = exact; }
   // The next frame is drawn whole: what is on screen may not be the last frame drawn (an exposed window).
-  void invalidate() { canvasValid_ = false; }
+  void invalidate() { keptValid_ = false; }
   // The first image that could not be read, with its path and why; empty while every image could.
   const std::string& brokenImage() const { return brokenImage_; }
 
@@ -89,7 +92,6 @@ class Renderer {
   // Drops the textures not drawn since `usedSince`, and those with a packed copy not drawn since `packedSince`.
   void evictUnused(uint64_t usedSince, uint64_t packedSince = 0);
   bool sameView(engine::Vec2 centre, engine::Vec2 half, const SDL_Rect& vp) const;
-  bool ensureCanvas();
   ImageInfo& info(const std::string& name);
   // A picture's world size: as declared, or its own when the declaration is zero; none when it cannot be read.
   std::optional<engine::Vec2> worldSize(const std::string& name, engine::Vec2 declared);
@@ -144,13 +146,12 @@ class Renderer {
   std::vector<Speck> specks_, prevSpecks_;  // each particle's pixels, this frame and the last
   engine::Vec2 prevCentre_, prevHalf_;
   SDL_Rect prevVp_{};
-  // The last frame, kept: a frame redraws only the rectangles where items changed, then copies it out.
-  SDL_Texture* canvas_ = nullptr;
-  int canvasW_ = 0, canvasH_ = 0;
-  bool canvasWanted_ = false, canvasValid_ = false;
-  size_t canvasTop_ = 0;   // the items below this index are on the canvas
-  int movedFrames_ = 0;    // frames in a row the boundary between still and restless items was elsewhere
+  bool keeps_ = false;       // the target keeps the last frame drawn
+  bool keptValid_ = false;   // and it holds the frame drawn last, at keptW_ x keptH_
+  int keptW_ = 0, keptH_ = 0;
+  bool targets_ = false;     // render targets, for the turned copies of particles
   DirtyRegion dirty_;
+  std::vector<SDL_Rect> changed_;
   // Set while drawing: only items meeting it are drawn.
   const SDL_Rect* region_ = nullptr;
   // A pass that only measures where each item lands, into rects_, drawing nothing.

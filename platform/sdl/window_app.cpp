@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -102,6 +103,7 @@ class WindowApp {
   bool cursorShown_ = true;
   bool fingerDown_ = false;
   bool exposed_ = true;
+  bool keepsFrame_ = false;  // the software renderer: the window keeps what was drawn, so only changes are sent
   SDL_FingerID activeFinger_ = 0;
   std::unique_ptr<platform::FrameStats> stats_;
 };
@@ -183,6 +185,8 @@ bool WindowApp::openWindow(int w, int h) {
     std::cerr << "coolfix: cannot draw in the window: " << SDL_GetError() << '\n';
     return false;
   }
+  SDL_RendererInfo info{};
+  keepsFrame_ = SDL_GetRendererInfo(sdl_, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
   return true;
 }
 
@@ -300,10 +304,15 @@ void WindowApp::present() {
   if (!exposed_ && !renderer_->changedSince(w, vp)) return;
   if (exposed_) renderer_->invalidate();
   exposed_ = false;
-  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_);
   renderer_->draw(w, vp);
-  SDL_RenderPresent(sdl_);
+  // Only what changed goes to the screen; a renderer that keeps no frame presents whole.
+  const std::vector<SDL_Rect>& changed = renderer_->changed();
+  if (keepsFrame_ && !changed.empty()) {
+    SDL_RenderFlush(sdl_);
+    SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
+  } else if (!keepsFrame_) {
+    SDL_RenderPresent(sdl_);
+  }
   if (stats_) platform::stampFirstFrame();
   if (w.clock().frame % 120 == 0) renderer_->trim();
 }

@@ -23,10 +23,8 @@ struct DrawTarget {
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
   }
-  // As the window draws a frame: cleared, then the world.
+  // As the window draws a frame: the world over the frame drawn before.
   void draw(sdlfront::Renderer& r, engine::World& w) {
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
     r.draw(w, VIEW);
     SDL_RenderPresent(sdl);
   }
