@@ -334,6 +334,14 @@ Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
 }
 
 namespace {
+// Whether a picture drawn at w x h goes on whole pixels at its texture's size: within a pixel, or, for art whose
+// proportions the rasteriser kept a little apart from those declared (a floor 1803.4 wide, its texture 1802), a
+// fifth of a percent smaller. Larger by more than a pixel, it would reach past the rectangle a kept frame redraws.
+bool unscaled(float w, float h, int texW, int texH) {
+  auto fits = [](float drawn, int tex) { return tex - drawn <= 1 && drawn - tex <= std::max(1.0f, drawn * 0.002f); };
+  return fits(w, texW) && fits(h, texH);
+}
+
 constexpr int TURN_STEPS = 72;  // 5 degrees apart: finer than a spinning speck shows
 }
 
@@ -676,8 +684,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         rects_[k] = covered(SDL_FRect{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx}, rot);
         // SDL samples a stretched copy afresh for the part a clip leaves, so it differs from the same copy whole;
         // turned art is scaled whole before it is clipped, and whole-pixel copies are exact.
-        stretched_[k] = std::fabs(rot) < 1e-3f &&
-                        (std::fabs(wpx - float(tex->w)) > 1 || std::fabs(hpx - float(tex->h)) > 1);
+        stretched_[k] = std::fabs(rot) < 1e-3f && !unscaled(wpx, hpx, tex->w, tex->h);
         continue;
       }
       SDL_SetTextureColorMod(tex->tex, channel(tint.r), channel(tint.g), channel(tint.b));
@@ -703,7 +710,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         SDL_SetTextureScaleMode(tex->tex, shrunk ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         // Art rasterised at the size drawn goes on whole pixels, unscaled: a kept frame redraws part of it, and
         // only an unscaled copy comes out the same in part as in whole.
-        if (!exact_ && std::fabs(wpx - float(tex->w)) <= 1 && std::fabs(hpx - float(tex->h)) <= 1) {
+        if (!exact_ && unscaled(wpx, hpx, tex->w, tex->h)) {
           const SDL_Rect at{static_cast<int>(std::lround(c.x - tex->w / 2.0f)),
                             static_cast<int>(std::lround(c.y - tex->h / 2.0f)), tex->w, tex->h};
           copyWhole(*tex, at);
