@@ -774,42 +774,39 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   // Screenshots draw the frame whole, so a shot never depends on the one before.
   bool whole = exact_ || !keeps_ || !keptValid_ || ow != keptW_ || oh != keptH_ || !sameViewAsLast || newScene ||
                settling || n != prevSigs_.size();
-  for (size_t k = 0; !whole && k < n; ++k) {
-    if (sigs_[k] == prevSigs_[k] && items_[k].sub != 2) continue;
-    whole = sigs_[k].obj != prevSigs_[k].obj || sigs_[k].sub != prevSigs_[k].sub;
-  }
   dirty_.clear();
   for (size_t k = 0; !whole && k < n; ++k) {
-    if (items_[k].sub == 2 || sigs_[k] == prevSigs_[k]) continue;
-    dirty_.add(prevRects_[k]);
-    dirty_.add(rects_[k]);
+    if (sigs_[k] == prevSigs_[k] && items_[k].sub != 2) continue;
+    // Another item in its place: items came, went or changed order.
+    whole = sigs_[k].obj != prevSigs_[k].obj || sigs_[k].sub != prevSigs_[k].sub;
+    if (!whole && items_[k].sub != 2) dirty_.add(prevRects_[k]), dirty_.add(rects_[k]);
   }
-  // Particles, each where it was and where it is: a spray's bounds would cover far more than its specks.
-  for (const auto* list : {&prevSpecks_, &specks_})
-    for (const Speck& sp : *list)
-      if (!whole) dirty_.add(sp.at);
-  // A rectangle that reaches a stretched picture takes in all of it.
-  for (bool grew = !whole; grew;) {
-    grew = false;
-    for (const SDL_Rect& d : dirty_.rects()) {
-      for (size_t k = 0; k < n && !grew; ++k) {
-        SDL_Rect both;
-        if (!stretched_[k] || !SDL_IntersectRect(&d, &rects_[k], &both)) continue;
-        if (both.w == rects_[k].w && both.h == rects_[k].h) continue;
-        dirty_.add(rects_[k]);
-        grew = true;
+  if (!whole) {
+    // Particles, each where it was and where it is: a spray's bounds would cover far more than its specks.
+    for (const auto* list : {&prevSpecks_, &specks_})
+      for (const Speck& sp : *list) dirty_.add(sp.at);
+    // A rectangle that reaches a stretched picture takes in all of it.
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const SDL_Rect& d : dirty_.rects()) {
+        for (size_t k = 0; k < n && !grew; ++k) {
+          SDL_Rect both;
+          if (!stretched_[k] || !SDL_IntersectRect(&d, &rects_[k], &both)) continue;
+          if (both.w == rects_[k].w && both.h == rects_[k].h) continue;
+          dirty_.add(rects_[k]);
+          grew = true;
+        }
+        if (grew) break;
       }
-      if (grew) break;
     }
+    // Past half the screen, one pass over all of it costs less than many clipped ones.
+    whole = dirty_.area() * 2 > int64_t(vp.w) * vp.h;
   }
-  // Past half the screen, one pass over all of it costs less than many clipped ones.
-  if (!whole && dirty_.area() * 2 > int64_t(vp.w) * vp.h) whole = true;
   changed_.clear();
-  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   if (whole) {
     // The bars beside a letterboxed view are cleared with it.
     SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
     SDL_RenderClear(r_);
     SDL_RenderSetClipRect(r_, &vp);
     drawRange(0, n);
@@ -819,6 +816,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       SDL_Rect part;
       if (!SDL_IntersectRect(&d, &vp, &part)) continue;
       SDL_RenderSetClipRect(r_, &part);
+      // Set for each part: a particle's turned copy, made while drawing the one before, sets its own.
       SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
       SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
       SDL_RenderFillRect(r_, &part);

@@ -38,6 +38,8 @@ class Renderer {
   // Draws the frame into `viewport` (the letterboxed 16:9 area, in output pixels), over the last frame drawn where
   // the target keeps it (the software renderer's), whole elsewhere; a whole frame clears the bars beside it too.
   void draw(engine::World& w, const SDL_Rect& viewport);
+  // Whether the target keeps the last frame drawn, so that draw() redraws only what changed.
+  bool keepsFrame() const { return keeps_; }
   // The parts of the output the last draw() changed, for a window to send only those to the screen.
   const std::vector<SDL_Rect>& changed() const { return changed_; }
   // False when the last frame drawn would come out the same, so a window may keep it on screen.

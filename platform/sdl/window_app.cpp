@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -103,7 +102,6 @@ class WindowApp {
   bool cursorShown_ = true;
   bool fingerDown_ = false;
   bool exposed_ = true;
-  bool keepsFrame_ = false;  // the software renderer: the window keeps what was drawn, so only changes are sent
   SDL_FingerID activeFinger_ = 0;
   std::unique_ptr<platform::FrameStats> stats_;
 };
@@ -185,8 +183,6 @@ bool WindowApp::openWindow(int w, int h) {
     std::cerr << "coolfix: cannot draw in the window: " << SDL_GetError() << '\n';
     return false;
   }
-  SDL_RendererInfo info{};
-  keepsFrame_ = SDL_GetRendererInfo(sdl_, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
   return true;
 }
 
@@ -307,11 +303,11 @@ void WindowApp::present() {
   renderer_->draw(w, vp);
   // Only what changed goes to the screen; a renderer that keeps no frame presents whole.
   const std::vector<SDL_Rect>& changed = renderer_->changed();
-  if (keepsFrame_ && !changed.empty()) {
+  if (!renderer_->keepsFrame()) {
+    SDL_RenderPresent(sdl_);
+  } else if (!changed.empty()) {
     SDL_RenderFlush(sdl_);
     SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
-  } else if (!keepsFrame_) {
-    SDL_RenderPresent(sdl_);
   }
   if (stats_) platform::stampFirstFrame();
   if (w.clock().frame % 120 == 0) renderer_->trim();

@@ -36,24 +36,39 @@ engine::GameObject* anyNamed(engine::World& w, std::string_view name) {
 
 bool start(TestWorld& t) { return t->scenes().loadTable() && t->loadSceneNow(0); }
 
-TEST(ArtCache, APreparedSceneDrawsItsFirstFrameAndWhatItShowsLaterWithoutRasterising) {
+// The test content's first scene, drawn by a renderer holding what a scout prepared of it; "Hidden" in it starts
+// inactive.
+class PreparedStart : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(start(scratch));
+    ASSERT_TRUE(start(t));
+    r = preparedFrom(*scratch, target, 0);
+    hidden = anyNamed(*t, "Hidden");
+    ASSERT_NE(hidden, nullptr);
+  }
+  // The frame `r` drew last, against the same world drawn afresh by a renderer of its own.
+  bool matchesFreshDraw() {
+    fresh.draw(whole, *t);
+    return target.same(fresh);
+  }
+
   TestWorld scratch, t;
-  ASSERT_TRUE(start(scratch));
-  ASSERT_TRUE(start(t));
   Target target, fresh;
-  auto r = preparedFrom(*scratch, target, 0);
+  sdlfront::Renderer whole{fresh.sdl, COOLFIX_TEST_CONTENT};
+  std::unique_ptr<sdlfront::Renderer> r;
+  engine::GameObject* hidden = nullptr;
+};
+
+TEST_F(PreparedStart, ItsFirstFrameAndWhatItShowsLaterDrawWithoutRasterising) {
   target.draw(*r, *t);
   EXPECT_EQ(r->rasterised(), 0u);
-  // "Hidden" starts inactive; shown frames later, its art was prepared with the rest.
+  // Shown frames later, the hidden object's art was prepared with the rest.
   t.frames(3);
-  engine::GameObject* hidden = anyNamed(*t, "Hidden");
-  ASSERT_NE(hidden, nullptr);
   t->setActive(*hidden, true);
   target.draw(*r, *t);
   EXPECT_EQ(r->rasterised(), 0u);
-  sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
-  fresh.draw(whole, *t);
-  EXPECT_TRUE(target.same(fresh));
+  EXPECT_TRUE(matchesFreshDraw());
   // Art prepared for a scene already drawn is of no use: it is not taken.
   sdlfront::Renderer late(nullptr, COOLFIX_TEST_CONTENT);
   late.prepare(*scratch, VIEW);
@@ -75,12 +90,7 @@ TEST(ArtCache, APreparedSceneHasEveryFrameASpriteMayBeSwitchedTo) {
   EXPECT_EQ(r->rasterised(), 0u);
 }
 
-TEST(ArtCache, APreparedPictureWaitsPackedAndComesBackWithoutRasterising) {
-  TestWorld scratch, t;
-  ASSERT_TRUE(start(scratch));
-  ASSERT_TRUE(start(t));
-  Target target, fresh;
-  auto r = preparedFrom(*scratch, target, 0);
+TEST_F(PreparedStart, APreparedPictureWaitsPackedAndComesBackWithoutRasterising) {
   auto frames = [&](int n) {
     for (int f = 1; f <= n; ++f) {
       target.draw(*r, *t);
@@ -89,8 +99,6 @@ TEST(ArtCache, APreparedPictureWaitsPackedAndComesBackWithoutRasterising) {
   };
   // Ten seconds of frames without the hidden object: its picture waits, packed, for the frame that shows it.
   frames(620);
-  engine::GameObject* hidden = anyNamed(*t, "Hidden");
-  ASSERT_NE(hidden, nullptr);
   t->setActive(*hidden, true);
   frames(1);
   const size_t shown = r->cachedTextures();
@@ -102,9 +110,7 @@ TEST(ArtCache, APreparedPictureWaitsPackedAndComesBackWithoutRasterising) {
   frames(1);
   EXPECT_EQ(r->cachedTextures(), shown);
   EXPECT_EQ(r->rasterised(), 0u);
-  sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
-  fresh.draw(whole, *t);
-  EXPECT_TRUE(target.same(fresh));
+  EXPECT_TRUE(matchesFreshDraw());
 }
 
 TEST(ArtCache, OnlyTheRecurringScenesArtOutlivesTheScenesBetweenItsVisits) {
