@@ -14,8 +14,10 @@
 
 namespace {
 
+// Without alpha, as a window's surface on a 24-bit display.
 struct Target {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  static constexpr Uint32 FORMAT = SDL_PIXELFORMAT_RGB888;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, FORMAT);
   SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   ~Target() {
     if (sdl) SDL_DestroyRenderer(sdl);
@@ -58,6 +60,7 @@ void BM_DrawSceneFrame(benchmark::State& state) {
   if (!s.open(int(state.range(0)))) return state.SkipWithError("scene not available");
   Target t;
   sdlfront::Renderer r(t.sdl, COOLFIX_CONTENT);
+  r.setOpaqueFormat(Target::FORMAT);
   for (int i = 0; i < 3; ++i) s.world->frame(1.0f / 60.0f), t.draw(r, *s.world);
   for (auto _ : state) {
     s.step(state);
@@ -73,6 +76,7 @@ void BM_DrawSceneFirstFrame(benchmark::State& state) {
   Target t;
   for (auto _ : state) {
     sdlfront::Renderer r(t.sdl, COOLFIX_CONTENT);
+    r.setOpaqueFormat(Target::FORMAT);
     t.draw(r, *s.world);
   }
   state.SetLabel(s.world->scenes().name());

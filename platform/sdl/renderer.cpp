@@ -156,7 +156,25 @@ bool isOpaque(SDL_Surface* s) {
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   return opaque;
 }
+
+// A surface over `s`'s own pixels, turned into `format` where they lie: a second copy of a full-screen picture, even
+// for a moment, is what a scene's peak memory is made of. Null, with `s` untouched, when they are in it already or
+// cannot be. Free it before `s`, which still owns the pixels but no longer describes them.
+SDL_Surface* convertedInPlace(SDL_Surface& s, Uint32 format) {
+  if (!format || s.format->format == format || SDL_MUSTLOCK(&s)) return nullptr;
+  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(s.pixels, s.w, s.h, 32, s.pitch, format);
+  if (view && SDL_ConvertPixels(s.w, s.h, s.format->format, s.pixels, s.pitch, format, s.pixels, s.pitch) == 0)
+    return view;
+  SDL_FreeSurface(view);
+  return nullptr;
+}
 }  // namespace
+
+void Renderer::setOpaqueFormat(Uint32 format) {
+  const bool fits = SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_ALPHA(format) &&
+                    SDL_PIXELLAYOUT(format) == SDL_PACKEDLAYOUT_8888;
+  opaqueFormat_ = fits ? format : 0;
+}
 
 Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
   w = std::max(1, w), h = std::max(1, h);
@@ -201,16 +219,22 @@ std::vector<Renderer::RasterJob> Renderer::takeWanted() {
   return jobs;
 }
 
-void Renderer::rasteriseAll(std::vector<RasterJob>& jobs, int helpers, bool pack) {
+void Renderer::rasteriseAll(std::vector<RasterJob>& jobs, int helpers, Uint32 opaqueFormat, bool pack) {
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i; (i = next++) < jobs.size();) {
       jobs[i].surface = rasterise(*jobs[i].inf, jobs[i].w, jobs[i].h);
       if (!jobs[i].surface) continue;
-      // Left in the rasteriser's format: the texture takes that format, and its blits round as they always have.
+      // Translucent art stays in the rasteriser's format: a blend from another one rounds differently.
       jobs[i].opaque = isOpaque(jobs[i].surface);
       if (!pack) continue;
-      jobs[i].packed = PackedPicture::pack(*jobs[i].surface);
+      SDL_Surface& own = *jobs[i].surface;
+      SDL_Surface* view = jobs[i].opaque ? convertedInPlace(own, opaqueFormat) : nullptr;
+      jobs[i].packed = PackedPicture::pack(view ? *view : own);
+      // One that would not pack is uploaded as it came.
+      if (view && jobs[i].packed.empty())
+        SDL_ConvertPixels(own.w, own.h, opaqueFormat, own.pixels, own.pitch, own.format->format, own.pixels, own.pitch);
+      SDL_FreeSurface(view);
       if (jobs[i].packed.empty()) continue;
       SDL_FreeSurface(jobs[i].surface);
       jobs[i].surface = nullptr;
@@ -250,7 +274,7 @@ void Renderer::takeRasterised(std::vector<RasterJob>& jobs) {
 // for the sum of them.
 void Renderer::rasteriseWanted() {
   std::vector<RasterJob> jobs = takeWanted();
-  rasteriseAll(jobs, helpers_, planning_);
+  rasteriseAll(jobs, helpers_, opaqueFormat_, planning_);
   takeRasterised(jobs);
 }
 
@@ -283,14 +307,17 @@ SDL_Surface* uniformTile(SDL_Surface* s) {
 Renderer::Cached* Renderer::upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s,
                                    std::optional<bool> opaque) {
   Cached c{nullptr, s->w, s->h, frame_};
+  c.opaque = opaque ? *opaque : isOpaque(s);
   if (SDL_Surface* tile = &cache == &images_ ? uniformTile(s) : nullptr) {
     c.tileW = tile->w, c.tileH = tile->h;
     SDL_FreeSurface(s);
     s = tile;
   }
-  c.tex = SDL_CreateTextureFromSurface(r_, s);
+  // Art rasterised for the frame, or prepared before the target was known, comes in the rasteriser's format.
+  SDL_Surface* view = c.opaque ? convertedInPlace(*s, opaqueFormat_) : nullptr;
+  c.tex = SDL_CreateTextureFromSurface(r_, view ? view : s);
+  SDL_FreeSurface(view);
   c.kept = keeping_;
-  c.opaque = opaque ? *opaque : isOpaque(s);
   SDL_FreeSurface(s);
   if (!c.tex) return nullptr;
   SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
@@ -739,8 +766,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
     settle_->sx = sx, settle_->sy = sy;
     settle_->jobs = takeWanted();
     Settle* job = settle_.get();
-    settle_->thread = std::thread([job, helpers = std::min(helpers_, 2)] {
-      rasteriseAll(job->jobs, helpers);
+    settle_->thread = std::thread([job, helpers = std::min(helpers_, 2), format = opaqueFormat_] {
+      rasteriseAll(job->jobs, helpers, format);
       job->done = true;
     });
   }

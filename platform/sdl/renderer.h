@@ -32,6 +32,10 @@ class Renderer {
   bool drawn(int scene) const { return lastScene_ == scene; }
   // How many threads besides the caller's rasterise a frame's missing art.
   void setThreads(int helpers) { helpers_ = helpers; }
+  // The target's pixel format, when it has no alpha: opaque pictures are kept in it, so copying one moves its rows
+  // as they are instead of converting each pixel. Zero keeps the rasteriser's format.
+  void setOpaqueFormat(Uint32 format);
+  Uint32 opaqueFormat() const { return opaqueFormat_; }
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -121,7 +125,7 @@ class Renderer {
   };
   std::vector<RasterJob> takeWanted();
   // Blocks until every job is rasterised, on the caller's thread and up to `helpers` more; `pack`ed as they come.
-  static void rasteriseAll(std::vector<RasterJob>& jobs, int helpers, bool pack = false);
+  static void rasteriseAll(std::vector<RasterJob>& jobs, int helpers, Uint32 opaqueFormat, bool pack = false);
   // Uploads (or, planning, keeps) what the jobs rasterised, and reports the pictures that did not draw.
   void takeRasterised(std::vector<RasterJob>& jobs);
   void rasteriseWanted();
@@ -181,6 +185,7 @@ class Renderer {
   };
   std::unordered_map<std::string, Prepared> ready_;
   int helpers_ = 7;
+  Uint32 opaqueFormat_ = 0;
   size_t rasterised_ = 0;
   bool keeping_ = false;  // this frame is the recurring scene's
   // A view scale held after a zoom: its art is rasterised on a thread while frames draw the old art scaled.

@@ -45,13 +45,14 @@ void ScenePrefetch::poll(engine::World& w, Renderer& renderer, const SDL_Rect& v
     recurringStarted_ = true;
   else
     started_ = want;
-  start(w, want, vp);
+  start(w, want, vp, renderer.opaqueFormat());
 }
 
-void ScenePrefetch::start(engine::World& w, int scene, const SDL_Rect& vp) {
+void ScenePrefetch::start(engine::World& w, int scene, const SDL_Rect& vp, Uint32 opaqueFormat) {
   job_ = std::make_unique<Job>();
   job_->scene = scene;
   job_->scout = std::make_unique<Renderer>(nullptr, contentDir_);
+  job_->scout->setOpaqueFormat(opaqueFormat);
   // One picture at a time: the cores stay with the frames being played, and one full-screen picture waits unpacked.
   job_->scout->setThreads(0);
   Job* job = job_.get();

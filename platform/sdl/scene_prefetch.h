@@ -40,7 +40,8 @@ class ScenePrefetch {
     std::atomic<bool> done{false};
     std::thread thread;
   };
-  void start(engine::World& w, int scene, const SDL_Rect& viewport);
+  // The scout keeps opaque pictures in `opaqueFormat`, as the renderer it prepares for does.
+  void start(engine::World& w, int scene, const SDL_Rect& viewport, Uint32 opaqueFormat);
   void finish(Renderer& renderer);
 
   std::string contentDir_;

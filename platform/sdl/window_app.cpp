@@ -141,6 +141,8 @@ bool WindowApp::open() {
   recorder_.command("ads " + o_.ads);
   audio_ = std::make_unique<DeviceAudio>(o_.contentDir);
   renderer_ = std::make_unique<Renderer>(nullptr, o_.contentDir);
+  // What a 24-bit display gives a window, for the art prepared while it opens; its own format replaces it then.
+  renderer_->setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
   prefetch_ = std::make_unique<ScenePrefetch>(o_.contentDir, o_.seed);
   const int w = o_.windowW > 0 ? o_.windowW : 1280, h = o_.windowH > 0 ? o_.windowH : 720;
   // The game starts while SDL opens the window, and the first scene's art is rasterised meanwhile from a scratch
@@ -157,6 +159,7 @@ bool WindowApp::open() {
   drawing.join();
   if (!shown || !run_) return false;
   renderer_->attach(sdl_);
+  renderer_->setOpaqueFormat(renderer_->keepsFrame() ? SDL_GetWindowPixelFormat(window_) : 0);
   run_->world->device().setUrlHook([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
   return true;
 }

@@ -14,9 +14,11 @@ struct DrawTarget {
   static constexpr int W = 320, H = 180;
   static constexpr SDL_Rect VIEW{0, 0, W, H};
 
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-  DrawTarget() = default;
+  SDL_Surface* surface;
+  SDL_Renderer* sdl;
+  // A window's surface has no alpha: SDL_PIXELFORMAT_RGB888 draws as one does.
+  explicit DrawTarget(Uint32 format = SDL_PIXELFORMAT_ARGB8888)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, format)), sdl(SDL_CreateSoftwareRenderer(surface)) {}
   DrawTarget(const DrawTarget&) = delete;
   DrawTarget& operator=(const DrawTarget&) = delete;
   ~DrawTarget() {
@@ -34,12 +36,15 @@ struct DrawTarget {
     return px;
   }
   const Uint8* row(int y) const { return static_cast<const Uint8*>(surface->pixels) + y * surface->pitch; }
-  // The first pixel, as y * W + x, where the two differ; -1 when they are alike.
+  // The first pixel, as y * W + x, where the two differ; -1 when they are alike. Without alpha, the fourth byte
+  // shows nowhere, and blits leave it as they please.
   long firstDifference(const DrawTarget& o) const {
+    const SDL_PixelFormat& f = *surface->format;
+    const Uint32 shown = f.Amask ? ~0u : f.Rmask | f.Gmask | f.Bmask;
     for (int y = 0; y < H; ++y)
       if (std::memcmp(row(y), o.row(y), W * 4) != 0)
         for (int x = 0; x < W; ++x)
-          if (std::memcmp(row(y) + x * 4, o.row(y) + x * 4, 4) != 0) return long(y) * W + x;
+          if ((at(x, y) ^ o.at(x, y)) & shown) return long(y) * W + x;
     return -1;
   }
   bool same(const DrawTarget& o) const { return firstDifference(o) == -1; }
