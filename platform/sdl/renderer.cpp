@@ -454,7 +454,10 @@ void Renderer::drawScrolled(Cached& tex, const SDL_FRect& dst, engine::Vec2 offs
 }
 
 // A packed picture is back in a millisecond; one rasterised again can take tens.
-void Renderer::trim() { evictUnused(frame_ > 600 ? frame_ - 600 : 0, frame_ > 60 ? frame_ - 60 : 0); }
+void Renderer::trim() {
+  evictUnused(frame_ > 600 ? frame_ - 600 : 0, frame_ > 60 ? frame_ - 60 : 0);
+  turns_.drop(frame_ > 120 ? frame_ - 120 : 0);
+}
 
 void Renderer::evictUnused(uint64_t usedSince, uint64_t packedSince) {
   for (auto* cache : {&images_, &texts_}) {
@@ -747,7 +750,12 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       } else {
         // Filtered, so turned art keeps smooth edges; the plain copy stays on the fast unfiltered path.
         SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeLinear);
-        SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
+        // A copied picture (opaque, unfaded) is laid on its place, not blended: only blended ones reuse a turn.
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        SDL_GetTextureBlendMode(tex->tex, &mode);
+        if (exact_ || mode != SDL_BLENDMODE_BLEND ||
+            !turns_.draw(r_, key_, tex->tex, tex->w, tex->h, dst, -rot, flip, frame_))
+          SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
       }
     }
   };
@@ -780,7 +788,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       if (keeping_)
         for (auto* cache : {&images_, &texts_})
           for (auto& [k, c] : *cache) c.kept = c.kept && c.lastUsed == frame_;
-      evictUnused(frame_), dropPrepared(w);
+      evictUnused(frame_), dropPrepared(w), turns_.drop(frame_);
     }
     if (!wanted_.empty()) rasteriseWanted();
   }

@@ -14,6 +14,7 @@
 
 #include "engine/world.h"
 #include "platform/sdl/dirty_region.h"
+#include "platform/sdl/held_turns.h"
 #include "platform/sdl/packed_picture.h"
 
 namespace sdlfront {
@@ -184,6 +185,7 @@ class Renderer {
     int scene;  // the scene it was rasterised for
   };
   std::unordered_map<std::string, Prepared> ready_;
+  HeldTurns turns_;
   int helpers_ = 7;
   Uint32 opaqueFormat_ = 0;
   size_t rasterised_ = 0;

@@ -60,6 +60,42 @@ TEST(KeptFrame, EachFrameDrawnFromTheLastMatchesItDrawnWhole) {
   }
 }
 
+// A picture held at a tilt is turned once and its copy laid down after: it must land as the picture turned afresh.
+TEST(KeptFrame, PicturesHeldAtATiltDrawAsTheyDoTurnedAfresh) {
+  TestWorld t;
+  std::string err;
+  // At its own size, scaled (turned from a scaled copy), flipped, faded and tinted, and one rocking between angles.
+  ASSERT_TRUE(t.loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
+      {"name":"Back","sprite":{"image":"halves","size":[10.7,6]}},
+      {"name":"Tilted","pos":[-3,1,0],"rot":17,"sprite":{"image":"square","size":[1.5,1.5],"sorting":1}},
+      {"name":"Scaled","pos":[-1,1,0],"rot":-8.5,"scale":[1.1,1.1,1],
+        "sprite":{"image":"square","size":[1.2,0.9],"sorting":2}},
+      {"name":"Flipped","pos":[1.5,1,0],"rot":30,"scale":[-1,1,1],"sprite":{"image":"halves","size":[1,1],"sorting":3}},
+      {"name":"Faded","pos":[3.5,1,0],"rot":-41,"sprite":{"image":"square","size":[1.3,1.3],"sorting":4}},
+      {"name":"Rocking","pos":[0,-1.5,0],"sprite":{"image":"square","size":[1.8,0.9],"sorting":5}},
+      {"name":"Passing","pos":[-4,0,0],"sprite":{"image":"square","size":[0.8,0.8],"sorting":6}}]})",
+                         &err))
+      << err;
+  Target kept(SDL_PIXELFORMAT_RGB888), whole(SDL_PIXELFORMAT_RGB888);
+  sdlfront::Renderer keeping(kept.sdl, COOLFIX_TEST_CONTENT);
+  keeping.setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
+  auto& o = t->objects();
+  o.find("Faded")->sprite->tint = {0.9f, 0.5f, 0.3f, 0.6f};
+  const float rocking[] = {-5.0f, -2.5f, 0.5f, 2.5f, 5.0f};
+  for (int f = 0; f < 30; ++f) {
+    t.frames(1);
+    t->hierarchy().setRotation(*o.find("Rocking"), rocking[f % 5]);
+    // Across the tilted ones, so each is redrawn in part over and over.
+    t->hierarchy().setPosition(*o.find("Passing"), {-4.0f + 0.3f * f, 1.0f - 0.05f * f, 0});
+    kept.draw(keeping, *t);
+    sdlfront::Renderer fresh(whole.sdl, COOLFIX_TEST_CONTENT);
+    fresh.setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
+    whole.draw(fresh, *t);
+    const long at = kept.firstDifference(whole);
+    ASSERT_EQ(at, -1) << "frame " << f << " differs at x=" << at % W << " y=" << at / W;
+  }
+}
+
 TEST(DirtyRegion, MergesWhatMeetsAndStaysWithinItsCap) {
   sdlfront::DirtyRegion d;
   d.add({0, 0, 0, 5});  // empty: nothing
