@@ -370,6 +370,11 @@ bool unscaled(float w, float h, int texW, int texH) {
 }
 
 constexpr int TURN_STEPS = 72;  // 5 degrees apart: finer than a spinning speck shows
+
+// Where an unscaled copy of a w x h texture centred on `c` lands.
+SDL_Rect onWholePixels(SDL_FPoint c, int w, int h) {
+  return {static_cast<int>(std::lround(c.x - w / 2.0f)), static_cast<int>(std::lround(c.y - h / 2.0f)), w, h};
+}
 }
 
 Renderer::Cached* Renderer::turned(const std::string& key, Cached& tex, int step) {
@@ -617,7 +622,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   auto drawRange = [&](size_t from, size_t to) {
     for (size_t k = from; k < to; ++k) {
       const Item& it = items_[k];
-      if (measuring_) rects_[k] = SDL_Rect{0, 0, 0, 0}, stretched_[k] = false;
+      if (measuring_) rects_[k] = covers_[k] = SDL_Rect{0, 0, 0, 0}, stretched_[k] = false;
       if (region_ && !SDL_HasIntersection(&rects_[k], region_)) continue;
 
       engine::GameObject& o = *it.obj;
@@ -715,6 +720,12 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         // SDL samples a stretched copy afresh for the part a clip leaves, so it differs from the same copy whole;
         // turned art is scaled whole before it is clipped, and whole-pixel copies are exact.
         stretched_[k] = std::fabs(rot) < 1e-3f && !unscaled(wpx, hpx, tex->w, tex->h);
+        // Where it is copied as it is, on whole pixels (as below), nothing under it shows.
+        const bool plain = std::fabs(rot) < 1e-3f && scale.x > 0 && scale.y > 0 &&
+                           !(it.layer == 1 && o.uiImage->fill < 1) &&
+                           !(it.layer == 0 && (o.sprite->textureOffset.x != 0 || o.sprite->textureOffset.y != 0));
+        if (!exact_ && plain && tex->opaque && tint.a >= 1 && unscaled(wpx, hpx, tex->w, tex->h))
+          covers_[k] = onWholePixels(c, tex->w, tex->h);
         continue;
       }
       SDL_SetTextureColorMod(tex->tex, channel(tint.r), channel(tint.g), channel(tint.b));
@@ -741,9 +752,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         // Art rasterised at the size drawn goes on whole pixels, unscaled: a kept frame redraws part of it, and
         // only an unscaled copy comes out the same in part as in whole.
         if (!exact_ && unscaled(wpx, hpx, tex->w, tex->h)) {
-          const SDL_Rect at{static_cast<int>(std::lround(c.x - tex->w / 2.0f)),
-                            static_cast<int>(std::lround(c.y - tex->h / 2.0f)), tex->w, tex->h};
-          copyWhole(*tex, at);
+          copyWhole(*tex, onWholePixels(c, tex->w, tex->h));
         } else {
           SDL_RenderCopyF(r_, tex->tex, nullptr, &dst);
         }
@@ -800,6 +809,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   const size_t n = items_.size();
   rects_.resize(n);
   stretched_.resize(n);
+  covers_.resize(n);
   specks_.clear();
   measuring_ = true;
   drawRange(0, n);
@@ -837,26 +847,39 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
     // Past half the screen, one pass over all of it costs less than many clipped ones.
     whole = dirty_.area() * 2 > int64_t(vp.w) * vp.h;
   }
+  // The topmost item that lays its own pixels over all of `area`: nothing under it needs drawing, nor clearing.
+  auto coveredFrom = [&](const SDL_Rect& area) -> size_t {
+    for (size_t k = n; k-- > 0;) {
+      SDL_Rect both;
+      if (SDL_IntersectRect(&covers_[k], &area, &both) && SDL_RectEquals(&both, &area)) return k;
+    }
+    return n;
+  };
   changed_.clear();
   if (whole) {
+    const SDL_Rect all{0, 0, ow, oh};
+    const size_t from = coveredFrom(vp);
     // The bars beside a letterboxed view are cleared with it.
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
+    if (from == n || !SDL_RectEquals(&vp, &all)) SDL_RenderClear(r_);
     SDL_RenderSetClipRect(r_, &vp);
-    drawRange(0, n);
-    changed_.push_back({0, 0, ow, oh});
+    drawRange(from == n ? 0 : from, n);
+    changed_.push_back(all);
   } else {
     for (const SDL_Rect& d : dirty_.rects()) {
       SDL_Rect part;
       if (!SDL_IntersectRect(&d, &vp, &part)) continue;
       SDL_RenderSetClipRect(r_, &part);
-      // Set for each part: a particle's turned copy, made while drawing the one before, sets its own.
-      SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-      SDL_RenderFillRect(r_, &part);
+      const size_t from = coveredFrom(part);
+      if (from == n) {
+        // Set for each part: a particle's turned copy, made while drawing the one before, sets its own.
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(r_, &part);
+      }
       region_ = &part;
-      drawRange(0, n);
+      drawRange(from == n ? 0 : from, n);
       region_ = nullptr;
       changed_.push_back(part);
     }

@@ -145,6 +145,7 @@ class Renderer {
   std::vector<ItemSig> sigs_, prevSigs_;
   std::vector<SDL_Rect> rects_, prevRects_;  // each item's pixels on screen, this frame and the last
   std::vector<bool> stretched_;  // drawn scaled and unturned: redrawn whole or not at all
+  std::vector<SDL_Rect> covers_;  // the pixels an opaque item copied unscaled lays over whatever is under it
   std::vector<bool> shrinking_;  // scaled below 0.8 and changing scale: drawn from the picture at its own size
   struct Speck {
     size_t item;

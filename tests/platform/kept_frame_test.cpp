@@ -96,6 +96,41 @@ TEST(KeptFrame, PicturesHeldAtATiltDrawAsTheyDoTurnedAfresh) {
   }
 }
 
+// Under an opaque picture nothing is redrawn: it must hide only what it covers, and only when nothing shows through.
+TEST(KeptFrame, AnOpaquePictureHidesOnlyWhatItCovers) {
+  TestWorld t;
+  std::string err;
+  // "halves" is opaque at sizes that split it on a whole pixel: laid plain, faded, turned and flipped over pictures
+  // that move under and past them.
+  ASSERT_TRUE(t.loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
+      {"name":"Back","sprite":{"image":"halves","size":[6,6]}},
+      {"name":"Under1","pos":[-3,1,0],"sprite":{"image":"square","size":[0.8,0.8],"sorting":1}},
+      {"name":"Under2","pos":[2,-1,0],"sprite":{"image":"square","size":[0.8,0.8],"sorting":1}},
+      {"name":"Plain","pos":[-2,1,0],"sprite":{"image":"halves","size":[1.6,1.6],"sorting":2}},
+      {"name":"Faded","pos":[1,1,0],"sprite":{"image":"halves","size":[1.6,1.6],"sorting":2}},
+      {"name":"Turned","pos":[-1,-1,0],"rot":45,"sprite":{"image":"halves","size":[1.2,1.2],"sorting":2}},
+      {"name":"Flipped","pos":[2,-1,0],"scale":[-1,1,1],"sprite":{"image":"halves","size":[1.6,1.6],"sorting":2}}]})",
+                         &err))
+      << err;
+  Target kept(SDL_PIXELFORMAT_RGB888), whole(SDL_PIXELFORMAT_RGB888);
+  sdlfront::Renderer keeping(kept.sdl, COOLFIX_TEST_CONTENT);
+  keeping.setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
+  auto& o = t->objects();
+  o.find("Faded")->sprite->tint.a = 0.5f;
+  for (int f = 0; f < 80; ++f) {
+    t.frames(1);
+    // Each passes under two of them, and is alone between.
+    t->hierarchy().setPosition(*o.find("Under1"), {-3.0f + 0.06f * f, 1.0f, 0});
+    t->hierarchy().setPosition(*o.find("Under2"), {2.5f - 0.06f * f, -1.0f, 0});
+    kept.draw(keeping, *t);
+    sdlfront::Renderer fresh(whole.sdl, COOLFIX_TEST_CONTENT);
+    fresh.setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
+    whole.draw(fresh, *t);
+    const long at = kept.firstDifference(whole);
+    ASSERT_EQ(at, -1) << "frame " << f << " differs at x=" << at % W << " y=" << at / W;
+  }
+}
+
 TEST(DirtyRegion, MergesWhatMeetsAndStaysWithinItsCap) {
   sdlfront::DirtyRegion d;
   d.add({0, 0, 0, 5});  // empty: nothing
