@@ -20,12 +20,24 @@ void lay(SDL_Renderer* r, SDL_Texture* turn, SDL_Texture* tex, const SDL_Rect& a
 // The turned picture's own pixels, clear around it, in a picture of `at`'s size; null when it cannot be made.
 SDL_Surface* turnAfresh(SDL_Renderer* r, SDL_Texture* tex, Uint32 format, const SDL_Rect& at, const SDL_FRect& in,
                         double deg, SDL_RendererFlip flip) {
-  SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+  SDL_Texture* t = turnedCopy(r, tex, format, at.w, at.h, in, deg, flip);
   SDL_Surface* s = t ? SDL_CreateRGBSurfaceWithFormat(0, at.w, at.h, 32, format) : nullptr;
-  if (!s) {
-    SDL_DestroyTexture(t);
-    return nullptr;
+  if (s) {
+    SDL_Texture* target = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, t);
+    if (SDL_RenderReadPixels(r, nullptr, format, s->pixels, s->pitch) != 0) SDL_FreeSurface(s), s = nullptr;
+    SDL_SetRenderTarget(r, target);
   }
+  SDL_DestroyTexture(t);
+  return s;
+}
+
+}  // namespace
+
+SDL_Texture* turnedCopy(SDL_Renderer* r, SDL_Texture* tex, Uint32 format, int w, int h, const SDL_FRect& in,
+                        double deg, SDL_RendererFlip flip) {
+  SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!t) return nullptr;
   SDL_Texture* target = SDL_GetRenderTarget(r);
   SDL_Rect clip;
   SDL_RenderGetClipRect(r, &clip);
@@ -34,7 +46,6 @@ SDL_Surface* turnAfresh(SDL_Renderer* r, SDL_Texture* tex, Uint32 format, const 
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
   SDL_RenderClear(r);
-  // Copied, not blended, in the picture's own colours: colour and fade come when the turn is laid down.
   Uint8 cr, cg, cb, a;
   SDL_GetTextureColorMod(tex, &cr, &cg, &cb);
   SDL_GetTextureAlphaMod(tex, &a);
@@ -42,19 +53,13 @@ SDL_Surface* turnAfresh(SDL_Renderer* r, SDL_Texture* tex, Uint32 format, const 
   SDL_SetTextureAlphaMod(tex, 255);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
   SDL_RenderCopyExF(r, tex, nullptr, &in, deg, nullptr, flip);
-  const bool read = SDL_RenderReadPixels(r, nullptr, format, s->pixels, s->pitch) == 0;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, cr, cg, cb);
   SDL_SetTextureAlphaMod(tex, a);
   SDL_SetRenderTarget(r, target);
   SDL_RenderSetClipRect(r, SDL_RectEmpty(&clip) ? nullptr : &clip);
-  SDL_DestroyTexture(t);
-  if (read) return s;
-  SDL_FreeSurface(s);
-  return nullptr;
+  return t;
 }
-
-}  // namespace
 
 bool HeldTurns::draw(SDL_Renderer* r, const std::string& key, SDL_Texture* tex, int texW, int texH,
                      const SDL_FRect& dst, double deg, SDL_RendererFlip flip, uint64_t frame) {

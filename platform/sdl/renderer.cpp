@@ -389,25 +389,10 @@ Renderer::Cached* Renderer::turned(const std::string& key, Cached& tex, int step
   const double deg = 360.0 * step / TURN_STEPS, rad = deg * M_PI / 180.0;
   const int w = static_cast<int>(std::ceil(tex.w * std::fabs(std::cos(rad)) + tex.h * std::fabs(std::sin(rad)))) + 2;
   const int h = static_cast<int>(std::ceil(tex.w * std::fabs(std::sin(rad)) + tex.h * std::fabs(std::cos(rad)))) + 2;
-  SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!t) return nullptr;
   // Drawn once with the picture's own colours; each speck's colour and fade come with its copy.
-  SDL_Texture* target = SDL_GetRenderTarget(r_);
-  SDL_Rect clip;
-  SDL_RenderGetClipRect(r_, &clip);
-  SDL_SetRenderTarget(r_, t);
-  SDL_RenderSetClipRect(r_, nullptr);
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
-  SDL_RenderClear(r_);
-  SDL_SetTextureColorMod(tex.tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex.tex, 255);
-  SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_NONE);
   const SDL_FRect at{(w - tex.w) / 2.0f, (h - tex.h) / 2.0f, float(tex.w), float(tex.h)};
-  SDL_RenderCopyExF(r_, tex.tex, nullptr, &at, deg, nullptr, SDL_FLIP_NONE);
-  SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderTarget(r_, target);
-  SDL_RenderSetClipRect(r_, SDL_RectEmpty(&clip) ? nullptr : &clip);
+  SDL_Texture* t = turnedCopy(r_, tex.tex, SDL_PIXELFORMAT_ARGB8888, w, h, at, deg, SDL_FLIP_NONE);
+  if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   Cached c{t, w, h, frame_};
   return &images_.emplace(std::move(k), c).first->second;

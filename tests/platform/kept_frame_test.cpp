@@ -19,6 +19,16 @@ using testing_support::TestWorld;
 using Target = testing_support::DrawTarget;
 constexpr int W = Target::W;
 
+// Draws the world over the kept frame, and whole with a renderer of its own: the first pixel where they differ, or -1.
+long keptAgainstWhole(Target& kept, sdlfront::Renderer& keeping, Target& whole, engine::World& w,
+                      Uint32 opaqueFormat = 0) {
+  kept.draw(keeping, w);
+  sdlfront::Renderer fresh(whole.sdl, COOLFIX_TEST_CONTENT);
+  fresh.setOpaqueFormat(opaqueFormat);
+  whole.draw(fresh, w);
+  return kept.firstDifference(whole);
+}
+
 TEST(KeptFrame, EachFrameDrawnFromTheLastMatchesItDrawnWhole) {
   TestWorld t;
   std::string err;
@@ -52,10 +62,7 @@ TEST(KeptFrame, EachFrameDrawnFromTheLastMatchesItDrawnWhole) {
     if (f == 30) t->setActive(*still, false);
     if (f == 36) t->setActive(*still, true);
     if (f == 40) o.find("Label")->text->text = "Go!";
-    kept.draw(keeping, *t);
-    sdlfront::Renderer fresh(whole.sdl, COOLFIX_TEST_CONTENT);
-    whole.draw(fresh, *t);
-    const long at = kept.firstDifference(whole);
+    const long at = keptAgainstWhole(kept, keeping, whole, *t);
     ASSERT_EQ(at, -1) << "frame " << f << " differs at x=" << at % W << " y=" << at / W;
   }
 }
@@ -87,11 +94,7 @@ TEST(KeptFrame, PicturesHeldAtATiltDrawAsTheyDoTurnedAfresh) {
     t->hierarchy().setRotation(*o.find("Rocking"), rocking[f % 5]);
     // Across the tilted ones, so each is redrawn in part over and over.
     t->hierarchy().setPosition(*o.find("Passing"), {-4.0f + 0.3f * f, 1.0f - 0.05f * f, 0});
-    kept.draw(keeping, *t);
-    sdlfront::Renderer fresh(whole.sdl, COOLFIX_TEST_CONTENT);
-    fresh.setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
-    whole.draw(fresh, *t);
-    const long at = kept.firstDifference(whole);
+    const long at = keptAgainstWhole(kept, keeping, whole, *t, SDL_PIXELFORMAT_RGB888);
     ASSERT_EQ(at, -1) << "frame " << f << " differs at x=" << at % W << " y=" << at / W;
   }
 }
@@ -122,11 +125,7 @@ TEST(KeptFrame, AnOpaquePictureHidesOnlyWhatItCovers) {
     // Each passes under two of them, and is alone between.
     t->hierarchy().setPosition(*o.find("Under1"), {-3.0f + 0.06f * f, 1.0f, 0});
     t->hierarchy().setPosition(*o.find("Under2"), {2.5f - 0.06f * f, -1.0f, 0});
-    kept.draw(keeping, *t);
-    sdlfront::Renderer fresh(whole.sdl, COOLFIX_TEST_CONTENT);
-    fresh.setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
-    whole.draw(fresh, *t);
-    const long at = kept.firstDifference(whole);
+    const long at = keptAgainstWhole(kept, keeping, whole, *t, SDL_PIXELFORMAT_RGB888);
     ASSERT_EQ(at, -1) << "frame " << f << " differs at x=" << at % W << " y=" << at / W;
   }
 }
