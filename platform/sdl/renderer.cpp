@@ -510,7 +510,8 @@ void Renderer::collect(engine::World& w) {
     if (o.uiImage && (o.uiImage->enabled || planning_) && !o.uiImage->image.empty())
       items_.push_back({1, o.uiImage->sorting, negZ, o.order, 0, &o});
     if (o.text) {
-      int sorting = o.text->sorting ? o.text->sorting : o.sprite ? o.sprite->sorting : o.uiImage ? o.uiImage->sorting : 0;
+      int sorting =
+          o.text->sorting ? o.text->sorting : o.sprite ? o.sprite->sorting : o.uiImage ? o.uiImage->sorting : 0;
       items_.push_back({ui ? 1 : 0, sorting, negZ, o.order, 1, &o});
     }
     if (o.particles && (o.particles->alive > 0 || planning_))
@@ -700,24 +701,28 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
                   static_cast<int>(std::lround(own->y * rasterSy * grow)));
       Cached* tex = image(name, rw, rh);
       if (!tex || collecting_) continue;
+      const SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) |
+                                                                  (scale.y < 0 ? SDL_FLIP_VERTICAL : 0));
+      const bool filling = it.layer == 1 && o.uiImage->fill < 1;
+      const bool scrolled = it.layer == 0 && (o.sprite->textureOffset.x != 0 || o.sprite->textureOffset.y != 0);
+      const bool turns = std::fabs(rot) >= 1e-3f || flip != SDL_FLIP_NONE;
+      // Copied over what is under it, not blended.
+      const bool laid = tex->opaque && tint.a >= 1;
+      // Art rasterised at the size drawn goes on whole pixels, unscaled: a kept frame redraws part of it, and only an
+      // unscaled copy comes out the same in part as in whole.
+      const bool onPixels = !exact_ && !filling && !scrolled && !turns && unscaled(wpx, hpx, tex->w, tex->h);
       if (measuring_) {
         rects_[k] = covered(SDL_FRect{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx}, rot);
         // SDL samples a stretched copy afresh for the part a clip leaves, so it differs from the same copy whole;
         // turned art is scaled whole before it is clipped, and whole-pixel copies are exact.
         stretched_[k] = std::fabs(rot) < 1e-3f && !unscaled(wpx, hpx, tex->w, tex->h);
-        // Where it is copied as it is, on whole pixels (as below), nothing under it shows.
-        const bool plain = std::fabs(rot) < 1e-3f && scale.x > 0 && scale.y > 0 &&
-                           !(it.layer == 1 && o.uiImage->fill < 1) &&
-                           !(it.layer == 0 && (o.sprite->textureOffset.x != 0 || o.sprite->textureOffset.y != 0));
-        if (!exact_ && plain && tex->opaque && tint.a >= 1 && unscaled(wpx, hpx, tex->w, tex->h))
-          covers_[k] = onWholePixels(c, tex->w, tex->h);
+        // Where it is laid on whole pixels, nothing under it shows.
+        if (laid && onPixels) covers_[k] = onWholePixels(c, tex->w, tex->h);
         continue;
       }
       SDL_SetTextureColorMod(tex->tex, channel(tint.r), channel(tint.g), channel(tint.b));
       SDL_SetTextureAlphaMod(tex->tex, channel(tint.a));
-      SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) |
-                                                            (scale.y < 0 ? SDL_FLIP_VERTICAL : 0));
-      if (it.layer == 1 && o.uiImage->fill < 1) {
+      if (filling) {
         float f = std::clamp(o.uiImage->fill, 0.0f, 1.0f);
         SDL_Rect src{0, 0, static_cast<int>(tex->w * f), tex->h};
         SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx * f, hpx};
@@ -726,17 +731,15 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         continue;
       }
       SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx};
-      SDL_SetTextureBlendMode(tex->tex, tex->opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      if (it.layer == 0 && (o.sprite->textureOffset.x != 0 || o.sprite->textureOffset.y != 0)) {
+      SDL_SetTextureBlendMode(tex->tex, laid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (scrolled) {
         drawScrolled(*tex, dst, o.sprite->textureOffset);
         continue;
       }
       // The plain copy skips the software renderer's rotate-and-flip path, which builds a surface per call.
-      if (std::fabs(rot) < 1e-3f && flip == SDL_FLIP_NONE) {
+      if (!turns) {
         SDL_SetTextureScaleMode(tex->tex, shrunk ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        // Art rasterised at the size drawn goes on whole pixels, unscaled: a kept frame redraws part of it, and
-        // only an unscaled copy comes out the same in part as in whole.
-        if (!exact_ && unscaled(wpx, hpx, tex->w, tex->h)) {
+        if (onPixels) {
           copyWhole(*tex, onWholePixels(c, tex->w, tex->h));
         } else {
           SDL_RenderCopyF(r_, tex->tex, nullptr, &dst);
@@ -744,11 +747,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       } else {
         // Filtered, so turned art keeps smooth edges; the plain copy stays on the fast unfiltered path.
         SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeLinear);
-        // A copied picture (opaque, unfaded) is laid on its place, not blended: only blended ones reuse a turn.
-        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-        SDL_GetTextureBlendMode(tex->tex, &mode);
-        if (exact_ || mode != SDL_BLENDMODE_BLEND ||
-            !turns_.draw(r_, key_, tex->tex, tex->w, tex->h, dst, -rot, flip, frame_))
+        // Only blended pictures reuse a turn: a laid one goes down through SDL's own masking.
+        if (exact_ || laid || !turns_.draw(r_, key_, tex->tex, tex->w, tex->h, dst, -rot, flip, frame_))
           SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
       }
     }
