@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/read_file.h"
+#include "platform/sdl/shown_part.h"
 #include "platform/sdl/svg_size.h"
 
 namespace sdlfront {
@@ -315,6 +316,13 @@ Renderer::Cached* Renderer::upload(std::unordered_map<std::string, Cached>& cach
   }
   // Art rasterised for the frame, or prepared before the target was known, comes in the rasteriser's format.
   SDL_Surface* view = c.opaque ? convertedInPlace(*s, opaqueFormat_) : nullptr;
+  // Screenshots draw every picture scaled, which needs it whole; so does a target that cannot make it whole again.
+  if (!c.opaque && !c.tileW && &cache == &images_ && targets_ && !exact_)
+    if (const auto part = croppedPart(*s)) {
+      view = SDL_CreateRGBSurfaceWithFormatFrom(static_cast<Uint8*>(s->pixels) + part->y * s->pitch + part->x * 4,
+                                                part->w, part->h, 32, s->pitch, s->format->format);
+      if (view) c.crop = *part;
+    }
   c.tex = SDL_CreateTextureFromSurface(r_, view ? view : s);
   SDL_FreeSurface(view);
   c.kept = keeping_;
@@ -398,9 +406,26 @@ Renderer::Cached* Renderer::turned(const std::string& key, Cached& tex, int step
   return &images_.emplace(std::move(k), c).first->second;
 }
 
+bool Renderer::uncrop(Cached& tex) {
+  if (SDL_RectEmpty(&tex.crop)) return true;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(tex.tex, &format, nullptr, nullptr, nullptr) != 0) return false;
+  // Laid into a clear picture of the whole size, as it came from the rasteriser.
+  const SDL_FRect in{float(tex.crop.x), float(tex.crop.y), float(tex.crop.w), float(tex.crop.h)};
+  SDL_Texture* t = turnedCopy(r_, tex.tex, format, tex.w, tex.h, in, 0, SDL_FLIP_NONE);
+  if (!t) return false;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_DestroyTexture(tex.tex);
+  tex.tex = t;
+  tex.crop = SDL_Rect{0, 0, 0, 0};
+  return true;
+}
+
 void Renderer::copyWhole(Cached& tex, const SDL_Rect& at) {
   if (!tex.tileW) {
-    SDL_RenderCopy(r_, tex.tex, nullptr, &at);
+    // The margins left out would have blended to nothing.
+    const SDL_Rect shown = tex.shownAt(at);
+    SDL_RenderCopy(r_, tex.tex, nullptr, &shown);
     return;
   }
   // Only the tiles inside the clip: a veil over a kept frame redraws a few of them.
@@ -622,7 +647,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         // emitter makes: a picture per size stalled a burst's first frame. Screenshots draw each at its own size.
         const int largest = std::max(1, static_cast<int>(std::ceil(p.def.size * 1.4f * rasterSy)));
         Cached* tex = exact_ ? nullptr : image(p.def.image, largest, largest);
-        if (!exact_ && (!tex || collecting_)) continue;
+        if (!exact_ && (!tex || collecting_ || !uncrop(*tex))) continue;
         const std::string key = exact_ ? std::string() : key_;  // the picture's, for its turned copies
         for (const auto& q : p.pool) {
           if (q.life <= 0 || q.age >= q.life) continue;
@@ -712,7 +737,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       // unscaled copy comes out the same in part as in whole.
       const bool onPixels = !exact_ && !filling && !scrolled && !turns && unscaled(wpx, hpx, tex->w, tex->h);
       if (measuring_) {
-        rects_[k] = covered(SDL_FRect{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx}, rot);
+        rects_[k] = onPixels ? tex->shownAt(onWholePixels(c, tex->w, tex->h))
+                             : covered(SDL_FRect{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx}, rot);
         // SDL samples a stretched copy afresh for the part a clip leaves, so it differs from the same copy whole;
         // turned art is scaled whole before it is clipped, and whole-pixel copies are exact.
         stretched_[k] = std::fabs(rot) < 1e-3f && !unscaled(wpx, hpx, tex->w, tex->h);
@@ -720,6 +746,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         if (laid && onPixels) covers_[k] = onWholePixels(c, tex->w, tex->h);
         continue;
       }
+      if (!onPixels && !uncrop(*tex)) continue;
       SDL_SetTextureColorMod(tex->tex, channel(tint.r), channel(tint.g), channel(tint.b));
       SDL_SetTextureAlphaMod(tex->tex, channel(tint.a));
       if (filling) {

@@ -71,6 +71,12 @@ class Renderer {
     bool kept = false;  // drawn in the recurring scene: outlives scene changes unless a packed copy is kept
     // A picture of one colour throughout (a dimming veil) is kept as a tile of this size, copied side by side.
     int tileW = 0, tileH = 0;
+    // The part of the w x h picture the texture holds, when its clear margins are left out; empty when it holds all.
+    SDL_Rect crop{0, 0, 0, 0};
+    // Where the pixels that show land, for the whole picture copied unscaled to `at`.
+    SDL_Rect shownAt(const SDL_Rect& at) const {
+      return SDL_RectEmpty(&crop) ? at : SDL_Rect{at.x + crop.x, at.y + crop.y, crop.w, crop.h};
+    }
   };
   struct Item {
     int layer, sorting;
@@ -110,6 +116,8 @@ class Renderer {
   // `tex` turned by `step` steps of TURN_STEP degrees, into a texture of its own, cached; null without render
   // targets.
   Cached* turned(const std::string& key, Cached& tex, int step);
+  // The texture holding the whole picture again, for any draw but an unscaled copy; false when it cannot be made.
+  bool uncrop(Cached& tex);
   // An unscaled copy at `at`, tile by tile when the texture holds a tile.
   void copyWhole(Cached& tex, const SDL_Rect& at);
   // The texture in up to four pieces, so its picture wraps around inside `dst`.
