@@ -3,6 +3,7 @@
 #include <lz4.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace sdlfront {
@@ -21,11 +22,12 @@ PackedPicture PackedPicture::pack(const SDL_Surface& s) {
       std::memcpy(plain.data() + size_t(y) * size_t(row), from + y * s.pitch, size_t(row));
     from = plain.data();
   }
-  p.bytes_.resize(size_t(LZ4_compressBound(size)));
-  const int n = LZ4_compress_default(from, p.bytes_.data(), size, static_cast<int>(p.bytes_.size()));
+  // Left uninitialised: the bound is as large as the picture, and only the few pages written are ever touched.
+  const int bound = LZ4_compressBound(size);
+  const auto out = std::make_unique_for_overwrite<char[]>(size_t(bound));
+  const int n = LZ4_compress_default(from, out.get(), size, bound);
   if (n <= 0) return PackedPicture{};
-  p.bytes_.resize(size_t(n));
-  p.bytes_.shrink_to_fit();
+  p.bytes_.assign(out.get(), size_t(n));
   p.w_ = s.w, p.h_ = s.h, p.format_ = s.format->format;
   return p;
 }
