@@ -584,6 +584,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       settledSx_ = sx, settledSy_ = sy;
     } else if (settle_ && settle_->done && settle_->sx == sx && settle_->sy == sy) {
       settle_->thread.join();
+      // Nothing is drawn yet this frame: the old scale's art goes before the new one's takes memory beside it.
+      evictUnused(frame_);
       takeRasterised(settle_->jobs);
       settle_.reset();
       settling = true;
