@@ -739,8 +739,10 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       // unscaled copy comes out the same in part as in whole.
       const bool onPixels = !exact_ && !filling && !scrolled && !turns && unscaled(wpx, hpx, tex->w, tex->h);
       if (measuring_) {
-        rects_[k] = onPixels ? tex->shownAt(onWholePixels(c, tex->w, tex->h))
-                             : covered(SDL_FRect{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx}, rot);
+        // A cropped picture's margins never change a pixel, so they are left out of what it redraws.
+        rects_[k] = onPixels && !SDL_RectEmpty(&tex->crop)
+                        ? tex->shownAt(onWholePixels(c, tex->w, tex->h))
+                        : covered(SDL_FRect{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx}, rot);
         // SDL samples a stretched copy afresh for the part a clip leaves, so it differs from the same copy whole;
         // turned art is scaled whole before it is clipped, and whole-pixel copies are exact.
         stretched_[k] = std::fabs(rot) < 1e-3f && !unscaled(wpx, hpx, tex->w, tex->h);

@@ -54,17 +54,18 @@ TEST(ShownPart, FindsWhatShowsAndCropsOnlyWhereItPays) {
 }
 
 // Drawn in the window, "corner" (a third of its canvas shows) is kept cropped; screenshots draw it whole. Plain,
-// faded and tinted, then turned with filtering (whole again), with a square passing over them, on whole pixels so
-// that both draw the same.
+// faded and tinted, sliding, then turned with filtering (whole again), with a square passing over them, on whole
+// pixels so that both draw the same.
 TEST(ShownPart, ACroppedPictureDrawsAsTheWholeOne) {
   TestWorld t;
   std::string err;
   ASSERT_TRUE(t.loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
-      {"name":"Back","sprite":{"image":"square","size":[10,6]}},
+      {"name":"Back","sprite":{"image":"halves","size":[6,6]}},
       {"name":"Plain","pos":[-3,1,0],"sprite":{"image":"corner","size":[3,3],"sorting":1}},
       {"name":"Faded","pos":[0,1,0],"sprite":{"image":"corner","size":[3,3],"sorting":2}},
       {"name":"Turning","pos":[3,-1.5,0],"sprite":{"image":"corner","size":[3,3],"sorting":3}},
-      {"name":"Passing","pos":[-4,1,0],"sprite":{"image":"square","size":[1,1],"sorting":4}}]})",
+      {"name":"Sliding","pos":[-3,-1.5,0],"sprite":{"image":"corner","size":[3,3],"sorting":4}},
+      {"name":"Passing","pos":[-4,1,0],"sprite":{"image":"square","size":[1,1],"sorting":5}}]})",
                          &err))
       << err;
   Target kept(SDL_PIXELFORMAT_RGB888), whole(SDL_PIXELFORMAT_RGB888);
@@ -77,6 +78,8 @@ TEST(ShownPart, ACroppedPictureDrawsAsTheWholeOne) {
     t.frames(1);
     // Half a unit a frame, across the top row and then the bottom one: positions a float holds exactly.
     t->hierarchy().setPosition(*o.find("Passing"), {-4.5f + 0.5f * (f % 20), f < 20 ? 1.5f : f < 40 ? 0.5f : -1.5f, 0});
+    // What a cropped picture leaves behind as it moves must be redrawn.
+    t->hierarchy().setPosition(*o.find("Sliding"), {-3.0f + 0.5f * (f % 12), -1.5f, 0});
     if (f >= 20) t->hierarchy().setRotation(*o.find("Turning"), 7.0f * (f - 19));
     kept.draw(window, *t);
     whole.draw(shots, *t);
