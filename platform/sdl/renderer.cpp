@@ -11,6 +11,7 @@
 #include "engine/read_file.h"
 #include "platform/sdl/shown_part.h"
 #include "platform/sdl/svg_size.h"
+#include "platform/sdl/visible_part.h"
 
 namespace sdlfront {
 namespace {
@@ -441,6 +442,18 @@ void Renderer::copyWhole(Cached& tex, const SDL_Rect& at) {
   }
 }
 
+void Renderer::copyScaled(Cached& tex, const SDL_FRect& dst, bool inside) {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r_, &ow, &oh);
+  const bool reaches = dst.x < 0 || dst.y < 0 || dst.x + dst.w > float(ow) || dst.y + dst.h > float(oh);
+  SDL_Rect src;
+  SDL_FRect to;
+  if (!inside || !reaches)
+    SDL_RenderCopyF(r_, tex.tex, nullptr, &dst);
+  else if (visiblePart(dst, tex.w, tex.h, ow, oh, src, to))
+    SDL_RenderCopyF(r_, tex.tex, &src, &to);
+}
+
 void Renderer::drawScrolled(Cached& tex, const SDL_FRect& dst, engine::Vec2 offset) {
   if (tex.tileW) {
     SDL_RenderCopyF(r_, tex.tex, nullptr, &dst);  // one colour scrolls into itself
@@ -773,7 +786,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         if (onPixels) {
           copyWhole(*tex, onWholePixels(c, tex->w, tex->h));
         } else {
-          SDL_RenderCopyF(r_, tex->tex, nullptr, &dst);
+          copyScaled(*tex, dst, moving);
         }
       } else {
         // Filtered, so turned art keeps smooth edges; the plain copy stays on the fast unfiltered path.

@@ -120,6 +120,9 @@ class Renderer {
   bool uncrop(Cached& tex);
   // An unscaled copy at `at`, tile by tile when the texture holds a tile.
   void copyWhole(Cached& tex, const SDL_Rect& at);
+  // The texture scaled into `dst`; with `inside`, only its part inside the output (visiblePart), which may show a
+  // source pixel's neighbour: good enough for a zoom in motion, and no scratch picture.
+  void copyScaled(Cached& tex, const SDL_FRect& dst, bool inside);
   // The texture in up to four pieces, so its picture wraps around inside `dst`.
   void drawScrolled(Cached& tex, const SDL_FRect& dst, engine::Vec2 offset);
   // Makes a texture of the surface (and frees it), cached under key_; `opaque` when already known.
