@@ -444,7 +444,7 @@ void Renderer::copyWhole(Cached& tex, const SDL_Rect& at) {
 
 void Renderer::copyScaled(Cached& tex, const SDL_FRect& dst, bool inside) {
   int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(r_, &ow, &oh);
+  if (inside) SDL_GetRendererOutputSize(r_, &ow, &oh);
   const bool reaches = dst.x < 0 || dst.y < 0 || dst.x + dst.w > float(ow) || dst.y + dst.h > float(oh);
   SDL_Rect src;
   SDL_FRect to;
