@@ -726,12 +726,14 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       if (!drawnSize) continue;
       const engine::Vec2 size = *drawnSize;
       float wpx = size.x * std::fabs(scale.x) * sx, hpx = size.y * std::fabs(scale.y) * sy;
-      if (wpx < 0.5f || hpx < 0.5f) continue;
+      // Planning a scene, one scaled to nothing (a pop yet to grow in) is wanted at its own size, which it grows from.
+      const bool unseen = wpx < 0.5f || hpx < 0.5f;
+      if (unseen && !planning_) continue;
       // Rasterise at a stable size: the pulse of a scale tween reuses the texture of its base size.
       float baseW = size.x * rasterSx, baseH = size.y * rasterSy;
       float mag = std::max(std::fabs(scale.x), std::fabs(scale.y));
       const bool shrunk = shrinking_[k];
-      const float grow = mag > 1.25f || (mag < SMALLER && !shrunk) ? mag : 1.0f;
+      const float grow = unseen || !(mag > 1.25f || (mag < SMALLER && !shrunk)) ? 1.0f : mag;
       int rw = static_cast<int>(std::lround(baseW * grow)), rh = static_cast<int>(std::lround(baseH * grow));
       // Planning a scene, the other frames a sprite may be switched to (a door opened) are wanted at its size too.
       if (planning_ && it.layer == 0)

@@ -1,5 +1,5 @@
-// The window's art: a scene's pictures rasterised and packed ahead of its first frame, the recurring scene's kept,
-// a picture of one colour kept as a tile, and a zoom's new scale rasterised while frames go on.
+// The window's art: a scene's pictures rasterised and packed ahead of its first frame (a pop's too), the recurring
+// scene's kept, a picture of one colour kept as a tile, and a zoom's new scale rasterised while frames go on.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -88,6 +88,27 @@ TEST(ArtCache, APreparedSceneHasEveryFrameASpriteMayBeSwitchedTo) {
   t->objects().find("Door")->sprite->frame = "halves";  // the door opened
   target.draw(*r, *t);
   EXPECT_EQ(r->rasterised(), 0u);
+}
+
+// A pop scaled to nothing at the start, and what it carries, grow in later from pictures prepared at their own size.
+TEST(ArtCache, APreparedSceneHasThePicturesOfAPopYetToGrowIn) {
+  const std::string scene = R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
+      {"name":"Pop","scale":[0,0,1],"sprite":{"image":"halves","size":[3,2]},
+       "children":[{"name":"Pin","pos":[0.5,0,0],"sprite":{"image":"square","size":[1,1],"sorting":1}}]}]})";
+  TestWorld scratch, t;
+  ASSERT_TRUE(scratch.loadJson(scene));
+  ASSERT_TRUE(t.loadJson(scene));
+  Target target, fresh;
+  auto r = preparedFrom(*scratch, target, t->scenes().index());
+  target.draw(*r, *t);
+  for (float s : {0.25f, 0.5f, 0.75f, 1.0f, 1.0f}) {
+    t->objects().find("Pop")->localScale = {s, s, 1};
+    target.draw(*r, *t);
+  }
+  EXPECT_EQ(r->rasterised(), 0u);
+  sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
+  fresh.draw(whole, *t);
+  EXPECT_TRUE(target.same(fresh));
 }
 
 TEST_F(PreparedStart, APreparedPictureWaitsPackedAndComesBackWithoutRasterising) {
