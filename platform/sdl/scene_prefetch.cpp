@@ -53,8 +53,9 @@ void ScenePrefetch::start(engine::World& w, int scene, const SDL_Rect& vp, Uint3
   job_->scene = scene;
   job_->scout = std::make_unique<Renderer>(nullptr, contentDir_);
   job_->scout->setOpaqueFormat(opaqueFormat);
-  // One picture at a time: the cores stay with the frames being played, and one full-screen picture waits unpacked.
-  job_->scout->setThreads(0);
+  // Two pictures at a time, so the repair's art with its pops is ready within a quick loading screen; the other cores
+  // stay with the frames being played, and no more than two full-screen pictures wait unpacked.
+  job_->scout->setThreads(1);
   Job* job = job_.get();
   job->thread = std::thread([this, job, vp, save = w.device().prefs().memoryCopy()]() mutable {
     prepareScene(contentDir_, seed_, std::move(save), job->scene, *job->scout, vp);
