@@ -1,5 +1,6 @@
 // The window's drawing of each scene, into an offscreen software target the size of the window: a steady frame
-// (the world stepped and drawn, art already rasterised) and a scene's first frame (all of its art rasterised).
+// (the world stepped and drawn, art already rasterised) and a scene's first frame (all of its art rasterised, or
+// prepared beforehand as the window does).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -82,5 +83,29 @@ void BM_DrawSceneFirstFrame(benchmark::State& state) {
   state.SetLabel(s.world->scenes().name());
 }
 BENCHMARK(BM_DrawSceneFirstFrame)->DenseRange(0, 14)->Unit(benchmark::kMillisecond);
+
+// A scene's first frame in the window: its art prepared beforehand on a thread, as while the scene before plays.
+void BM_DrawPreparedFirstFrame(benchmark::State& state) {
+  SceneWorld s;
+  if (!s.open(int(state.range(0)))) return state.SkipWithError("scene not available");
+  Target t;
+  const SDL_Rect viewport{0, 0, 1280, 720};
+  for (auto _ : state) {
+    state.PauseTiming();
+    sdlfront::Renderer scout(nullptr, COOLFIX_CONTENT);
+    scout.setOpaqueFormat(Target::FORMAT);
+    scout.prepare(*s.world, viewport);
+    auto r = std::make_unique<sdlfront::Renderer>(t.sdl, COOLFIX_CONTENT);
+    r->setOpaqueFormat(Target::FORMAT);
+    r->adopt(scout, s.world->scenes().index());
+    state.ResumeTiming();
+    t.draw(*r, *s.world);
+    state.PauseTiming();
+    r.reset();
+    state.ResumeTiming();
+  }
+  state.SetLabel(s.world->scenes().name());
+}
+BENCHMARK(BM_DrawPreparedFirstFrame)->DenseRange(0, 14)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
