@@ -58,6 +58,16 @@ void Renderer::prepare(engine::World& w, const SDL_Rect& vp) {
   prevVp_ = {}, prevCentre_ = {}, prevHalf_ = {};
 }
 
+size_t Renderer::texturePixels() const {
+  size_t n = 0;
+  for (const auto* cache : {&images_, &texts_})
+    for (const auto& [k, c] : *cache) {
+      int w = 0, h = 0;
+      if (SDL_QueryTexture(c.tex, nullptr, nullptr, &w, &h) == 0) n += size_t(w) * size_t(h);
+    }
+  return n;
+}
+
 void Renderer::adopt(Renderer& scout, int scene) {
   for (auto& [k, p] : scout.ready_) {
     p.scene = scene;
@@ -159,6 +169,21 @@ bool isOpaque(SDL_Surface* s) {
   return opaque;
 }
 
+constexpr int TILE = 64;
+
+// Whether the picture is of one colour throughout and larger than a tile, so a tile of it stands for it.
+bool tiles(const SDL_Surface& s) {
+  if (s.format->BytesPerPixel != 4 || (s.w <= TILE && s.h <= TILE)) return false;
+  Uint32 first = 0;
+  std::memcpy(&first, s.pixels, 4);
+  for (int y = 0; y < s.h; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(s.pixels) + y * s.pitch;
+    for (int x = 0; x < s.w; ++x)
+      if (std::memcmp(row + x * 4, &first, 4) != 0) return false;
+  }
+  return true;
+}
+
 // A surface over `s`'s own pixels, turned into `format` where they lie: a second copy of a full-screen picture, even
 // for a moment, is what a scene's peak memory is made of. Null, with `s` untouched, when they are in it already or
 // cannot be. Free it before `s`, which still owns the pixels but no longer describes them.
@@ -193,7 +218,7 @@ Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
     return &it->second;
   }
   if (auto r = ready_.find(key_); r != ready_.end())
-    if (SDL_Surface* s = r->second.picture.unpack()) return upload(images_, s, r->second.opaque);
+    if (Cached* c = uploadPrepared(r->second)) return c;
   ImageInfo& inf = info(name);
   if (!inf.ok) return nullptr;
   if (collecting_) {
@@ -232,7 +257,10 @@ void Renderer::rasteriseAll(std::vector<RasterJob>& jobs, int helpers, Uint32 op
       if (!pack) continue;
       SDL_Surface& own = *jobs[i].surface;
       SDL_Surface* view = jobs[i].opaque ? convertedInPlace(own, opaqueFormat) : nullptr;
-      jobs[i].packed = PackedPicture::pack(view ? *view : own);
+      // What the texture will hold is worked out here, off the frame: a clear margin is not even packed.
+      jobs[i].uniform = tiles(own);
+      const auto part = jobs[i].opaque || jobs[i].uniform ? std::nullopt : croppedPart(own);
+      jobs[i].packed = PackedPicture::pack(view ? *view : own, part);
       // One that would not pack is uploaded as it came.
       if (view && jobs[i].packed.empty())
         SDL_ConvertPixels(own.w, own.h, opaqueFormat, own.pixels, own.pitch, own.format->format, own.pixels, own.pitch);
@@ -261,7 +289,7 @@ void Renderer::takeRasterised(std::vector<RasterJob>& jobs) {
     ++rasterised_;
     // Without a renderer yet, the picture waits packed for the first frame to upload it.
     if (planning_) {
-      if (!j.packed.empty()) ready_[key_] = {std::move(j.packed), j.opaque, lastScene_};
+      if (!j.packed.empty()) ready_[key_] = {std::move(j.packed), j.opaque, j.uniform, lastScene_};
       SDL_FreeSurface(j.surface);  // one that would not pack is rasterised when drawn
     } else if (!images_.count(key_)) {
       upload(images_, j.surface, j.opaque);
@@ -288,18 +316,11 @@ void Renderer::dropSettle() {
 }
 
 namespace {
-constexpr int TILE = 64;
-
 // The one colour of a picture that has only one, as a TILE-sized surface; null for any other picture.
 SDL_Surface* uniformTile(SDL_Surface* s) {
-  if (s->format->BytesPerPixel != 4 || (s->w <= TILE && s->h <= TILE)) return nullptr;
+  if (!tiles(*s)) return nullptr;
   Uint32 first = 0;
   std::memcpy(&first, s->pixels, 4);
-  for (int y = 0; y < s->h; ++y) {
-    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-    for (int x = 0; x < s->w; ++x)
-      if (std::memcmp(row + x * 4, &first, 4) != 0) return nullptr;
-  }
   SDL_Surface* tile = SDL_CreateRGBSurfaceWithFormat(0, std::min(s->w, TILE), std::min(s->h, TILE), 32, s->format->format);
   if (tile) SDL_FillRect(tile, nullptr, first);
   return tile;
@@ -331,6 +352,36 @@ Renderer::Cached* Renderer::upload(std::unordered_map<std::string, Cached>& cach
   if (!c.tex) return nullptr;
   SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
   return &cache.emplace(key_, c).first->second;
+}
+
+Renderer::Cached* Renderer::uploadPrepared(const Prepared& p) {
+  const PackedPicture& pic = p.picture;
+  const SDL_Rect& part = pic.part();
+  const bool whole = part.w == pic.w() && part.h == pic.h();
+  // Unpacked straight into the texture, which then holds just what was packed; a picture this target keeps another
+  // way (a tile, whole, in another format) goes through a surface.
+  const bool direct = !p.uniform && (whole || (targets_ && !exact_)) &&
+                      (!p.opaque || !opaqueFormat_ || pic.format() == opaqueFormat_);
+  SDL_Texture* t =
+      direct ? SDL_CreateTexture(r_, pic.format(), SDL_TEXTUREACCESS_STREAMING, part.w, part.h) : nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  bool ok = false;
+  if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+    ok = pic.unpackPart(pixels, pitch);
+    SDL_UnlockTexture(t);
+  }
+  if (!ok) {
+    if (t) SDL_DestroyTexture(t);
+    SDL_Surface* s = pic.unpack();
+    return s ? upload(images_, s, p.opaque) : nullptr;
+  }
+  Cached c{t, pic.w(), pic.h(), frame_};
+  c.opaque = p.opaque;
+  if (!whole) c.crop = part;
+  c.kept = keeping_;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return &images_.emplace(key_, c).first->second;
 }
 
 TTF_Font* Renderer::font(int px, bool bold) {

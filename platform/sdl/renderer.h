@@ -50,6 +50,8 @@ class Renderer {
   // False when the last frame drawn would come out the same, so a window may keep it on screen.
   bool changedSince(engine::World& w, const SDL_Rect& viewport);
   size_t cachedTextures() const { return images_.size() + texts_.size(); }
+  // Pixels the cached textures hold, which is what the art on hand costs in memory.
+  size_t texturePixels() const;
   // Pictures this renderer rasterised itself, not those handed to it ready.
   size_t rasterised() const { return rasterised_; }
   // Drops textures not drawn for a while, so scenes left behind give their memory back; one with a packed copy
@@ -127,6 +129,9 @@ class Renderer {
   void drawScrolled(Cached& tex, const SDL_FRect& dst, engine::Vec2 offset);
   // Makes a texture of the surface (and frees it), cached under key_; `opaque` when already known.
   Cached* upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s, std::optional<bool> opaque = {});
+  struct Prepared;
+  // Makes a texture of a prepared picture, cached under key_ with the images; null when it does not unpack.
+  Cached* uploadPrepared(const Prepared& p);
   struct RasterJob {
     const ImageInfo* inf;
     std::string key, name;
@@ -134,6 +139,7 @@ class Renderer {
     SDL_Surface* surface = nullptr;
     PackedPicture packed;  // the surface packed instead, when the picture waits for a scene to come
     bool opaque = false;
+    bool uniform = false;  // of one colour throughout: kept as a tile
   };
   std::vector<RasterJob> takeWanted();
   // Blocks until every job is rasterised, on the caller's thread and up to `helpers` more; `pack`ed as they come.
@@ -192,8 +198,9 @@ class Renderer {
   // long as its scene may draw it, so its texture can go when not drawn and come back without rasterising.
   bool planning_ = false;
   struct Prepared {
-    PackedPicture picture;
+    PackedPicture picture;  // its shown part only, when its margins are clear
     bool opaque;
+    bool uniform;
     int scene;  // the scene it was rasterised for
   };
   std::unordered_map<std::string, Prepared> ready_;

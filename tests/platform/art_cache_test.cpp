@@ -111,6 +111,37 @@ TEST(ArtCache, APreparedSceneHasThePicturesOfAPopYetToGrowIn) {
   EXPECT_TRUE(target.same(fresh));
 }
 
+// "corner" (a third of its canvas shows) is packed without its clear margins: the window's texture holds that part,
+// screenshots get the whole picture back, and either draws it, and holds it, as a renderer that rasterised it
+// itself; turned (which makes it whole) too.
+TEST(ArtCache, APreparedPictureWithClearMarginsDrawsAsTheWholeOne) {
+  const std::string scene = R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
+      {"name":"Back","sprite":{"image":"halves","size":[6,6]}},
+      {"name":"Plain","pos":[-3,1,0],"sprite":{"image":"corner","size":[3,3],"sorting":1}},
+      {"name":"Turning","pos":[2,-1,0],"sprite":{"image":"corner","size":[3,3],"sorting":2}}]})";
+  for (bool exact : {false, true}) {
+    SCOPED_TRACE(exact ? "screenshots" : "window");
+    TestWorld scratch, t;
+    ASSERT_TRUE(scratch.loadJson(scene));
+    ASSERT_TRUE(t.loadJson(scene));
+    Target target(SDL_PIXELFORMAT_RGB888), fresh(SDL_PIXELFORMAT_RGB888);
+    sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
+    scout.setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
+    scout.prepare(*scratch, VIEW);
+    sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT), whole(fresh.sdl, COOLFIX_TEST_CONTENT);
+    for (sdlfront::Renderer* each : {&r, &whole}) each->setOpaqueFormat(SDL_PIXELFORMAT_RGB888), each->setExact(exact);
+    r.adopt(scout, t->scenes().index());
+    for (int f = 0; f < 4; ++f) {
+      if (f == 2) t->hierarchy().setRotation(*t->objects().find("Turning"), 30);
+      target.draw(r, *t);
+      fresh.draw(whole, *t);
+      EXPECT_EQ(target.firstDifference(fresh), -1) << "frame " << f;
+      EXPECT_EQ(r.texturePixels(), whole.texturePixels()) << "frame " << f;
+    }
+    EXPECT_EQ(r.rasterised(), 0u);
+  }
+}
+
 TEST_F(PreparedStart, APreparedPictureWaitsPackedAndComesBackWithoutRasterising) {
   auto frames = [&](int n) {
     for (int f = 1; f <= n; ++f) {

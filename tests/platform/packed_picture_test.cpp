@@ -1,4 +1,5 @@
-// Pictures packed while they wait for their scene come back pixel for pixel, whatever their rows' padding.
+// Pictures packed while they wait for their scene come back pixel for pixel, whatever their rows' padding, and in
+// part when their margins are clear.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -37,6 +38,40 @@ TEST(PackedPicture, UnpacksToTheSamePixelsAndFormat) {
     SDL_FreeSurface(back);
     SDL_FreeSurface(s);
   }
+}
+
+// Packed without its clear margins, a picture unpacks whole with them clear again, or as the part alone into rows of
+// any pitch; a part reaching outside the picture does not pack.
+TEST(PackedPicture, PacksAPartAndUnpacksTheWholeOrThePart) {
+  constexpr int W = 40, H = 30;
+  const SDL_Rect part{7, 5, 21, 13};
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ABGR8888);
+  ASSERT_NE(s, nullptr);
+  for (int y = part.y; y < part.y + part.h; ++y)
+    for (int x = part.x; x < part.x + part.w; ++x) {
+      const Uint32 px = 0xFF000000u | Uint32(x) << 8 | Uint32(y);
+      std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, &px, 4);
+    }
+  const auto packed = sdlfront::PackedPicture::pack(*s, part);
+  ASSERT_FALSE(packed.empty());
+  EXPECT_TRUE(SDL_RectEquals(&packed.part(), &part));
+  EXPECT_EQ(packed.w(), W);
+  SDL_Surface* back = packed.unpack();
+  ASSERT_NE(back, nullptr);
+  for (int y = 0; y < H; ++y)
+    EXPECT_EQ(std::memcmp(static_cast<Uint8*>(back->pixels) + y * back->pitch,
+                          static_cast<Uint8*>(s->pixels) + y * s->pitch, W * 4), 0)
+        << "row " << y;
+  const int pitch = part.w * 4 + 8;
+  std::vector<Uint8> rows(size_t(pitch) * part.h, 0xEE);
+  ASSERT_TRUE(packed.unpackPart(rows.data(), pitch));
+  for (int y = 0; y < part.h; ++y) {
+    const Uint8* was = static_cast<Uint8*>(s->pixels) + (part.y + y) * s->pitch + part.x * 4;
+    EXPECT_EQ(std::memcmp(&rows[size_t(y) * pitch], was, part.w * 4), 0) << "part row " << y;
+  }
+  EXPECT_TRUE(sdlfront::PackedPicture::pack(*s, SDL_Rect{30, 20, 11, 5}).empty());
+  SDL_FreeSurface(back);
+  SDL_FreeSurface(s);
 }
 
 TEST(PackedPicture, NothingPackedUnpacksToNothing) { EXPECT_EQ(sdlfront::PackedPicture().unpack(), nullptr); }
