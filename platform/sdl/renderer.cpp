@@ -74,6 +74,7 @@ void Renderer::adopt(Renderer& scout, int scene) {
     if (!drawn(scene) && !images_.count(k)) ready_.try_emplace(k, std::move(p));
   }
   scout.ready_.clear();
+  if (scout.quiet_) std::erase_if(scout.infos_, [](const auto& kv) { return !kv.second.ok; });
   infos_.merge(scout.infos_);
 }
 
@@ -82,7 +83,7 @@ void Renderer::dropPrepared(engine::World& w) {
   for (auto it = ready_.begin(); it != ready_.end();) {
     const int s = it->second.scene;
     // What was prepared for this scene stays for the objects it shows later.
-    if (s != now && s != w.scenes().expected() && s != w.scenes().recurring()) {
+    if (s != now && s != w.scenes().expected() && s != w.scenes().recurring() && s != EVERY_SCENE) {
       it = ready_.erase(it);
     } else {
       ++it;
@@ -144,6 +145,7 @@ SDL_Surface* Renderer::rasterise(const ImageInfo& inf, int w, int h) {
 }
 
 void Renderer::broken(const std::string& name, const std::string& error) {
+  if (quiet_) return;
   SDL_Log("content error: image \"%s\": %s", name.c_str(), error.c_str());
   if (brokenImage_.empty()) brokenImage_ = "content error: " + error;
 }

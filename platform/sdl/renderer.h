@@ -27,10 +27,15 @@ class Renderer {
   // Rasterises the art the world's next frame will ask for, keeping it until that frame is drawn; touches no
   // SDL renderer, so it may run while the window is still being opened.
   void prepare(engine::World& w, const SDL_Rect& viewport);
-  // Takes the art `scout` prepared for scene `scene`, for the frame that first draws it.
+  // Takes the art `scout` prepared for scene `scene`, for the frame that first draws it; for EVERY_SCENE, art
+  // that may show over any scene, kept packed for the whole run.
   void adopt(Renderer& scout, int scene);
+  static constexpr int EVERY_SCENE = -3;
   // Whether the scene shown last was `scene`: its first frame is past.
   bool drawn(int scene) const { return lastScene_ == scene; }
+  // A scout preparing art that may never show reports none that cannot be drawn: the renderer that adopts its
+  // art does, if it is ever drawn.
+  void setQuiet(bool quiet) { quiet_ = quiet; }
   // How many threads besides the caller's rasterise a frame's missing art.
   void setThreads(int helpers) { helpers_ = helpers; }
   // The target's pixel format, when it has no alpha: opaque pictures are kept in it, so copying one moves its rows
@@ -206,6 +211,7 @@ class Renderer {
   std::unordered_map<std::string, Prepared> ready_;
   HeldTurns turns_;
   int helpers_ = 7;
+  bool quiet_ = false;
   Uint32 opaqueFormat_ = 0;
   size_t rasterised_ = 0;
   bool keeping_ = false;  // this frame is the recurring scene's

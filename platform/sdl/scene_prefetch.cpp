@@ -2,6 +2,7 @@
 
 #include "engine/registry.h"
 #include "game/game.h"
+#include "platform/sdl/overlay_art.h"
 
 namespace sdlfront {
 
@@ -34,6 +35,14 @@ void ScenePrefetch::poll(engine::World& w, Renderer& renderer, const SDL_Rect& v
   // The scene it is for comes next frame: its art is worth waiting for, being most of it done.
   if (job_ && (job_->done || (job_->scene == current && !renderer.drawn(current)))) finish(renderer);
   if (job_) return;
+  // An overlay may come over any scene, the consent form within a second of a first start: its art comes first.
+  if (!overlaysStarted_) {
+    overlaysStarted_ = true;
+    start(Renderer::EVERY_SCENE, renderer.opaqueFormat(), [this, vp](Renderer& scout) {
+      prepareOverlays(contentDir_, seed_, scout, vp);
+    });
+    return;
+  }
   // The recurring scene's art, once prepared, is kept: one prefetch of it serves every visit, and it is made as
   // soon as the scene expected next has its own.
   const int recurring = w.scenes().recurring();
@@ -45,10 +54,12 @@ void ScenePrefetch::poll(engine::World& w, Renderer& renderer, const SDL_Rect& v
     recurringStarted_ = true;
   else
     started_ = want;
-  start(w, want, vp, renderer.opaqueFormat());
+  start(want, renderer.opaqueFormat(),
+        [this, want, vp, save = std::shared_ptr<engine::PersistentStore>(w.device().prefs().memoryCopy())](
+            Renderer& scout) { prepareScene(contentDir_, seed_, save->memoryCopy(), want, scout, vp); });
 }
 
-void ScenePrefetch::start(engine::World& w, int scene, const SDL_Rect& vp, Uint32 opaqueFormat) {
+void ScenePrefetch::start(int scene, Uint32 opaqueFormat, std::function<void(Renderer& scout)> prepare) {
   job_ = std::make_unique<Job>();
   job_->scene = scene;
   job_->scout = std::make_unique<Renderer>(nullptr, contentDir_);
@@ -57,8 +68,8 @@ void ScenePrefetch::start(engine::World& w, int scene, const SDL_Rect& vp, Uint3
   // stay with the frames being played, and no more than two full-screen pictures wait unpacked.
   job_->scout->setThreads(1);
   Job* job = job_.get();
-  job->thread = std::thread([this, job, vp, save = w.device().prefs().memoryCopy()]() mutable {
-    prepareScene(contentDir_, seed_, std::move(save), job->scene, *job->scout, vp);
+  job->thread = std::thread([job, prepare = std::move(prepare)] {
+    prepare(*job->scout);
     job->done = true;
   });
 }

@@ -1,11 +1,12 @@
-// The art of the scene the game expects next, and of the one that keeps coming back, rasterised on a thread of
-// its own while the scene before plays.
+// The art of the scene the game expects next, of the one that keeps coming back, and of the ad networks' overlays,
+// rasterised on a thread of its own while the scene before plays.
 #pragma once
 
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,8 +41,9 @@ class ScenePrefetch {
     std::atomic<bool> done{false};
     std::thread thread;
   };
-  // The scout keeps opaque pictures in `opaqueFormat`, as the renderer it prepares for does.
-  void start(engine::World& w, int scene, const SDL_Rect& viewport, Uint32 opaqueFormat);
+  // The scout keeps opaque pictures in `opaqueFormat`, as the renderer it prepares for does; `prepare` fills it
+  // on the job's thread.
+  void start(int scene, Uint32 opaqueFormat, std::function<void(Renderer& scout)> prepare);
   void finish(Renderer& renderer);
 
   std::string contentDir_;
@@ -50,6 +52,7 @@ class ScenePrefetch {
   int visit_ = -2;    // the scene the world was in at the last poll
   int started_ = -1;  // the scene prefetched for during this visit: one hint starts one prefetch
   bool recurringStarted_ = false;
+  bool overlaysStarted_ = false;
 };
 
 }  // namespace sdlfront
