@@ -249,33 +249,41 @@ std::vector<Renderer::RasterJob> Renderer::takeWanted() {
 }
 
 void Renderer::rasteriseAll(std::vector<RasterJob>& jobs, int helpers, Uint32 opaqueFormat, bool pack) {
+  auto one = [&](size_t i) {
+    jobs[i].surface = rasterise(*jobs[i].inf, jobs[i].w, jobs[i].h);
+    if (!jobs[i].surface) return;
+    // Translucent art stays in the rasteriser's format: a blend from another one rounds differently.
+    jobs[i].opaque = isOpaque(jobs[i].surface);
+    if (!pack) return;
+    SDL_Surface& own = *jobs[i].surface;
+    SDL_Surface* view = jobs[i].opaque ? convertedInPlace(own, opaqueFormat) : nullptr;
+    // What the texture will hold is worked out here, off the frame: a clear margin is not even packed.
+    jobs[i].uniform = tiles(own);
+    const auto part = jobs[i].opaque || jobs[i].uniform ? std::nullopt : croppedPart(own);
+    jobs[i].packed = PackedPicture::pack(view ? *view : own, part);
+    // One that would not pack is uploaded as it came.
+    if (view && jobs[i].packed.empty())
+      SDL_ConvertPixels(own.w, own.h, opaqueFormat, own.pixels, own.pitch, own.format->format, own.pixels, own.pitch);
+    SDL_FreeSurface(view);
+    if (jobs[i].packed.empty()) return;
+    SDL_FreeSurface(jobs[i].surface);
+    jobs[i].surface = nullptr;
+  };
+  // Packing, a picture waits unpacked only until it is packed: the calling thread alone takes the large ones, so
+  // that no two of them wait at once, and shares the rest with the helpers.
+  constexpr int LARGE = 1 << 20;  // bytes of pixels
+  std::vector<size_t> large, shared;
+  for (size_t i = 0; i < jobs.size(); ++i) (pack && jobs[i].w * jobs[i].h * 4 >= LARGE ? large : shared).push_back(i);
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next++) < jobs.size();) {
-      jobs[i].surface = rasterise(*jobs[i].inf, jobs[i].w, jobs[i].h);
-      if (!jobs[i].surface) continue;
-      // Translucent art stays in the rasteriser's format: a blend from another one rounds differently.
-      jobs[i].opaque = isOpaque(jobs[i].surface);
-      if (!pack) continue;
-      SDL_Surface& own = *jobs[i].surface;
-      SDL_Surface* view = jobs[i].opaque ? convertedInPlace(own, opaqueFormat) : nullptr;
-      // What the texture will hold is worked out here, off the frame: a clear margin is not even packed.
-      jobs[i].uniform = tiles(own);
-      const auto part = jobs[i].opaque || jobs[i].uniform ? std::nullopt : croppedPart(own);
-      jobs[i].packed = PackedPicture::pack(view ? *view : own, part);
-      // One that would not pack is uploaded as it came.
-      if (view && jobs[i].packed.empty())
-        SDL_ConvertPixels(own.w, own.h, opaqueFormat, own.pixels, own.pitch, own.format->format, own.pixels, own.pitch);
-      SDL_FreeSurface(view);
-      if (jobs[i].packed.empty()) continue;
-      SDL_FreeSurface(jobs[i].surface);
-      jobs[i].surface = nullptr;
-    }
+    for (size_t k; (k = next++) < shared.size();) one(shared[k]);
   };
-  const size_t n = std::min<size_t>({jobs.size() > 0 ? jobs.size() - 1 : 0, size_t(std::max(0, helpers)),
+  const size_t n = std::min<size_t>({shared.size() > 0 ? shared.size() - (large.empty() ? 1 : 0) : 0,
+                                     size_t(std::max(0, helpers)),
                                      std::max(1u, std::thread::hardware_concurrency()) - 1});
   std::vector<std::thread> threads;
   for (size_t i = 0; i < n; ++i) threads.emplace_back(work);
+  for (size_t i : large) one(i);
   work();
   for (auto& t : threads) t.join();
 }

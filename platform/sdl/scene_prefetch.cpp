@@ -64,8 +64,8 @@ void ScenePrefetch::start(int scene, Uint32 opaqueFormat, std::function<void(Ren
   job_->scene = scene;
   job_->scout = std::make_unique<Renderer>(nullptr, contentDir_);
   job_->scout->setOpaqueFormat(opaqueFormat);
-  // Two pictures at a time, so the repair's art with its pops is ready within a quick loading screen; the other cores
-  // stay with the frames being played, and no more than two full-screen pictures wait unpacked.
+  // A helper beside it, so the repair's art with its pops is ready within a quick loading screen; the other cores
+  // stay with the frames being played, and the large pictures still wait unpacked one at a time.
   job_->scout->setThreads(1);
   Job* job = job_.get();
   job->thread = std::thread([job, prepare = std::move(prepare)] {

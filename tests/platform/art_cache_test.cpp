@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -140,6 +141,37 @@ TEST(ArtCache, APreparedPictureWithClearMarginsDrawsAsTheWholeOne) {
     }
     EXPECT_EQ(r.rasterised(), 0u);
   }
+}
+
+// Prepared for a full-size window, the large pictures (packed one at a time, on the caller's thread) are there
+// beside the small ones the helpers pack.
+TEST(ArtCache, APreparedSceneHasItsLargePicturesAndItsSmallOnes) {
+  const std::string scene = R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
+      {"name":"Back","sprite":{"image":"halves","size":[6,6]}},
+      {"name":"Veil","sprite":{"image":"corner","size":[5,5],"sorting":1}},
+      {"name":"Small","sprite":{"image":"square","size":[1,1],"sorting":2}}]})";
+  TestWorld scratch, t;
+  ASSERT_TRUE(scratch.loadJson(scene));
+  ASSERT_TRUE(t.loadJson(scene));
+  const SDL_Rect full{0, 0, 1280, 720};
+  SDL_Surface* surfaces[2];
+  SDL_Renderer* sdl[2];
+  for (int i = 0; i < 2; ++i) {
+    surfaces[i] = SDL_CreateRGBSurfaceWithFormat(0, full.w, full.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl[i] = SDL_CreateSoftwareRenderer(surfaces[i]);
+  }
+  {
+    sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT), r(sdl[0], COOLFIX_TEST_CONTENT),
+        whole(sdl[1], COOLFIX_TEST_CONTENT);
+    scout.setThreads(2);
+    scout.prepare(*scratch, full);
+    r.adopt(scout, t->scenes().index());
+    r.draw(*t, full);
+    whole.draw(*t, full);
+    EXPECT_EQ(r.rasterised(), 0u);
+    EXPECT_EQ(std::memcmp(surfaces[0]->pixels, surfaces[1]->pixels, size_t(surfaces[0]->pitch) * full.h), 0);
+  }
+  for (int i = 0; i < 2; ++i) SDL_DestroyRenderer(sdl[i]), SDL_FreeSurface(surfaces[i]);
 }
 
 TEST_F(PreparedStart, APreparedPictureWaitsPackedAndComesBackWithoutRasterising) {
