@@ -1,5 +1,9 @@
 #include "platform/sdl/scene_prefetch.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/registry.h"
 #include "game/game.h"
 #include "platform/sdl/overlay_art.h"
@@ -70,6 +74,10 @@ void ScenePrefetch::start(int scene, Uint32 opaqueFormat, std::function<void(Ren
   Job* job = job_.get();
   job->thread = std::thread([job, prepare = std::move(prepare)] {
     prepare(*job->scout);
+#ifdef __GLIBC__
+    // The rasteriser's many small blocks, freed, stay in the helpers' heaps unless handed back.
+    malloc_trim(0);
+#endif
     job->done = true;
   });
 }
