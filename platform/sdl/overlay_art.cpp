@@ -3,20 +3,13 @@
 #include <memory>
 
 #include "ads/ad_screen.h"
-#include "engine/persistent_store.h"
-#include "engine/registry.h"
-#include "engine/world.h"
-#include "game/game.h"
+#include "platform/sdl/scene_prefetch.h"
 
 namespace sdlfront {
 
 bool prepareOverlays(const std::string& contentDir, uint32_t seed, Renderer& into, const SDL_Rect& viewport) {
-  engine::Registry registry;
-  game::registerTypes(registry);
-  engine::WorldConfig config;
-  config.contentDir = contentDir, config.seed = seed;
-  engine::World scratch(config, registry, std::make_unique<engine::PersistentStore>(), nullptr);
-  scratch.log().setHook([](std::string_view, std::string_view) {});
+  ScratchWorld own(contentDir, seed, std::make_unique<engine::PersistentStore>());
+  engine::World& scratch = *own.world;
   std::string error;
   // The overlays pin themselves to whatever view the camera has, so one camera serves for all.
   if (!scratch.loadSceneJson(R"({"name":"Overlays","objects":[{"name":"Main Camera","camera":{"halfHeight":3}}]})",

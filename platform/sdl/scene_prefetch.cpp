@@ -4,22 +4,25 @@
 #include <malloc.h>
 #endif
 
-#include "engine/registry.h"
 #include "game/game.h"
 #include "platform/sdl/overlay_art.h"
 
 namespace sdlfront {
 
-bool prepareScene(const std::string& contentDir, uint32_t seed, std::unique_ptr<engine::PersistentStore> save,
-                  int index, Renderer& into, const SDL_Rect& vp) {
-  engine::Registry registry;
+ScratchWorld::ScratchWorld(const std::string& contentDir, uint32_t seed,
+                           std::unique_ptr<engine::PersistentStore> save) {
   game::registerTypes(registry);
   engine::WorldConfig config;
   config.contentDir = contentDir, config.seed = seed;
-  engine::World scratch(config, registry, std::move(save), nullptr);
-  scratch.log().setHook([](std::string_view, std::string_view) {});
-  if (!scratch.scenes().loadTable() || !scratch.loadSceneNow(index)) return false;
-  into.prepare(scratch, vp);
+  world = std::make_unique<engine::World>(config, registry, std::move(save), nullptr);
+  world->log().setHook([](std::string_view, std::string_view) {});
+}
+
+bool prepareScene(const std::string& contentDir, uint32_t seed, std::unique_ptr<engine::PersistentStore> save,
+                  int index, Renderer& into, const SDL_Rect& vp) {
+  ScratchWorld scratch(contentDir, seed, std::move(save));
+  if (!scratch.world->scenes().loadTable() || !scratch.world->loadSceneNow(index)) return false;
+  into.prepare(*scratch.world, vp);
   return true;
 }
 
@@ -31,6 +34,26 @@ void ScenePrefetch::finish(Renderer& renderer) {
   job_->thread.join();
   renderer.adopt(*job_->scout, job_->scene);
   job_.reset();
+}
+
+template <class Prepare>
+void ScenePrefetch::start(int scene, Uint32 opaqueFormat, Prepare prepare) {
+  job_ = std::make_unique<Job>();
+  job_->scene = scene;
+  job_->scout = std::make_unique<Renderer>(nullptr, contentDir_);
+  job_->scout->setOpaqueFormat(opaqueFormat);
+  // A helper beside it, so the repair's art with its pops is ready within a quick loading screen; the other cores
+  // stay with the frames being played, and the large pictures still wait unpacked one at a time.
+  job_->scout->setThreads(1);
+  Job* job = job_.get();
+  job->thread = std::thread([job, prepare = std::move(prepare)]() mutable {
+    prepare(*job->scout);
+#ifdef __GLIBC__
+    // The rasteriser's many small blocks, freed, stay in the helpers' heaps unless handed back.
+    malloc_trim(0);
+#endif
+    job->done = true;
+  });
 }
 
 void ScenePrefetch::poll(engine::World& w, Renderer& renderer, const SDL_Rect& vp) {
@@ -58,27 +81,9 @@ void ScenePrefetch::poll(engine::World& w, Renderer& renderer, const SDL_Rect& v
     recurringStarted_ = true;
   else
     started_ = want;
-  start(want, renderer.opaqueFormat(),
-        [this, want, vp, save = std::shared_ptr<engine::PersistentStore>(w.device().prefs().memoryCopy())](
-            Renderer& scout) { prepareScene(contentDir_, seed_, save->memoryCopy(), want, scout, vp); });
-}
-
-void ScenePrefetch::start(int scene, Uint32 opaqueFormat, std::function<void(Renderer& scout)> prepare) {
-  job_ = std::make_unique<Job>();
-  job_->scene = scene;
-  job_->scout = std::make_unique<Renderer>(nullptr, contentDir_);
-  job_->scout->setOpaqueFormat(opaqueFormat);
-  // A helper beside it, so the repair's art with its pops is ready within a quick loading screen; the other cores
-  // stay with the frames being played, and the large pictures still wait unpacked one at a time.
-  job_->scout->setThreads(1);
-  Job* job = job_.get();
-  job->thread = std::thread([job, prepare = std::move(prepare)] {
-    prepare(*job->scout);
-#ifdef __GLIBC__
-    // The rasteriser's many small blocks, freed, stay in the helpers' heaps unless handed back.
-    malloc_trim(0);
-#endif
-    job->done = true;
+  auto save = w.device().prefs().memoryCopy();
+  start(want, renderer.opaqueFormat(), [this, want, vp, save = std::move(save)](Renderer& scout) mutable {
+    prepareScene(contentDir_, seed_, std::move(save), want, scout, vp);
   });
 }
 

@@ -6,16 +6,23 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "engine/persistent_store.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 #include "platform/sdl/renderer.h"
 
 namespace sdlfront {
+
+// A world of its own to prepare art in: the game's types, no services, and a log that says nothing.
+struct ScratchWorld {
+  ScratchWorld(const std::string& contentDir, uint32_t seed, std::unique_ptr<engine::PersistentStore> save);
+  engine::Registry registry;
+  std::unique_ptr<engine::World> world;
+};
 
 // Builds scene `index` in a world of its own (no services; `save`, a copy of the player's) and rasterises the
 // art of its first frame into `into`, which keeps it for the frame that draws the scene. False when the scene
@@ -41,9 +48,10 @@ class ScenePrefetch {
     std::atomic<bool> done{false};
     std::thread thread;
   };
-  // The scout keeps opaque pictures in `opaqueFormat`, as the renderer it prepares for does; `prepare` fills it
-  // on the job's thread.
-  void start(int scene, Uint32 opaqueFormat, std::function<void(Renderer& scout)> prepare);
+  // The scout keeps opaque pictures in `opaqueFormat`, as the renderer it prepares for does; `prepare(scout)` fills
+  // it on the job's thread.
+  template <class Prepare>
+  void start(int scene, Uint32 opaqueFormat, Prepare prepare);
   void finish(Renderer& renderer);
 
   std::string contentDir_;
