@@ -11,6 +11,7 @@
 #include "engine/world.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "platform/sdl/exact_turn.h"
 #include "platform/sdl/renderer.h"
 
 namespace {
@@ -107,5 +108,35 @@ void BM_DrawPreparedFirstFrame(benchmark::State& state) {
   state.SetLabel(s.world->scenes().name());
 }
 BENCHMARK(BM_DrawPreparedFirstFrame)->DenseRange(0, 14)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// A 130 x 130 picture turned a little further each frame, as the repair's fan and clock hand: laid by SDL (0) or by
+// ExactTurn, the same pixels (1).
+void BM_TurnPicture(benchmark::State& state) {
+  Target t;
+  SDL_Texture* tex = SDL_CreateTexture(t.sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, 130, 130);
+  void* pixels = nullptr;
+  int pitch = 0;
+  SDL_LockTexture(tex, nullptr, &pixels, &pitch);
+  for (int y = 0; y < 130; ++y)
+    for (int x = 0; x < 130; ++x)
+      static_cast<Uint32*>(pixels)[y * (pitch / 4) + x] = (x - 65) * (x - 65) + (y - 65) * (y - 65) < 4000
+                                                              ? 0xff000000u | Uint32(x * 1973 + y * 31)
+                                                              : 0u;
+  SDL_UnlockTexture(tex);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  sdlfront::ExactTurn turn;
+  const SDL_FRect dst{575.3f, 295.6f, 130, 130};
+  double deg = 0.5;
+  for (auto _ : state) {
+    deg += 3.7;
+    if (state.range(0) == 0 || !turn.draw(t.sdl, tex, 130, 130, SDL_Rect{0, 0, 0, 0}, dst, deg, SDL_FLIP_NONE))
+      SDL_RenderCopyExF(t.sdl, tex, nullptr, &dst, deg, nullptr, SDL_FLIP_NONE);
+    SDL_RenderFlush(t.sdl);
+  }
+  SDL_DestroyTexture(tex);
+  state.SetLabel(state.range(0) == 0 ? "SDL" : "ExactTurn");
+}
+BENCHMARK(BM_TurnPicture)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

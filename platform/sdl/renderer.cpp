@@ -826,7 +826,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         if (laid && onPixels) covers_[k] = onWholePixels(c, tex->w, tex->h);
         continue;
       }
-      if (!onPixels && !uncrop(*tex)) continue;
+      // A turned picture is turned from the part its texture holds; SDL's own turn needs the whole, made below.
+      if (!onPixels && !(turns && !filling && !scrolled) && !uncrop(*tex)) continue;
       SDL_SetTextureColorMod(tex->tex, channel(tint.r), channel(tint.g), channel(tint.b));
       SDL_SetTextureAlphaMod(tex->tex, channel(tint.a));
       if (filling) {
@@ -853,6 +854,12 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         }
       } else {
         // Filtered, so turned art keeps smooth edges; the plain copy stays on the fast unfiltered path.
+        SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeLinear);
+        if (!laid && exactTurn_.draw(r_, tex->tex, tex->w, tex->h, tex->crop, dst, -rot, flip)) continue;
+        if (!uncrop(*tex)) continue;
+        SDL_SetTextureColorMod(tex->tex, channel(tint.r), channel(tint.g), channel(tint.b));
+        SDL_SetTextureAlphaMod(tex->tex, channel(tint.a));
+        SDL_SetTextureBlendMode(tex->tex, laid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeLinear);
         // Only blended pictures reuse a turn: a laid one goes down through SDL's own masking.
         if (exact_ || laid || !turns_.draw(r_, key_, tex->tex, tex->w, tex->h, dst, -rot, flip, frame_))

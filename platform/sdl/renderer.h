@@ -14,6 +14,7 @@
 
 #include "engine/world.h"
 #include "platform/sdl/dirty_region.h"
+#include "platform/sdl/exact_turn.h"
 #include "platform/sdl/held_turns.h"
 #include "platform/sdl/packed_picture.h"
 
@@ -210,6 +211,7 @@ class Renderer {
   };
   std::unordered_map<std::string, Prepared> ready_;
   HeldTurns turns_;
+  ExactTurn exactTurn_;
   int helpers_ = 7;
   bool quiet_ = false;
   Uint32 opaqueFormat_ = 0;
