@@ -355,7 +355,12 @@ Renderer::Cached* Renderer::upload(std::unordered_map<std::string, Cached>& cach
                                                 part->w, part->h, 32, s->pitch, s->format->format);
       if (view) c.crop = *part;
     }
-  c.tex = SDL_CreateTextureFromSurface(r_, view ? view : s);
+  // A picture that may be blended is streamed, so its pixels can be read back to turn it (ExactTurn).
+  SDL_Surface* from = view ? view : s;
+  c.tex = c.opaque ? SDL_CreateTextureFromSurface(r_, from)
+                   : SDL_CreateTexture(r_, from->format->format, SDL_TEXTUREACCESS_STREAMING, from->w, from->h);
+  if (c.tex && !c.opaque && SDL_UpdateTexture(c.tex, nullptr, from->pixels, from->pitch) != 0)
+    SDL_DestroyTexture(c.tex), c.tex = nullptr;
   SDL_FreeSurface(view);
   c.kept = keeping_;
   SDL_FreeSurface(s);
@@ -777,7 +782,9 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         SDL_SetTextureColorMod(tex->tex, channel(t.color.r), channel(t.color.g), channel(t.color.b));
         SDL_SetTextureAlphaMod(tex->tex, channel(t.color.a));
         SDL_SetTextureScaleMode(tex->tex, std::fabs(rot) < 1e-3f ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
+        const bool level = std::fabs(rot) < 1e-3f;
+        if (level || !exactTurn_.draw(r_, tex->tex, tex->w, tex->h, tex->crop, dst, -rot, SDL_FLIP_NONE))
+          SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
         continue;
       }
       const std::string& name = it.layer == 0 ? o.sprite->frame : o.uiImage->image;

@@ -137,11 +137,7 @@ TEST(ArtCache, APreparedPictureWithClearMarginsDrawsAsTheWholeOne) {
       target.draw(r, *t);
       fresh.draw(whole, *t);
       EXPECT_EQ(target.firstDifference(fresh), -1) << "frame " << f;
-      // Turned, the window's prepared picture is turned from the part it holds, never made whole.
-      if (exact || f < 2)
-        EXPECT_EQ(r.texturePixels(), whole.texturePixels()) << "frame " << f;
-      else
-        EXPECT_LT(r.texturePixels(), whole.texturePixels()) << "frame " << f;
+      EXPECT_EQ(r.texturePixels(), whole.texturePixels()) << "frame " << f;
     }
     EXPECT_EQ(r.rasterised(), 0u);
   }
