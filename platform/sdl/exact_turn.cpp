@@ -252,18 +252,58 @@ void turnPixels(const void* src, int srcPitch, int w, int h, const TurnPlan& pla
 }
 
 ExactTurn::~ExactTurn() {
-  if (scratch_) SDL_DestroyTexture(scratch_);
+  for (Scratch& s : scratch_) SDL_DestroyTexture(s.tex);
+  SDL_FreeSurface(scaled_);
+  SDL_FreeSurface(stretched_);
 }
 
-bool ExactTurn::ensureScratch(SDL_Renderer* r, Uint32 format, int w, int h) {
-  if (scratch_ && owner_ == r && format_ == format && scratchW_ >= w && scratchH_ >= h) return true;
-  if (scratch_) SDL_DestroyTexture(scratch_);
+SDL_Texture* ExactTurn::scratch(SDL_Renderer* r, Uint32 format, int w, int h) {
+  if (owner_ != r) {
+    for (Scratch& s : scratch_) SDL_DestroyTexture(s.tex), s = Scratch{};
+    owner_ = r;
+  }
+  // One for each channel order: turns in both orders (texts and art) would remake a single one back and forth.
+  Scratch& s = scratch_[format == SDL_PIXELFORMAT_ARGB8888 ? 1 : 0];
+  if (s.tex && s.format == format && s.w >= w && s.h >= h) return s.tex;
   // Grown with room to spare, so a picture turning through its angles does not remake it each frame.
-  scratchW_ = std::max(w, scratchW_) + 16, scratchH_ = std::max(h, scratchH_) + 16;
-  scratch_ = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, scratchW_, scratchH_);
-  owner_ = r, format_ = format;
-  if (!scratch_) scratchW_ = scratchH_ = 0;
-  return scratch_ != nullptr;
+  const int newW = s.format == format ? std::max(s.w, w + 16) : w + 16;
+  const int newH = s.format == format ? std::max(s.h, h + 16) : h + 16;
+  SDL_DestroyTexture(s.tex);
+  s = Scratch{SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, newW, newH), format, newW, newH};
+  if (!s.tex) s = Scratch{};
+  return s.tex;
+}
+
+size_t ExactTurn::scratchPixels() const {
+  size_t n = 0;
+  for (const Scratch& s : scratch_) n += size_t(s.w) * s.h;
+  return n;
+}
+
+bool ExactTurn::scaleFirst(const void* src, int srcPitch, int w, int h, Uint32 format, int toW, int toH,
+                           bool smooth) {
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(src), w, h, 32, srcPitch, format);
+  if (!from) return false;
+  SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+  auto fit = [](SDL_Surface*& s, int sw, int sh, Uint32 f) {
+    if (s && (s->w != sw || s->h != sh || s->format->format != f)) SDL_FreeSurface(s), s = nullptr;
+    if (!s) s = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, f);
+    return s != nullptr;
+  };
+  SDL_Rect all{0, 0, toW, toH};
+  bool ok = fit(scaled_, toW, toH, SDL_PIXELFORMAT_ARGB8888);
+  if (ok && !smooth) {
+    ok = SDL_BlitScaled(from, nullptr, scaled_, &all) == 0;
+  } else if (ok && format == SDL_PIXELFORMAT_ARGB8888) {
+    ok = SDL_SoftStretchLinear(from, nullptr, scaled_, &all) == 0;
+  } else if (ok) {
+    // SDL stretches in the picture's own order, then reorders the channels.
+    ok = fit(stretched_, toW, toH, format) && SDL_SoftStretchLinear(from, nullptr, stretched_, nullptr) == 0 &&
+         SDL_SetSurfaceBlendMode(stretched_, SDL_BLENDMODE_NONE) == 0 &&
+         SDL_BlitSurface(stretched_, nullptr, scaled_, &all) == 0;
+  }
+  SDL_FreeSurface(from);
+  return ok;
 }
 
 bool ExactTurn::draw(SDL_Renderer* r, SDL_Texture* tex, int w, int h, const SDL_Rect& crop,
@@ -288,8 +328,12 @@ bool ExactTurn::draw(SDL_Renderer* r, SDL_Texture* tex, int w, int h, const SDL_
                  crop.y + crop.h > h)
               : (texW != w || texH != h))
     return false;
+  // SDL draws into whole pixels; a picture drawn at another size is scaled to them before it is turned.
+  const int toW = static_cast<int>(dst.w), toH = static_cast<int>(dst.h);
+  const bool smooth = scaling != SDL_ScaleModeNearest;
   TurnPlan plan;
-  if (!planTurn(w, h, dst, deg, plan) || !ensureScratch(r, format, plan.box.w, plan.box.h)) return false;
+  if (toW < 1 || toH < 1 || toW > SDL_MAX_UINT16 || toH > SDL_MAX_UINT16 || !planTurn(toW, toH, dst, deg, plan))
+    return false;
 
   void* pixels = nullptr;
   int pitch = 0;
@@ -304,24 +348,32 @@ bool ExactTurn::draw(SDL_Renderer* r, SDL_Texture* tex, int w, int h, const SDL_
     src = whole_.data();
     srcPitch = w * 4;
   }
+  Uint32 turnFormat = format;
+  bool ok = true;
+  if (toW != w || toH != h) {
+    // Scaled, the picture is turned in the order SDL scales into, whatever its own.
+    ok = scaleFirst(src, srcPitch, w, h, format, toW, toH, smooth);
+    if (ok) src = scaled_->pixels, srcPitch = scaled_->pitch, turnFormat = SDL_PIXELFORMAT_ARGB8888;
+  }
   void* out = nullptr;
   int outPitch = 0;
   const SDL_Rect part{0, 0, plan.box.w, plan.box.h};
-  const bool locked = SDL_LockTexture(scratch_, &part, &out, &outPitch) == 0;
-  if (locked) {
-    turnPixels(src, srcPitch, w, h, plan, scaling != SDL_ScaleModeNearest, flip, out, outPitch);
-    SDL_UnlockTexture(scratch_);
+  SDL_Texture* onto = ok ? scratch(r, turnFormat, plan.box.w, plan.box.h) : nullptr;
+  ok = onto && SDL_LockTexture(onto, &part, &out, &outPitch) == 0;
+  if (ok) {
+    turnPixels(src, srcPitch, toW, toH, plan, smooth, flip, out, outPitch);
+    SDL_UnlockTexture(onto);
   }
   SDL_UnlockTexture(tex);
-  if (!locked) return false;
+  if (!ok) return false;
 
   Uint8 cr = 255, cg = 255, cb = 255, a = 255;
   SDL_GetTextureColorMod(tex, &cr, &cg, &cb);
   SDL_GetTextureAlphaMod(tex, &a);
-  SDL_SetTextureColorMod(scratch_, cr, cg, cb);
-  SDL_SetTextureAlphaMod(scratch_, a);
-  SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
-  return SDL_RenderCopy(r, scratch_, &part, &plan.at) == 0;
+  SDL_SetTextureColorMod(onto, cr, cg, cb);
+  SDL_SetTextureAlphaMod(onto, a);
+  SDL_SetTextureBlendMode(onto, SDL_BLENDMODE_BLEND);
+  return SDL_RenderCopy(r, onto, &part, &plan.at) == 0;
 }
 
 }  // namespace sdlfront

@@ -19,7 +19,7 @@ struct TurnPlan {
   int quarters = -1;       // a multiple of 90 degrees, 0 to 3, which SDL copies pixel by pixel; else -1
 };
 
-// False where SDL takes another path: `dst` not `w` x `h` whole pixels, which SDL scales first.
+// False where `dst` is not `w` x `h` whole pixels, the size SDL turns a picture at.
 bool planTurn(int w, int h, const SDL_FRect& dst, double deg, TurnPlan& plan);
 
 // The w x h picture at `src` (32-bit pixels in any channel order, `srcPitch` bytes a row) turned as `plan`
@@ -37,20 +37,30 @@ class ExactTurn {
 
   // Draws `tex` into `dst` turned by `deg` and flipped, with its colour and alpha mods, the same pixels as
   // SDL_RenderCopyExF(r, tex, nullptr, &dst, deg, nullptr, flip). `tex` holds `crop` of a w x h picture whose
-  // other pixels are clear, or all of it when `crop` is empty. False, drawing nothing, where that cannot be
-  // done so: a texture that is not blended, not 32-bit with alpha or not lockable, a scaled copy, a scaled
-  // renderer.
+  // other pixels are clear, or all of it when `crop` is empty; drawn at another size, it is scaled first, as SDL
+  // scales it. False, drawing nothing, where that cannot be done so: a texture that is not blended, not 32-bit
+  // with alpha or not lockable, a scaled renderer.
   bool draw(SDL_Renderer* r, SDL_Texture* tex, int w, int h, const SDL_Rect& crop, const SDL_FRect& dst,
             double deg, SDL_RendererFlip flip);
+  // Pixels the textures kept to turn into hold.
+  size_t scratchPixels() const;
 
  private:
-  bool ensureScratch(SDL_Renderer* r, Uint32 format, int w, int h);
+  // A streamed texture in `format` at least w x h to turn into, kept for the next call; null if none can be made.
+  SDL_Texture* scratch(SDL_Renderer* r, Uint32 format, int w, int h);
+  // The w x h picture at `src` scaled to toW x toH into scaled_, in ARGB8888, as SDL scales one before turning it.
+  bool scaleFirst(const void* src, int srcPitch, int w, int h, Uint32 format, int toW, int toH, bool smooth);
 
-  SDL_Texture* scratch_ = nullptr;
+  struct Scratch {
+    SDL_Texture* tex = nullptr;
+    Uint32 format = 0;
+    int w = 0, h = 0;
+  };
+  Scratch scratch_[2];
   SDL_Renderer* owner_ = nullptr;
-  Uint32 format_ = 0;
-  int scratchW_ = 0, scratchH_ = 0;
   std::vector<Uint32> whole_;  // a cropped picture with its clear margins put back
+  SDL_Surface* scaled_ = nullptr;     // a picture drawn at another size, scaled
+  SDL_Surface* stretched_ = nullptr;  // and stretched on the way, in its own channel order
 };
 
 }  // namespace sdlfront

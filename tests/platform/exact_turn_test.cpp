@@ -98,6 +98,11 @@ TEST(ExactTurn, LaysATurnedPictureAsSdlDoes) {
       {"off the bottom right", 80, 80, {270.3f, 160.8f, 80, 80}, 63.0},
       {"kept without its clear margins", 96, 80, {110, 60, 96, 80}, 8.5, NONE, LINEAR, PLAIN, true},
       {"through a clip", 96, 80, {110, 60, 96, 80}, -71.0, H, LINEAR, {200, 255, 255, 230}, true, true},
+      {"grown as it turns", 40, 30, {100.2f, 50.7f, 52.6f, 39.2f}, 14.0},
+      {"shrunk as it turns, unfiltered", 64, 64, {60, 60, 47.3f, 47.3f}, -33.0, NONE, NEAREST},
+      {"shrunk without its margins, tinted", 96, 80, {110, 60, 70.5f, 58.1f}, 23.0, V, LINEAR, {90, 255, 140, 200},
+       true},
+      {"stretched a quarter turn, mirrored", 50, 30, {90, 70, 61, 35}, 90.0, H},
   };
   for (Uint32 targetFormat : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888})
     for (Uint32 pictureFormat : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888})
@@ -131,6 +136,26 @@ TEST(ExactTurn, LaysATurnedPictureAsSdlDoes) {
       }
 }
 
+// Texts (ARGB) and art (ABGR) turning in the same frames, at sizes that come and go, keep what they turn into
+// bounded: a texture for each order, grown only to the largest turn.
+TEST(ExactTurn, WhatItTurnsIntoStaysTheSizeOfTheLargestTurn) {
+  Target t(SDL_PIXELFORMAT_RGB888);
+  const auto px = picture(60, 60, SDL_Rect{0, 0, 60, 60}, 9);
+  SDL_Texture* art = streaming(t.r, SDL_PIXELFORMAT_ABGR8888, px, 60, SDL_Rect{0, 0, 60, 60});
+  SDL_Texture* text = streaming(t.r, SDL_PIXELFORMAT_ARGB8888, px, 60, SDL_Rect{0, 0, 60, 60});
+  sdlfront::ExactTurn turn;
+  const SDL_Rect none{0, 0, 0, 0};
+  for (int i = 0; i < 200; ++i) {
+    const float size = 30.0f + static_cast<float>(i % 40);
+    ASSERT_TRUE(turn.draw(t.r, art, 60, 60, none, {40, 40, size, size}, i * 1.5 + 0.5, SDL_FLIP_NONE));
+    ASSERT_TRUE(turn.draw(t.r, text, 60, 60, none, {40, 40, 60, 60}, -i * 2.5 - 0.7, SDL_FLIP_NONE));
+  }
+  // At most the largest turned box (69 pixels at 45 degrees is 98 across) with the room spared, in each order.
+  EXPECT_LE(turn.scratchPixels(), size_t(2) * 116 * 116);
+  SDL_DestroyTexture(art);
+  SDL_DestroyTexture(text);
+}
+
 TEST(ExactTurn, LeavesToSdlWhatItCannotLayTheSameWay) {
   Target t(SDL_PIXELFORMAT_RGB888);
   const auto px = picture(40, 40, SDL_Rect{0, 0, 40, 40}, 3);
@@ -142,7 +167,6 @@ TEST(ExactTurn, LeavesToSdlWhatItCannotLayTheSameWay) {
   const SDL_Rect none{0, 0, 0, 0};
   sdlfront::ExactTurn turn;
   const auto before = t.pixels();
-  EXPECT_FALSE(turn.draw(t.r, tex, 40, 40, none, {10, 10, 60, 60}, 20, SDL_FLIP_NONE)) << "scaled";
   EXPECT_FALSE(turn.draw(t.r, tex, 40, 40, none, {10, 10, 40, 40}, 360, SDL_FLIP_NONE)) << "a plain copy";
   EXPECT_FALSE(turn.draw(t.r, fixed, 40, 40, none, {10, 10, 40, 40}, 20, SDL_FLIP_NONE)) << "not lockable";
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
