@@ -763,7 +763,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
           SDL_SetTextureAlphaMod(draw->tex, channel(p.def.color.a * fade));
           if (draw != tex)
             SDL_RenderCopyF(r_, draw->tex, nullptr, &to);
-          else
+          else if (!exactTurn_.draw(r_, tex->tex, tex->w, tex->h, tex->crop, dst, q.spin * q.age, SDL_FLIP_NONE))
             SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, q.spin * q.age, nullptr, SDL_FLIP_NONE);
         }
         continue;
