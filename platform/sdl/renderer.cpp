@@ -11,6 +11,7 @@
 #include "engine/read_file.h"
 #include "platform/sdl/shown_part.h"
 #include "platform/sdl/svg_size.h"
+#include "platform/sdl/turned_copy.h"
 #include "platform/sdl/visible_part.h"
 
 namespace sdlfront {
@@ -550,7 +551,6 @@ void Renderer::drawScrolled(Cached& tex, const SDL_FRect& dst, engine::Vec2 offs
 // A packed picture is back in a millisecond; one rasterised again can take tens.
 void Renderer::trim() {
   evictUnused(frame_ > 600 ? frame_ - 600 : 0, frame_ > 60 ? frame_ - 60 : 0);
-  turns_.drop(frame_ > 120 ? frame_ - 120 : 0);
 }
 
 void Renderer::evictUnused(uint64_t usedSince, uint64_t packedSince) {
@@ -868,9 +868,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         SDL_SetTextureAlphaMod(tex->tex, channel(tint.a));
         SDL_SetTextureBlendMode(tex->tex, laid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeLinear);
-        // Only blended pictures reuse a turn: a laid one goes down through SDL's own masking.
-        if (exact_ || laid || !turns_.draw(r_, key_, tex->tex, tex->w, tex->h, dst, -rot, flip, frame_))
-          SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
+        SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
       }
     }
   };
@@ -903,7 +901,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       if (keeping_)
         for (auto* cache : {&images_, &texts_})
           for (auto& [k, c] : *cache) c.kept = c.kept && c.lastUsed == frame_;
-      evictUnused(frame_), dropPrepared(w), turns_.drop(frame_);
+      evictUnused(frame_), dropPrepared(w);
     }
     if (!wanted_.empty()) rasteriseWanted();
   }

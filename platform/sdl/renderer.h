@@ -15,7 +15,6 @@
 #include "engine/world.h"
 #include "platform/sdl/dirty_region.h"
 #include "platform/sdl/exact_turn.h"
-#include "platform/sdl/held_turns.h"
 #include "platform/sdl/packed_picture.h"
 
 namespace sdlfront {
@@ -210,7 +209,6 @@ class Renderer {
     int scene;  // the scene it was rasterised for
   };
   std::unordered_map<std::string, Prepared> ready_;
-  HeldTurns turns_;
   ExactTurn exactTurn_;
   int helpers_ = 7;
   bool quiet_ = false;
