@@ -98,16 +98,22 @@ inline void sample2(const Uint32 (&a)[4], const Uint32 (&b)[4], int ex0, int ey0
 }
 #endif
 
+// Where SDL starts row `y` of the turned picture in the unturned one, in 16.16 fixed point.
+void rowStart(const TurnPlan& p, int y, int& sdx, int& sdy) {
+  constexpr int FP_HALF = 1 << 15;
+  const int cx = static_cast<int>(p.centre.x * 65536.0), cy = static_cast<int>(p.centre.y * 65536.0);
+  const double srcX = (p.box.x + 0 + 0.5 - p.centre.x);
+  const double srcY = (p.box.y + y + 0.5 - p.centre.y);
+  sdx = static_cast<int>((p.icos * srcX - p.isin * srcY) + cx - FP_HALF);
+  sdy = static_cast<int>((p.isin * srcX + p.icos * srcY) + cy - FP_HALF);
+}
+
 template <bool FLIP_X, bool FLIP_Y>
 void turnSmooth(const Uint8* src, int srcPitch, int w, int h, const TurnPlan& p, Uint8* out, int outPitch) {
-  constexpr int FP_HALF = 1 << 15;
   const int sw = w - 1, sh = h - 1;
-  const int cx = static_cast<int>(p.centre.x * 65536.0), cy = static_cast<int>(p.centre.y * 65536.0);
   for (int y = 0; y < p.box.h; ++y) {
-    const double srcX = (p.box.x + 0 + 0.5 - p.centre.x);
-    const double srcY = (p.box.y + y + 0.5 - p.centre.y);
-    const int sdx0 = static_cast<int>((p.icos * srcX - p.isin * srcY) + cx - FP_HALF);
-    const int sdy0 = static_cast<int>((p.isin * srcX + p.icos * srcY) + cy - FP_HALF);
+    int sdx0, sdy0;
+    rowStart(p, y, sdx0, sdy0);
     auto* row = reinterpret_cast<Uint32*>(out + static_cast<ptrdiff_t>(y) * outPitch);
     // Where a pixel has all four neighbours inside the picture; along a row that is one run, as the row
     // crosses the picture once.
@@ -143,14 +149,10 @@ void turnSmooth(const Uint8* src, int srcPitch, int w, int h, const TurnPlan& p,
 
 void turnNearest(const Uint8* src, int srcPitch, int w, int h, const TurnPlan& p, bool flipX, bool flipY,
                  Uint8* out, int outPitch) {
-  constexpr int FP_HALF = 1 << 15;
   const int sw = w - 1, sh = h - 1;
-  const int cx = static_cast<int>(p.centre.x * 65536.0), cy = static_cast<int>(p.centre.y * 65536.0);
   for (int y = 0; y < p.box.h; ++y) {
-    const double srcX = (p.box.x + 0 + 0.5 - p.centre.x);
-    const double srcY = (p.box.y + y + 0.5 - p.centre.y);
-    int sdx = static_cast<int>((p.icos * srcX - p.isin * srcY) + cx - FP_HALF);
-    int sdy = static_cast<int>((p.isin * srcX + p.icos * srcY) + cy - FP_HALF);
+    int sdx, sdy;
+    rowStart(p, y, sdx, sdy);
     auto* row = reinterpret_cast<Uint32*>(out + static_cast<ptrdiff_t>(y) * outPitch);
     for (int x = 0; x < p.box.w; ++x, sdx += p.icos, sdy += p.isin) {
       int dx = sdx >> 16, dy = sdy >> 16;
