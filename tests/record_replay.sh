@@ -8,7 +8,8 @@ rm -rf "$data" && mkdir -p "$data"
 SDL_AUDIODRIVER=dummy "$coolfix" --ads none --record "$data/session.script" --trace "$data/live.jsonl" --data-dir "$data/live" &
 pid=$!
 win=""
-for _ in $(seq 50); do
+# Under the sanitizers on a busy machine the window can take several seconds to appear.
+for _ in $(seq 300); do
   win=$(xdotool search --name Coolfix 2>/dev/null | head -1 || true)
   [ -n "$win" ] && break
   sleep 0.1
