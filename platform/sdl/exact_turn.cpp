@@ -312,6 +312,9 @@ bool ExactTurn::draw(SDL_Renderer* r, SDL_Texture* tex, int w, int h, const SDL_
                      const SDL_FRect& dst, double deg, SDL_RendererFlip flip) {
   // SDL lays these as a plain copy.
   if (flip == SDL_FLIP_NONE && multipleOf(deg, 360)) return false;
+  // Another renderer turns on its own hardware, and its streamed textures need not hold what was drawn from them.
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return false;
   float scaleX = 1, scaleY = 1;
   SDL_RenderGetScale(r, &scaleX, &scaleY);
   if (scaleX != 1.0f || scaleY != 1.0f) return false;

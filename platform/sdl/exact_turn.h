@@ -38,8 +38,8 @@ class ExactTurn {
   // Draws `tex` into `dst` turned by `deg` and flipped, with its colour and alpha mods, the same pixels as
   // SDL_RenderCopyExF(r, tex, nullptr, &dst, deg, nullptr, flip). `tex` holds `crop` of a w x h picture whose
   // other pixels are clear, or all of it when `crop` is empty; drawn at another size, it is scaled first, as SDL
-  // scales it. False, drawing nothing, where that cannot be done so: a texture that is not blended, not 32-bit
-  // with alpha or not lockable, a scaled renderer.
+  // scales it. False, drawing nothing, where that cannot be done so: a renderer other than SDL's software one or
+  // one with a scale, a texture that is not blended, not 32-bit with alpha or not lockable.
   bool draw(SDL_Renderer* r, SDL_Texture* tex, int w, int h, const SDL_Rect& crop, const SDL_FRect& dst,
             double deg, SDL_RendererFlip flip);
   // Pixels the textures kept to turn into hold.
