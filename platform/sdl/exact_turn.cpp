@@ -231,7 +231,8 @@ bool planTurn(int w, int h, const SDL_FRect& dst, double deg, TurnPlan& plan) {
       plan.box.w = w, plan.box.h = h;
   }
   plan.at = SDL_Rect{static_cast<int>(dst.x) + minX, static_cast<int>(dst.y) + minY, plan.box.w, plan.box.h};
-  return plan.box.w > 0 && plan.box.h > 0;
+  // Past this the 16.16 steps along a row would overflow, where SDL's own wrap around.
+  return plan.box.w > 0 && plan.box.h > 0 && plan.box.w < 32768 && plan.box.h < 32768;
 }
 
 void turnPixels(const void* src, int srcPitch, int w, int h, const TurnPlan& plan, bool smooth,
@@ -370,7 +371,10 @@ bool ExactTurn::draw(SDL_Renderer* r, SDL_Texture* tex, int w, int h, const SDL_
     SDL_UnlockTexture(onto);
   }
   SDL_UnlockTexture(tex);
-  if (!ok) return false;
+  if (!ok) {
+    letGoOfLarge();
+    return false;
+  }
 
   Uint8 cr = 255, cg = 255, cb = 255, a = 255;
   SDL_GetTextureColorMod(tex, &cr, &cg, &cb);
@@ -378,7 +382,19 @@ bool ExactTurn::draw(SDL_Renderer* r, SDL_Texture* tex, int w, int h, const SDL_
   SDL_SetTextureColorMod(onto, cr, cg, cb);
   SDL_SetTextureAlphaMod(onto, a);
   SDL_SetTextureBlendMode(onto, SDL_BLENDMODE_BLEND);
-  return SDL_RenderCopy(r, onto, &part, &plan.at) == 0;
+  const bool drawn = SDL_RenderCopy(r, onto, &part, &plan.at) == 0;
+  letGoOfLarge();
+  return drawn;
+}
+
+void ExactTurn::letGoOfLarge() {
+  // A picture turned while zoomed far in would otherwise keep screens of memory for the rest of the run.
+  constexpr int KEPT_AT_MOST = 1 << 20;
+  for (Scratch& s : scratch_)
+    if (s.w * s.h > KEPT_AT_MOST) SDL_DestroyTexture(s.tex), s = Scratch{};
+  for (SDL_Surface** s : {&scaled_, &stretched_})
+    if (*s && (*s)->w * (*s)->h > KEPT_AT_MOST) SDL_FreeSurface(*s), *s = nullptr;
+  if (whole_.size() > KEPT_AT_MOST) std::vector<Uint32>().swap(whole_);
 }
 
 }  // namespace sdlfront

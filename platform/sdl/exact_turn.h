@@ -50,6 +50,8 @@ class ExactTurn {
   SDL_Texture* scratch(SDL_Renderer* r, Uint32 format, int w, int h);
   // The w x h picture at `src` scaled to toW x toH into scaled_, in ARGB8888, as SDL scales one before turning it.
   bool scaleFirst(const void* src, int srcPitch, int w, int h, Uint32 format, int toW, int toH, bool smooth);
+  // Frees what is kept for the next call when it is larger than a megapixel (SDL draws from it first).
+  void letGoOfLarge();
 
   struct Scratch {
     SDL_Texture* tex = nullptr;

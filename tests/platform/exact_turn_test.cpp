@@ -137,7 +137,7 @@ TEST(ExactTurn, LaysATurnedPictureAsSdlDoes) {
 }
 
 // Texts (ARGB) and art (ABGR) turning in the same frames, at sizes that come and go, keep what they turn into
-// bounded: a texture for each order, grown only to the largest turn.
+// bounded: a texture for each order, grown only to the largest turn, and none kept past a megapixel.
 TEST(ExactTurn, WhatItTurnsIntoStaysTheSizeOfTheLargestTurn) {
   Target t(SDL_PIXELFORMAT_RGB888);
   const auto px = picture(60, 60, SDL_Rect{0, 0, 60, 60}, 9);
@@ -152,6 +152,20 @@ TEST(ExactTurn, WhatItTurnsIntoStaysTheSizeOfTheLargestTurn) {
   }
   // At most the largest turned box (69 pixels at 45 degrees is 98 across) with the room spared, in each order.
   EXPECT_LE(turn.scratchPixels(), size_t(2) * 116 * 116);
+  // One zoomed far in is drawn as SDL draws it, then let go of.
+  const SDL_FRect zoomed{-700, -800, 1500, 1500};
+  ASSERT_TRUE(turn.draw(t.r, art, 60, 60, none, zoomed, 30, SDL_FLIP_NONE));
+  EXPECT_LE(turn.scratchPixels(), size_t(116) * 116);
+  Target sdl(SDL_PIXELFORMAT_RGB888), ours(SDL_PIXELFORMAT_RGB888);
+  SDL_Texture* bigSdl = streaming(sdl.r, SDL_PIXELFORMAT_ABGR8888, px, 60, SDL_Rect{0, 0, 60, 60});
+  SDL_Texture* bigOurs = streaming(ours.r, SDL_PIXELFORMAT_ABGR8888, px, 60, SDL_Rect{0, 0, 60, 60});
+  SDL_RenderCopyExF(sdl.r, bigSdl, nullptr, &zoomed, 30, nullptr, SDL_FLIP_NONE);
+  sdlfront::ExactTurn once;
+  ASSERT_TRUE(once.draw(ours.r, bigOurs, 60, 60, none, zoomed, 30, SDL_FLIP_NONE));
+  EXPECT_EQ(once.scratchPixels(), 0u);
+  EXPECT_EQ(ours.pixels(), sdl.pixels());
+  SDL_DestroyTexture(bigSdl);
+  SDL_DestroyTexture(bigOurs);
   SDL_DestroyTexture(art);
   SDL_DestroyTexture(text);
 }
