@@ -10,7 +10,7 @@
 
 namespace sdlfront {
 
-// Where SDL_RenderCopyExF lays a picture turned by `deg` when it is drawn unscaled into `dst`.
+// Where SDL_RenderCopyExF lays a picture turned by `deg` into `dst`, once it is the size of `dst` in whole pixels.
 struct TurnPlan {
   SDL_Rect box;            // the turned picture, from the corner of the unturned one
   SDL_Rect at;             // the turned picture in the target, before SDL adds its viewport

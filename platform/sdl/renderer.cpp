@@ -482,7 +482,18 @@ bool Renderer::uncrop(Cached& tex) {
   const SDL_FRect in{float(tex.crop.x), float(tex.crop.y), float(tex.crop.w), float(tex.crop.h)};
   SDL_Texture* t = turnedCopy(r_, tex.tex, format, tex.w, tex.h, in, 0, SDL_FLIP_NONE);
   if (!t) return false;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  // It draws as the cropped texture was set to.
+  Uint8 r, g, b, a;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_ScaleMode scaling = SDL_ScaleModeNearest;
+  SDL_GetTextureColorMod(tex.tex, &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex.tex, &a);
+  SDL_GetTextureBlendMode(tex.tex, &mode);
+  SDL_GetTextureScaleMode(tex.tex, &scaling);
+  SDL_SetTextureColorMod(t, r, g, b);
+  SDL_SetTextureAlphaMod(t, a);
+  SDL_SetTextureBlendMode(t, mode);
+  SDL_SetTextureScaleMode(t, scaling);
   SDL_DestroyTexture(tex.tex);
   tex.tex = t;
   tex.crop = SDL_Rect{0, 0, 0, 0};
@@ -781,8 +792,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         }
         SDL_SetTextureColorMod(tex->tex, channel(t.color.r), channel(t.color.g), channel(t.color.b));
         SDL_SetTextureAlphaMod(tex->tex, channel(t.color.a));
-        SDL_SetTextureScaleMode(tex->tex, std::fabs(rot) < 1e-3f ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         const bool level = std::fabs(rot) < 1e-3f;
+        SDL_SetTextureScaleMode(tex->tex, level ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         if (level || !exactTurn_.draw(r_, tex->tex, tex->w, tex->h, tex->crop, dst, -rot, SDL_FLIP_NONE))
           SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
         continue;
@@ -834,7 +845,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         continue;
       }
       // A turned picture is turned from the part its texture holds; SDL's own turn needs the whole, made below.
-      if (!onPixels && !(turns && !filling && !scrolled) && !uncrop(*tex)) continue;
+      const bool turnedHere = turns && !filling && !scrolled;
+      if (!onPixels && !turnedHere && !uncrop(*tex)) continue;
       SDL_SetTextureColorMod(tex->tex, channel(tint.r), channel(tint.g), channel(tint.b));
       SDL_SetTextureAlphaMod(tex->tex, channel(tint.a));
       if (filling) {
@@ -863,12 +875,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         // Filtered, so turned art keeps smooth edges; the plain copy stays on the fast unfiltered path.
         SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeLinear);
         if (!laid && exactTurn_.draw(r_, tex->tex, tex->w, tex->h, tex->crop, dst, -rot, flip)) continue;
-        if (!uncrop(*tex)) continue;
-        SDL_SetTextureColorMod(tex->tex, channel(tint.r), channel(tint.g), channel(tint.b));
-        SDL_SetTextureAlphaMod(tex->tex, channel(tint.a));
-        SDL_SetTextureBlendMode(tex->tex, laid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeLinear);
-        SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
+        if (uncrop(*tex)) SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
       }
     }
   };
