@@ -220,8 +220,13 @@ Renderer::Cached* Renderer::image(const std::string& name, int w, int h) {
     it->second.kept |= keeping_;
     return &it->second;
   }
-  if (auto r = ready_.find(key_); r != ready_.end())
+  if (auto r = ready_.find(key_); r != ready_.end()) {
+    if (deferring_) {
+      if (std::find(deferred_.begin(), deferred_.end(), key_) == deferred_.end()) deferred_.push_back(key_);
+      return nullptr;
+    }
     if (Cached* c = uploadPrepared(r->second)) return c;
+  }
   ImageInfo& inf = info(name);
   if (!inf.ok) return nullptr;
   if (collecting_) {
@@ -359,7 +364,7 @@ Renderer::Cached* Renderer::upload(std::unordered_map<std::string, Cached>& cach
   // A picture that may be blended is streamed, so its pixels can be read back to turn it (ExactTurn).
   SDL_Surface* from = view ? view : s;
   c.tex = c.opaque ? SDL_CreateTextureFromSurface(r_, from)
-                   : SDL_CreateTexture(r_, from->format->format, SDL_TEXTUREACCESS_STREAMING, from->w, from->h);
+                   : streamed(from->format->format, from->w, from->h);
   if (c.tex && !c.opaque && SDL_UpdateTexture(c.tex, nullptr, from->pixels, from->pitch) != 0)
     SDL_DestroyTexture(c.tex), c.tex = nullptr;
   SDL_FreeSurface(view);
@@ -370,6 +375,21 @@ Renderer::Cached* Renderer::upload(std::unordered_map<std::string, Cached>& cach
   return &cache.emplace(key_, c).first->second;
 }
 
+SDL_Texture* Renderer::streamed(Uint32 format, int w, int h) {
+  if (SDL_Texture* t = spares_.take(r_, format, w, h)) return t;
+  return SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+}
+
+void Renderer::uploadDeferred() {
+  for (const std::string& k : deferred_) {
+    key_ = k;
+    if (images_.count(key_)) continue;
+    // One that does not unpack is rasterised when drawn, as it would have been.
+    if (const auto r = ready_.find(key_); r != ready_.end()) uploadPrepared(r->second);
+  }
+  deferred_.clear();
+}
+
 Renderer::Cached* Renderer::uploadPrepared(const Prepared& p) {
   const PackedPicture& pic = p.picture;
   const SDL_Rect& part = pic.part();
@@ -378,8 +398,7 @@ Renderer::Cached* Renderer::uploadPrepared(const Prepared& p) {
   // way (a tile, whole, in another format) goes through a surface.
   const bool direct = !p.uniform && (whole || (targets_ && !exact_)) &&
                       (!p.opaque || !opaqueFormat_ || pic.format() == opaqueFormat_);
-  SDL_Texture* t =
-      direct ? SDL_CreateTexture(r_, pic.format(), SDL_TEXTUREACCESS_STREAMING, part.w, part.h) : nullptr;
+  SDL_Texture* t = direct ? streamed(pic.format(), part.w, part.h) : nullptr;
   void* pixels = nullptr;
   int pitch = 0;
   bool ok = false;
@@ -564,7 +583,7 @@ void Renderer::trim() {
   evictUnused(frame_ > 600 ? frame_ - 600 : 0, frame_ > 60 ? frame_ - 60 : 0);
 }
 
-void Renderer::evictUnused(uint64_t usedSince, uint64_t packedSince) {
+void Renderer::evictUnused(uint64_t usedSince, uint64_t packedSince, bool spare) {
   for (auto* cache : {&images_, &texts_}) {
     for (auto it = cache->begin(); it != cache->end();) {
       const Cached& c = it->second;
@@ -573,7 +592,10 @@ void Renderer::evictUnused(uint64_t usedSince, uint64_t packedSince) {
       const bool restorable =
           c.lastUsed < std::max(usedSince, packedSince) && cache == &images_ && ready_.count(it->first);
       if (stale || restorable) {
-        SDL_DestroyTexture(c.tex);
+        if (spare)
+          spares_.give(c.tex);
+        else
+          SDL_DestroyTexture(c.tex);
         it = cache->erase(it);
       } else {
         ++it;
@@ -901,16 +923,21 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   }
   // A frame that brings much new art (a scene's first, a zoom's end) has it rasterised together first.
   if (newScene || settling || frame_ == 1) {
+    // Prepared art is unpacked once the old scene's is gone, into the textures it leaves where sizes match.
+    deferring_ = !planning_;
     listWanted();
+    deferring_ = false;
     // The scene left behind gives its art back before the new one's is drawn; art both use stays.
     if (newScene && !planning_) {
       // Kept art the recurring scene no longer draws (the window changed size) goes too.
       if (keeping_)
         for (auto* cache : {&images_, &texts_})
           for (auto& [k, c] : *cache) c.kept = c.kept && c.lastUsed == frame_;
-      evictUnused(frame_), dropPrepared(w);
+      evictUnused(frame_, 0, true), dropPrepared(w);
     }
+    uploadDeferred();
     if (!wanted_.empty()) rasteriseWanted();
+    spares_.clear();
   }
   if (planning_) return;
 

@@ -16,6 +16,7 @@
 #include "platform/sdl/dirty_region.h"
 #include "platform/sdl/exact_turn.h"
 #include "platform/sdl/packed_picture.h"
+#include "platform/sdl/spare_textures.h"
 
 namespace sdlfront {
 
@@ -109,8 +110,9 @@ class Renderer {
   };
   void signature(engine::World& w, const Item& it, ItemSig& out);
   void collect(engine::World& w);
-  // Drops the textures not drawn since `usedSince`, and those with a packed copy not drawn since `packedSince`.
-  void evictUnused(uint64_t usedSince, uint64_t packedSince = 0);
+  // Drops the textures not drawn since `usedSince`, and those with a packed copy not drawn since `packedSince`;
+  // with `spare`, into spares_.
+  void evictUnused(uint64_t usedSince, uint64_t packedSince = 0, bool spare = false);
   bool sameView(engine::Vec2 centre, engine::Vec2 half, const SDL_Rect& vp) const;
   ImageInfo& info(const std::string& name);
   // A picture's world size: as declared, or its own when the declaration is zero; none when it cannot be read.
@@ -137,6 +139,10 @@ class Renderer {
   struct Prepared;
   // Makes a texture of a prepared picture, cached under key_ with the images; null when it does not unpack.
   Cached* uploadPrepared(const Prepared& p);
+  // A streamed texture to write every pixel of: a spare one when one fits.
+  SDL_Texture* streamed(Uint32 format, int w, int h);
+  // Uploads the prepared pictures a listing pass put off.
+  void uploadDeferred();
   struct RasterJob {
     const ImageInfo* inf;
     std::string key, name;
@@ -199,6 +205,10 @@ class Renderer {
     int w, h;
   };
   std::vector<Wanted> wanted_;
+  // Listing with this set, prepared pictures are noted in deferred_ instead of uploaded.
+  bool deferring_ = false;
+  std::vector<std::string> deferred_;
+  SpareTextures spares_;
   // prepare(): rasterised art is kept packed in ready_. A packed picture stays there after it is uploaded, for as
   // long as its scene may draw it, so its texture can go when not drawn and come back without rasterising.
   bool planning_ = false;
