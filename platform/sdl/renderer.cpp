@@ -723,7 +723,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   // window: a size per frame would stall every frame of the tween. Held still smaller, it is rasterised at that size.
   shrinking_.assign(items_.size(), false);
   auto magOf = [](const ItemSig& g) { return std::max(std::fabs(g.sx), std::fabs(g.sy)); };
-  for (size_t i = 0; i < items_.size() && !exact_; ++i) {
+  // A new scene's objects may sit where the old scene's were: what was drawn there last is not theirs.
+  for (size_t i = 0; i < items_.size() && !exact_ && !newScene; ++i) {
     const ItemSig& now = sigs_[i];
     if (items_[i].sub != 0 || magOf(now) >= SMALLER) continue;
     // Its look in the last frame drawn, if it was in it: rare, so a search costs less than keeping an index.

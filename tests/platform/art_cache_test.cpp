@@ -77,6 +77,34 @@ TEST_F(PreparedStart, ItsFirstFrameAndWhatItShowsLaterDrawWithoutRasterising) {
   EXPECT_EQ(r->cachedTextures(), whole.cachedTextures());
 }
 
+// A new scene's objects may take the places the old scene's left: one drawn there at another scale is still not a
+// picture changing its scale, and is drawn from the art prepared for it.
+TEST(ArtCache, ANewScenesObjectsAreDrawnFromItsPreparedArtWhateverWasDrawnWhereTheyAre) {
+  constexpr int DOTS = 4, DOTS_AGAIN = 5;  // the same objects in two scenes
+  TestWorld t, scratch;
+  ASSERT_TRUE(t->scenes().loadTable() && t->loadSceneNow(DOTS));
+  ASSERT_TRUE(scratch->scenes().loadTable() && scratch->loadSceneNow(DOTS_AGAIN));
+  Target target;
+  sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT);
+  target.draw(r, *t);
+  engine::GameObject* small = anyNamed(*t, "Small");
+  ASSERT_NE(small, nullptr);
+  small->localScale = {1, 1, 1};
+  target.draw(r, *t);
+  const size_t before = r.rasterised();
+  sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
+  scout.prepare(*scratch, VIEW);
+  r.adopt(scout, DOTS_AGAIN);
+  ASSERT_TRUE(t->loadSceneNow(DOTS_AGAIN));
+  ASSERT_EQ(anyNamed(*t, "Small"), small);  // where the old one was
+  target.draw(r, *t);
+  EXPECT_EQ(r.rasterised(), before);
+  Target fresh;
+  sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
+  fresh.draw(whole, *t);
+  EXPECT_TRUE(target.same(fresh));
+}
+
 TEST(ArtCache, APreparedSceneHasEveryFrameASpriteMayBeSwitchedTo) {
   const std::string scene = R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
       {"name":"Door","sprite":{"image":"square","frames":["square","halves"],"size":[2,2]}}]})";
