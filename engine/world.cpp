@@ -223,6 +223,7 @@ void World::replaceScene(int index, const std::string& name, const SceneDef& def
   pointer_.clear();
   trace_.line("scene").integer("index", index).str("name", name);
   scenes_.setCurrent(index, name);
+  sceneLoadedAt_ = clock_.frame;
   SceneBuilder(*this, def, file).build();
 }
 

@@ -101,6 +101,9 @@ class World {
   // Scene changes that replace the objects at once: start-up, and scene-file JSON from tests and tools.
   bool loadSceneNow(int index);
   bool loadSceneJson(const std::string& text, std::string& error);
+  // The scene was loaded at the end of the frame just run, so its start() comes next frame: drawn now, it would
+  // show its objects as built, before their scripts set them up.
+  bool sceneAwaitsStart() const { return sceneLoadedAt_ == clock_.frame; }
 
   // Work posted from other threads; runs at the next frame, in posting order.
   void post(std::function<void()> fn) { scheduler_.post(std::move(fn)); }
@@ -172,6 +175,7 @@ class World {
   bool behavioursRemoved_ = false;
   bool paused_ = false;
   bool covered_ = false;
+  uint64_t sceneLoadedAt_ = 0;  // the frame at whose end the scene came in
   bool gameStopped_ = false;  // what the pause callbacks last said
   std::vector<FrameListener*> listeners_;
   uint64_t serial_ = 0;

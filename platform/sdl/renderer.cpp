@@ -47,6 +47,12 @@ void Renderer::attach(SDL_Renderer* r) {
   keptValid_ = false;
 }
 
+void Renderer::getReady(engine::World& w, const SDL_Rect& vp) {
+  readying_ = true;
+  draw(w, vp);
+  readying_ = false;
+}
+
 void Renderer::prepare(engine::World& w, const SDL_Rect& vp) {
   planning_ = true;
   draw(w, vp);
@@ -678,6 +684,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   ++frame_;
   // A new scene: the old one's art goes once the new one's first frame has listed what it draws (below).
   const bool newScene = w.scenes().index() != lastScene_ || w.scenes().name() != lastSceneName_;
+  const int sceneBefore = lastScene_;
+  const std::string nameBefore = readying_ ? lastSceneName_ : std::string();
   if (newScene) lastScene_ = w.scenes().index(), lastSceneName_ = w.scenes().name();
   keeping_ = !planning_ && lastScene_ == w.scenes().recurring();
   engine::Vec2 centre, half;
@@ -687,11 +695,15 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   // While the view's scale moves (a camera zoom), art is drawn from the textures of the scale it last held, scaled.
   // A scale held for a second frame has its art rasterised on a thread while frames still draw the old art scaled,
   // and is taken up once that is ready; the old scale's textures go then. Screenshots rasterise it at once.
+  const bool readied = readied_ && !readying_;
+  readied_ = readying_;
   bool moving = !exact_ && newScene == false && (sx != prevSx_ || sy != prevSy_) && settledSx_ > 0;
   bool settling = false, startSettle = false;
   if (newScene || exact_) dropSettle();
   if (!moving && (sx != settledSx_ || sy != settledSy_)) {
-    if (exact_ || newScene || settledSx_ <= 0 || planning_) {
+    // A scene made ready in the view it was built with, whose scripts then changed the view, is drawn from the art
+    // made ready until the new view's is rasterised, as after a zoom.
+    if (exact_ || (newScene && !readied) || settledSx_ <= 0 || planning_) {
       settling = settledSx_ > 0 && !newScene;
       settledSx_ = sx, settledSy_ = sy;
     } else if (settle_ && settle_->done && settle_->sx == sx && settle_->sy == sy) {
@@ -953,6 +965,11 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   measuring_ = true;
   drawRange(0, n);
   measuring_ = false;
+  if (readying_) {
+    // The frame that draws the scene is still its first.
+    lastScene_ = sceneBefore, lastSceneName_ = nameBefore;
+    return;
+  }
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r_, &ow, &oh);
   // Screenshots draw the frame whole, so a shot never depends on the one before.

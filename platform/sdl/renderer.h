@@ -49,6 +49,9 @@ class Renderer {
   // Draws the frame into `viewport` (the letterboxed 16:9 area, in output pixels), over the last frame drawn where
   // the target keeps it (the software renderer's), whole elsewhere; a whole frame clears the bars beside it too.
   void draw(engine::World& w, const SDL_Rect& viewport);
+  // Does what the world's next draw() needs done first, drawing nothing: its new scene's art taken up, the art of
+  // the scene left given back, its texts made. The frame that draws still draws the scene whole, as a first one.
+  void getReady(engine::World& w, const SDL_Rect& viewport);
   // Whether the target keeps the last frame drawn, so that draw() redraws only what changed.
   bool keepsFrame() const { return keeps_; }
   // The parts of the output the last draw() changed, for a window to send only those to the screen.
@@ -192,6 +195,8 @@ class Renderer {
   const SDL_Rect* region_ = nullptr;
   // A pass that only measures where each item lands, into rects_, drawing nothing.
   bool measuring_ = false;
+  bool readying_ = false;  // getReady(): draw() stops before drawing
+  bool readied_ = false;   // the last draw() was getReady()'s
   int lastScene_ = -2;
   std::string lastSceneName_;
   std::string key_;

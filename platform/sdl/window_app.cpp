@@ -299,6 +299,12 @@ void WindowApp::present() {
   if (wantCursor != cursorShown_) SDL_ShowCursor(wantCursor ? SDL_ENABLE : SDL_DISABLE), cursorShown_ = wantCursor;
   SDL_Rect vp = viewport();
   prefetch_->poll(w, *renderer_, vp);
+  // A scene whose scripts have not started is not shown as built: the last frame stays one frame longer while the
+  // scene's art is taken up, and the next frame, its first, only draws.
+  if (!exposed_ && w.sceneAwaitsStart()) {
+    renderer_->getReady(w, vp);
+    return;
+  }
   // An unchanged frame stays on screen as it is: nothing to draw or send to the display.
   if (!exposed_ && !renderer_->changedSince(w, vp)) return;
   if (exposed_) renderer_->invalidate();

@@ -50,6 +50,23 @@ TEST_F(WorldTest, AwakeAtBuildStartNextFrameThenUpdateEveryFrame) {
             (std::vector<std::string>{"A.start", "B.start", "A.update", "B.update", "A.update", "B.update"}));
 }
 
+// A front end that drew the frame a scene came in would show its objects as built, before their scripts set them up.
+TEST_F(WorldTest, ASceneThatCameInAtAFramesEndAwaitsItsStartsUntilTheNextFrame) {
+  ASSERT_TRUE(tw->scenes().loadTable());
+  ASSERT_TRUE(tw->loadSceneNow(1));
+  EXPECT_TRUE(tw->sceneAwaitsStart());
+  tw.frames(1);
+  EXPECT_FALSE(tw->sceneAwaitsStart());
+  load(R"({"name":"A","scripts":["Probe"]})");
+  onFirstUpdate("A", [](engine::World& w) { w.scenes().load(1); });
+  tw.frames(1);
+  EXPECT_TRUE(tw->sceneAwaitsStart());
+  tw.frames(1);
+  EXPECT_FALSE(tw->sceneAwaitsStart());
+  tw.frames(1);
+  EXPECT_FALSE(tw->sceneAwaitsStart());
+}
+
 TEST_F(WorldTest, UpdatesGoInSlotOrderAndFollowObjectsThroughDeactivationRemovalAndReuse) {
   load(R"({"name":"A","scripts":["Probe"]},{"name":"B","scripts":["Probe"]},{"name":"C","scripts":["Probe"]},
           {"name":"Art"})");

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/renderer.h"
 #include "support/draw_target.h"
@@ -103,6 +104,42 @@ TEST(ArtCache, ANewScenesObjectsAreDrawnFromItsPreparedArtWhateverWasDrawnWhereT
   sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
   fresh.draw(whole, *t);
   EXPECT_TRUE(target.same(fresh));
+}
+
+// The window does not draw a scene before its scripts start; it takes up its art in that frame instead, and draws it
+// the next as a first frame, from that art even where a script changed the view.
+TEST(ArtCache, ASceneMadeReadyIsDrawnTheFrameAfterFromItsPreparedArt) {
+  constexpr int DOTS = 4, DOTS_AGAIN = 5;
+  for (bool viewChanges : {false, true}) {
+    SCOPED_TRACE(viewChanges ? "a script changes the view" : "the view stays");
+    TestWorld t, scratch;
+    ASSERT_TRUE(t->scenes().loadTable() && t->loadSceneNow(DOTS));
+    ASSERT_TRUE(scratch->scenes().loadTable() && scratch->loadSceneNow(DOTS_AGAIN));
+    Target target;
+    sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT);
+    target.draw(r, *t);
+    // The new scene's "Small" takes this one's place, drawn at another scale.
+    anyNamed(*t, "Small")->localScale = {1, 1, 1};
+    target.draw(r, *t);
+    const std::vector<Uint8> shown(target.row(0), target.row(0) + H * target.surface->pitch);
+    sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
+    scout.prepare(*scratch, VIEW);
+    r.adopt(scout, DOTS_AGAIN);
+    ASSERT_TRUE(t->loadSceneNow(DOTS_AGAIN));
+    const size_t before = r.rasterised();
+    r.getReady(*t, VIEW);
+    SDL_RenderPresent(target.sdl);
+    EXPECT_EQ(std::vector<Uint8>(target.row(0), target.row(0) + H * target.surface->pitch), shown);
+    if (viewChanges) t->viewport().mainCamera()->camera->aspect = 1.5f;
+    t.frames(1);
+    target.draw(r, *t);
+    EXPECT_EQ(r.rasterised(), before);
+    if (viewChanges) continue;
+    Target fresh;
+    sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
+    fresh.draw(whole, *t);
+    EXPECT_TRUE(target.same(fresh));
+  }
 }
 
 TEST(ArtCache, APreparedSceneHasEveryFrameASpriteMayBeSwitchedTo) {
