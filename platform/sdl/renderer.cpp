@@ -695,15 +695,15 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   // While the view's scale moves (a camera zoom), art is drawn from the textures of the scale it last held, scaled.
   // A scale held for a second frame has its art rasterised on a thread while frames still draw the old art scaled,
   // and is taken up once that is ready; the old scale's textures go then. Screenshots rasterise it at once.
+  // A scene made ready in the view it was built with, whose scripts then changed the view, is drawn from the art
+  // made ready, as the frames of a zoom are.
   const bool readied = readied_ && !readying_;
   readied_ = readying_;
-  bool moving = !exact_ && newScene == false && (sx != prevSx_ || sy != prevSy_) && settledSx_ > 0;
+  bool moving = !exact_ && (!newScene || readied) && (sx != prevSx_ || sy != prevSy_) && settledSx_ > 0;
   bool settling = false, startSettle = false;
   if (newScene || exact_) dropSettle();
   if (!moving && (sx != settledSx_ || sy != settledSy_)) {
-    // A scene made ready in the view it was built with, whose scripts then changed the view, is drawn from the art
-    // made ready until the new view's is rasterised, as after a zoom.
-    if (exact_ || (newScene && !readied) || settledSx_ <= 0 || planning_) {
+    if (exact_ || newScene || settledSx_ <= 0 || planning_) {
       settling = settledSx_ > 0 && !newScene;
       settledSx_ = sx, settledSy_ = sy;
     } else if (settle_ && settle_->done && settle_->sx == sx && settle_->sy == sy) {
