@@ -78,63 +78,48 @@ TEST_F(PreparedStart, ItsFirstFrameAndWhatItShowsLaterDrawWithoutRasterising) {
   EXPECT_EQ(r->cachedTextures(), whole.cachedTextures());
 }
 
-// A new scene's objects may take the places the old scene's left: one drawn there at another scale is still not a
-// picture changing its scale, and is drawn from the art prepared for it.
-TEST(ArtCache, ANewScenesObjectsAreDrawnFromItsPreparedArtWhateverWasDrawnWhereTheyAre) {
+// A new scene is drawn from the art prepared for it: drawn at once, or, as the window does, made ready in the frame
+// that loads it (drawing nothing) and drawn the next, even where a script changed the view between. Its objects may
+// take the places the old scene's left: one drawn there at another scale is not a picture changing scale.
+TEST(ArtCache, ANewSceneIsDrawnFromItsPreparedArtWhateverWasDrawnWhereItsObjectsAre) {
   constexpr int DOTS = 4, DOTS_AGAIN = 5;  // the same objects in two scenes
-  TestWorld t, scratch;
-  ASSERT_TRUE(t->scenes().loadTable() && t->loadSceneNow(DOTS));
-  ASSERT_TRUE(scratch->scenes().loadTable() && scratch->loadSceneNow(DOTS_AGAIN));
-  Target target;
-  sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT);
-  target.draw(r, *t);
-  engine::GameObject* small = anyNamed(*t, "Small");
-  ASSERT_NE(small, nullptr);
-  small->localScale = {1, 1, 1};
-  target.draw(r, *t);
-  const size_t before = r.rasterised();
-  sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
-  scout.prepare(*scratch, VIEW);
-  r.adopt(scout, DOTS_AGAIN);
-  ASSERT_TRUE(t->loadSceneNow(DOTS_AGAIN));
-  ASSERT_EQ(anyNamed(*t, "Small"), small);  // where the old one was
-  target.draw(r, *t);
-  EXPECT_EQ(r.rasterised(), before);
-  Target fresh;
-  sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
-  fresh.draw(whole, *t);
-  EXPECT_TRUE(target.same(fresh));
-}
-
-// The window does not draw a scene before its scripts start; it takes up its art in that frame instead, and draws it
-// the next as a first frame, from that art even where a script changed the view.
-TEST(ArtCache, ASceneMadeReadyIsDrawnTheFrameAfterFromItsPreparedArt) {
-  constexpr int DOTS = 4, DOTS_AGAIN = 5;
-  for (bool viewChanges : {false, true}) {
-    SCOPED_TRACE(viewChanges ? "a script changes the view" : "the view stays");
+  const struct {
+    const char* how;
+    bool madeReady, viewChanges;
+  } cases[] = {
+      {"drawn at once", false, false},
+      {"made ready", true, false},
+      {"made ready, then a script changes the view", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
     TestWorld t, scratch;
     ASSERT_TRUE(t->scenes().loadTable() && t->loadSceneNow(DOTS));
     ASSERT_TRUE(scratch->scenes().loadTable() && scratch->loadSceneNow(DOTS_AGAIN));
     Target target;
     sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT);
     target.draw(r, *t);
-    // The new scene's "Small" takes this one's place, drawn at another scale.
-    anyNamed(*t, "Small")->localScale = {1, 1, 1};
+    engine::GameObject* small = anyNamed(*t, "Small");
+    ASSERT_NE(small, nullptr);
+    small->localScale = {1, 1, 1};
     target.draw(r, *t);
     const std::vector<Uint8> shown(target.row(0), target.row(0) + H * target.surface->pitch);
     sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
     scout.prepare(*scratch, VIEW);
     r.adopt(scout, DOTS_AGAIN);
     ASSERT_TRUE(t->loadSceneNow(DOTS_AGAIN));
+    ASSERT_EQ(anyNamed(*t, "Small"), small);  // where the old one was
     const size_t before = r.rasterised();
-    r.getReady(*t, VIEW);
-    SDL_RenderPresent(target.sdl);
-    EXPECT_EQ(std::vector<Uint8>(target.row(0), target.row(0) + H * target.surface->pitch), shown);
-    if (viewChanges) t->viewport().mainCamera()->camera->aspect = 1.5f;
-    t.frames(1);
+    if (c.madeReady) {
+      r.getReady(*t, VIEW);
+      SDL_RenderPresent(target.sdl);
+      EXPECT_EQ(std::vector<Uint8>(target.row(0), target.row(0) + H * target.surface->pitch), shown);
+      if (c.viewChanges) t->viewport().mainCamera()->camera->aspect = 1.5f;
+      t.frames(1);
+    }
     target.draw(r, *t);
     EXPECT_EQ(r.rasterised(), before);
-    if (viewChanges) continue;
+    if (c.viewChanges) continue;  // drawn scaled from the art made ready, as a zoom's frames are
     Target fresh;
     sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
     fresh.draw(whole, *t);
