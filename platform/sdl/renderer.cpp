@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "engine/read_file.h"
 #include "platform/sdl/shown_part.h"
@@ -48,9 +49,14 @@ void Renderer::attach(SDL_Renderer* r) {
 }
 
 void Renderer::getReady(engine::World& w, const SDL_Rect& vp) {
+  const int scene = lastScene_;
+  const std::string name = lastSceneName_;
   readying_ = true;
   draw(w, vp);
   readying_ = false;
+  // The frame that draws the scene is still its first.
+  lastScene_ = scene, lastSceneName_ = name;
+  readied_ = true;
 }
 
 void Renderer::prepare(engine::World& w, const SDL_Rect& vp) {
@@ -545,6 +551,11 @@ void Renderer::copyWhole(Cached& tex, const SDL_Rect& at) {
   }
 }
 
+void Renderer::copyTurned(Cached& tex, const SDL_FRect& dst, double deg, SDL_RendererFlip flip) {
+  if (exactTurn_.draw(r_, tex.tex, tex.w, tex.h, tex.crop, dst, deg, flip)) return;
+  if (uncrop(tex)) SDL_RenderCopyExF(r_, tex.tex, nullptr, &dst, deg, nullptr, flip);
+}
+
 void Renderer::copyScaled(Cached& tex, const SDL_FRect& dst, bool inside) {
   int ow = 0, oh = 0;
   if (inside) SDL_GetRendererOutputSize(r_, &ow, &oh);
@@ -684,8 +695,6 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   ++frame_;
   // A new scene: the old one's art goes once the new one's first frame has listed what it draws (below).
   const bool newScene = w.scenes().index() != lastScene_ || w.scenes().name() != lastSceneName_;
-  const int sceneBefore = lastScene_;
-  const std::string nameBefore = readying_ ? lastSceneName_ : std::string();
   if (newScene) lastScene_ = w.scenes().index(), lastSceneName_ = w.scenes().name();
   keeping_ = !planning_ && lastScene_ == w.scenes().recurring();
   engine::Vec2 centre, half;
@@ -697,8 +706,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   // and is taken up once that is ready; the old scale's textures go then. Screenshots rasterise it at once.
   // A scene made ready in the view it was built with, whose scripts then changed the view, is drawn from the art
   // made ready, as the frames of a zoom are.
-  const bool readied = readied_ && !readying_;
-  readied_ = readying_;
+  const bool readied = std::exchange(readied_, false);
   bool moving = !exact_ && (!newScene || readied) && (sx != prevSx_ || sy != prevSy_) && settledSx_ > 0;
   bool settling = false, startSettle = false;
   if (newScene || exact_) dropSettle();
@@ -809,8 +817,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
           SDL_SetTextureAlphaMod(draw->tex, channel(p.def.color.a * fade));
           if (draw != tex)
             SDL_RenderCopyF(r_, draw->tex, nullptr, &to);
-          else if (!exactTurn_.draw(r_, tex->tex, tex->w, tex->h, tex->crop, dst, q.spin * q.age, SDL_FLIP_NONE))
-            SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, q.spin * q.age, nullptr, SDL_FLIP_NONE);
+          else
+            copyTurned(*tex, dst, q.spin * q.age, SDL_FLIP_NONE);
         }
         continue;
       }
@@ -829,8 +837,10 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         SDL_SetTextureAlphaMod(tex->tex, channel(t.color.a));
         const bool level = std::fabs(rot) < 1e-3f;
         SDL_SetTextureScaleMode(tex->tex, level ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        if (level || !exactTurn_.draw(r_, tex->tex, tex->w, tex->h, tex->crop, dst, -rot, SDL_FLIP_NONE))
+        if (level)
           SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
+        else
+          copyTurned(*tex, dst, -rot, SDL_FLIP_NONE);
         continue;
       }
       const std::string& name = it.layer == 0 ? o.sprite->frame : o.uiImage->image;
@@ -909,8 +919,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       } else {
         // Filtered, so turned art keeps smooth edges; the plain copy stays on the fast unfiltered path.
         SDL_SetTextureScaleMode(tex->tex, SDL_ScaleModeLinear);
-        if (!laid && exactTurn_.draw(r_, tex->tex, tex->w, tex->h, tex->crop, dst, -rot, flip)) continue;
-        if (uncrop(*tex)) SDL_RenderCopyExF(r_, tex->tex, nullptr, &dst, -rot, nullptr, flip);
+        copyTurned(*tex, dst, -rot, flip);
       }
     }
   };
@@ -965,11 +974,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   measuring_ = true;
   drawRange(0, n);
   measuring_ = false;
-  if (readying_) {
-    // The frame that draws the scene is still its first.
-    lastScene_ = sceneBefore, lastSceneName_ = nameBefore;
-    return;
-  }
+  if (readying_) return;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r_, &ow, &oh);
   // Screenshots draw the frame whole, so a shot never depends on the one before.

@@ -132,6 +132,9 @@ class Renderer {
   bool uncrop(Cached& tex);
   // An unscaled copy at `at`, tile by tile when the texture holds a tile.
   void copyWhole(Cached& tex, const SDL_Rect& at);
+  // `tex` turned by `deg` (and flipped) into `dst`: by ExactTurn, or by SDL from the whole picture where ExactTurn
+  // cannot lay the turn as SDL does.
+  void copyTurned(Cached& tex, const SDL_FRect& dst, double deg, SDL_RendererFlip flip);
   // The texture scaled into `dst`; with `inside`, only its part inside the output (visiblePart), which may show a
   // source pixel's neighbour: good enough for a zoom in motion, and no scratch picture.
   void copyScaled(Cached& tex, const SDL_FRect& dst, bool inside);
@@ -196,7 +199,7 @@ class Renderer {
   // A pass that only measures where each item lands, into rects_, drawing nothing.
   bool measuring_ = false;
   bool readying_ = false;  // getReady(): draw() stops before drawing
-  bool readied_ = false;   // the last draw() was getReady()'s
+  bool readied_ = false;   // getReady() came since the last draw()
   int lastScene_ = -2;
   std::string lastSceneName_;
   std::string key_;
