@@ -39,7 +39,7 @@ struct SceneWorld {
   bool open(int index) {
     scene = index;
     game::registerTypes(registry);
-    world = std::make_unique<engine::World>(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1}, registry,
+    world = std::make_unique<engine::World>(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1, nullptr}, registry,
                                             std::make_unique<engine::PersistentStore>(), nullptr);
     game::GameManager::Instance(*world).Fridge1 = true;
     if (!world->scenes().loadTable() || !world->loadSceneNow(scene)) return false;

@@ -48,7 +48,7 @@ struct Bench {
   engine::Registry registry;
   engine::World world;
   Bench()
-      : world(engine::WorldConfig{COOLFIX_TEST_CONTENT, 1280, 720, 1}, registry,
+      : world(engine::WorldConfig{COOLFIX_TEST_CONTENT, 1280, 720, 1, nullptr}, registry,
               std::make_unique<engine::PersistentStore>(), nullptr) {}
 };
 
@@ -139,7 +139,7 @@ BENCHMARK(BM_FindByName)->Arg(10)->Arg(1000)->Arg(100000);
 void BM_GameSceneFrame(benchmark::State& state) {
   engine::Registry registry;
   game::registerTypes(registry);
-  engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1}, registry,
+  engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1, nullptr}, registry,
                   std::make_unique<engine::PersistentStore>(), nullptr);
   game::GameManager::Instance(w).Fridge1 = true;
   if (!w.scenes().loadTable() || !w.loadSceneNow(int(state.range(0)))) {
@@ -161,7 +161,7 @@ BENCHMARK(BM_GameSceneFrame)->Arg(3)->Arg(4)->Arg(7)->Arg(8)->Arg(11)->Arg(12)->
 void sceneWhileDragging(benchmark::State& state, int scene, std::vector<std::string> commands, const char* held) {
   engine::Registry registry;
   game::registerTypes(registry);
-  engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1}, registry,
+  engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1, nullptr}, registry,
                   std::make_unique<engine::PersistentStore>(), nullptr);
   game::GameManager::Instance(w).Fridge1 = true;
   if (!w.scenes().loadTable() || !w.loadSceneNow(scene)) return state.SkipWithError("scene not available");
@@ -255,7 +255,7 @@ void BM_MenuFrameWithAnalytics(benchmark::State& state) {
     HangingCollector collector;
     engine::Registry registry;
     game::registerTypes(registry);
-    engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1}, registry,
+    engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1, nullptr}, registry,
                     std::make_unique<engine::PersistentStore>(dir / "coolfix.db"), nullptr);
     auto session = game::startSession(w, dir, {uploading ? collector.url : std::string()});
     if (!w.scenes().loadTable() || !w.loadSceneNow(14)) return state.SkipWithError("scene not available");
@@ -292,7 +292,7 @@ BENCHMARK(BM_MenuFrameWithAnalytics)
 void loadingScreen(benchmark::State& state, bool withAds) {
   engine::Registry registry;
   game::registerTypes(registry);
-  engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1}, registry,
+  engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1, nullptr}, registry,
                   std::make_unique<engine::PersistentStore>(), nullptr);
   std::unique_ptr<game::SimulatedAds> ads;
   if (withAds) {

@@ -1,7 +1,5 @@
 #include "engine/scene_loader.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "engine/json_file.h"
@@ -11,13 +9,10 @@ namespace engine {
 // Build indices are small; a larger one is a typo, not a scene.
 constexpr long long MAX_INDEX = 9999;
 
-std::optional<SceneLoader::FileStamp> SceneLoader::stampOf(const std::string& file) {
-  struct stat st;
-  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-  return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                   static_cast<uint64_t>(st.st_size),
-                   int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
-}
+SceneLoader::SceneLoader(std::string contentDir, Log& log, std::shared_ptr<SceneFiles> files)
+    : contentDir_(std::move(contentDir)),
+      log_(log),
+      files_(files ? std::move(files) : std::make_shared<SceneFiles>()) {}
 
 bool SceneLoader::loadTable() {
   std::string file = contentDir_ + "/scenes/scenes.json";
@@ -95,20 +90,12 @@ std::optional<LoadedScene> SceneLoader::takeRequest() {
                       (entry->file.empty() ? std::string() : " " + file));
     return std::nullopt;
   }
-  // Stamped before reading: a file changed meanwhile is read again next time.
-  const auto stamp = stampOf(file);
-  if (auto it = parsed_.find(file); it != parsed_.end() && stamp && it->second.stamp == *stamp)
-    return LoadedScene{index, entry->name, std::move(file), it->second.def};
-  std::string err;
-  auto def = readSceneFile(file, err);
-  if (!def) {
-    parsed_.erase(file);
-    log_.contentError(err);
+  SceneFiles::Read read = files_->read(file);
+  if (!read.def) {
+    log_.contentError(read.error);
     return std::nullopt;
   }
-  auto shared = std::make_shared<const SceneDef>(std::move(*def));
-  if (stamp) parsed_[file] = {*stamp, shared};
-  return LoadedScene{index, entry->name, std::move(file), std::move(shared)};
+  return LoadedScene{index, entry->name, std::move(file), std::move(read.def)};
 }
 
 }  // namespace engine

@@ -1,17 +1,16 @@
 // The scene table and scene changes: a load asked for during a frame happens at its end.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/log.h"
 #include "engine/scene_def.h"
+#include "engine/scene_files.h"
 
 namespace engine {
 
@@ -31,7 +30,8 @@ struct LoadedScene {
 
 class SceneLoader {
  public:
-  SceneLoader(std::string contentDir, Log& log) : contentDir_(std::move(contentDir)), log_(log) {}
+  // `files` may be shared with other worlds of the process; without one the loader keeps its own.
+  SceneLoader(std::string contentDir, Log& log, std::shared_ptr<SceneFiles> files = nullptr);
 
   bool loadTable();  // content/scenes/scenes.json
   const std::vector<SceneEntry>& table() const { return scenes_; }
@@ -55,6 +55,7 @@ class SceneLoader {
   void setCurrent(int index, std::string name);
   void setSceneHook(std::function<void(int index, std::string_view name)> f) { hook_ = std::move(f); }
   const std::string& contentDir() const { return contentDir_; }
+  const std::shared_ptr<SceneFiles>& files() const { return files_; }
 
  private:
   std::string contentDir_;
@@ -67,18 +68,7 @@ class SceneLoader {
   bool pending_ = false;
   int expected_ = -1;
   int recurring_ = -1;
-  // What each scene file held when last read (the loading screen comes back between every two scenes).
-  struct FileStamp {
-    uint64_t device = 0, inode = 0, size = 0;
-    int64_t modifiedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-  };
-  struct Parsed {
-    FileStamp stamp;
-    std::shared_ptr<const SceneDef> def;
-  };
-  static std::optional<FileStamp> stampOf(const std::string& file);
-  std::unordered_map<std::string, Parsed> parsed_;
+  std::shared_ptr<SceneFiles> files_;
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ World::World(WorldConfig config, const Registry& registry, std::unique_ptr<Persi
       random_(config.seed),
       device_(std::move(store), trace_),
       hierarchy_(objects_),
-      scenes_(config.contentDir, log_),
+      scenes_(config.contentDir, log_, std::move(config.sceneFiles)),
       scheduler_(objects_, clock_, log_),
       viewport_(objects_, hierarchy_, config.screenW, config.screenH),
       media_(objects_, hierarchy_, clock_, trace_, log_, random_) {

@@ -34,6 +34,7 @@ struct WorldConfig {
   std::string contentDir = "content";
   float screenW = 1280, screenH = 720;
   uint32_t seed = 1;
+  std::shared_ptr<SceneFiles> sceneFiles;  // shared with the process's other worlds; null: a cache of its own
 };
 
 // Changes made inside callbacks (steps, update, pointer, contacts, tween completions, posted work):

@@ -11,7 +11,8 @@ namespace platform {
 namespace fs = std::filesystem;
 
 std::unique_ptr<Run> startRun(const Options& o, const std::string& dataDir, engine::TraceSink* trace,
-                              engine::AudioDevice* audio, float screenW, float screenH) {
+                              engine::AudioDevice* audio, float screenW, float screenH,
+                              std::shared_ptr<engine::SceneFiles> sceneFiles) {
   auto run = std::make_unique<Run>();
   game::registerTypes(run->registry);
   std::error_code ec;
@@ -21,6 +22,7 @@ std::unique_ptr<Run> startRun(const Options& o, const std::string& dataDir, engi
   cfg.seed = o.seed;
   cfg.screenW = screenW;
   cfg.screenH = screenH;
+  cfg.sceneFiles = std::move(sceneFiles);
   // A store moved aside at start-up reports it once the world's log exists.
   auto early = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
   Run* r = run.get();  // outlives the store, which the world owns

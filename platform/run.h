@@ -26,6 +26,7 @@ struct Run {
 
 // Nullptr (after an error line on stderr) when the content cannot be loaded.
 std::unique_ptr<Run> startRun(const Options& o, const std::string& dataDir, engine::TraceSink* trace,
-                              engine::AudioDevice* audio, float screenW = 1280, float screenH = 720);
+                              engine::AudioDevice* audio, float screenW = 1280, float screenH = 720,
+                              std::shared_ptr<engine::SceneFiles> sceneFiles = nullptr);
 
 }  // namespace platform

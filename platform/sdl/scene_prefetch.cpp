@@ -10,17 +10,17 @@
 namespace sdlfront {
 
 ScratchWorld::ScratchWorld(const std::string& contentDir, uint32_t seed,
-                           std::unique_ptr<engine::PersistentStore> save) {
+                           std::unique_ptr<engine::PersistentStore> save, std::shared_ptr<engine::SceneFiles> files) {
   game::registerTypes(registry);
   engine::WorldConfig config;
-  config.contentDir = contentDir, config.seed = seed;
+  config.contentDir = contentDir, config.seed = seed, config.sceneFiles = std::move(files);
   world = std::make_unique<engine::World>(config, registry, std::move(save), nullptr);
   world->log().setHook([](std::string_view, std::string_view) {});
 }
 
 bool prepareScene(const std::string& contentDir, uint32_t seed, std::unique_ptr<engine::PersistentStore> save,
-                  int index, Renderer& into, const SDL_Rect& vp) {
-  ScratchWorld scratch(contentDir, seed, std::move(save));
+                  std::shared_ptr<engine::SceneFiles> files, int index, Renderer& into, const SDL_Rect& vp) {
+  ScratchWorld scratch(contentDir, seed, std::move(save), std::move(files));
   if (!scratch.world->scenes().loadTable() || !scratch.world->loadSceneNow(index)) return false;
   into.prepare(*scratch.world, vp);
   return true;
@@ -82,9 +82,10 @@ void ScenePrefetch::poll(engine::World& w, Renderer& renderer, const SDL_Rect& v
   else
     started_ = want;
   auto save = w.device().prefs().memoryCopy();
-  start(want, renderer.opaqueFormat(), [this, want, vp, save = std::move(save)](Renderer& scout) mutable {
-    prepareScene(contentDir_, seed_, std::move(save), want, scout, vp);
-  });
+  start(want, renderer.opaqueFormat(),
+        [this, want, vp, save = std::move(save), files = w.scenes().files()](Renderer& scout) mutable {
+          prepareScene(contentDir_, seed_, std::move(save), std::move(files), want, scout, vp);
+        });
 }
 
 }  // namespace sdlfront

@@ -19,7 +19,9 @@ namespace sdlfront {
 
 // A world of its own to prepare art in: the game's types, no services, and a log that says nothing.
 struct ScratchWorld {
-  ScratchWorld(const std::string& contentDir, uint32_t seed, std::unique_ptr<engine::PersistentStore> save);
+  // `files`: the game's parsed scene files, so neither parses what the other has.
+  ScratchWorld(const std::string& contentDir, uint32_t seed, std::unique_ptr<engine::PersistentStore> save,
+               std::shared_ptr<engine::SceneFiles> files = nullptr);
   engine::Registry registry;
   std::unique_ptr<engine::World> world;
 };
@@ -28,7 +30,7 @@ struct ScratchWorld {
 // art of its first frame into `into`, which keeps it for the frame that draws the scene. False when the scene
 // cannot be built.
 bool prepareScene(const std::string& contentDir, uint32_t seed, std::unique_ptr<engine::PersistentStore> save,
-                  int index, Renderer& into, const SDL_Rect& viewport);
+                  std::shared_ptr<engine::SceneFiles> files, int index, Renderer& into, const SDL_Rect& viewport);
 
 class ScenePrefetch {
  public:

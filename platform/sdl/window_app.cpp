@@ -148,11 +148,13 @@ bool WindowApp::open() {
   // The game starts while SDL opens the window, and the first scene's art is rasterised meanwhile from a scratch
   // world of that scene (no store, no services): none of the three waits for another. Nothing of SDL's video is
   // touched off this thread.
-  std::thread starting([this] {
-    run_ = platform::startRun(o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H);
+  auto sceneFiles = std::make_shared<engine::SceneFiles>();
+  std::thread starting([this, sceneFiles] {
+    run_ = platform::startRun(o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H, sceneFiles);
   });
-  std::thread drawing([this, w, h] {
-    prepareScene(o_.contentDir, o_.seed, std::make_unique<engine::PersistentStore>(), 0, *renderer_, letterbox(w, h));
+  std::thread drawing([this, w, h, sceneFiles] {
+    prepareScene(o_.contentDir, o_.seed, std::make_unique<engine::PersistentStore>(), sceneFiles, 0, *renderer_,
+                 letterbox(w, h));
   });
   const bool shown = openWindow(w, h);
   starting.join();
