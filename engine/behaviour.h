@@ -86,12 +86,14 @@ class Behaviour {
  private:
   friend class World;
   friend class SceneBuilder;
+  friend class Registry;
   World* world_ = nullptr;
   ObjectId owner_;
   uint64_t serial_ = 0;
   bool removed_ = false;
   bool enabled_ = true;
   bool started_ = false;
+  bool updates_ = true;  // false for a type that keeps the empty update(): the frame's update pass skips it
 };
 
 template <typename T>

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/behaviour.h"
@@ -19,7 +20,12 @@ class Registry {
   void add(std::string_view type, Factory f) { types_[std::string(type)] = std::move(f); }
   template <typename T>
   void add() {
-    add(T::TYPE, [] { return std::make_unique<T>(); });
+    add(T::TYPE, []() -> std::unique_ptr<Behaviour> {
+      auto b = std::make_unique<T>();
+      // &T::update names Behaviour's own unless T or a base between declares one.
+      b->updates_ = !std::is_same_v<decltype(&T::update), void (Behaviour::*)()>;
+      return b;
+    });
   }
   std::unique_ptr<Behaviour> make(std::string_view type) const {
     auto it = types_.find(std::string(type));

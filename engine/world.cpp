@@ -75,8 +75,10 @@ void World::runStarts() {
       continue;
     }
     b->started_ = true;
-    updateSlots_.push_back(b->owner_.index);
-    updateSlotsAdded_ = true;
+    if (b->updates_) {
+      updateSlots_.push_back(b->owner_.index);
+      updateSlotsAdded_ = true;
+    }
     b->start();
   }
   startsNow_.clear();
@@ -137,7 +139,7 @@ void World::runUpdates() {
     if (!objects_.activeInHierarchy(*o)) continue;
     for (size_t j = 0; j < o->behaviours.size(); ++j) {
       Behaviour* b = o->behaviours[j].get();
-      if (!b->removed_ && b->enabled_ && b->started_ && objects_.activeInHierarchy(*o)) b->update();
+      if (b->updates_ && !b->removed_ && b->enabled_ && b->started_ && objects_.activeInHierarchy(*o)) b->update();
     }
   }
   updateSlots_.resize(kept);

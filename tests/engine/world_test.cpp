@@ -97,6 +97,28 @@ TEST_F(WorldTest, UpdatesGoInSlotOrderAndFollowObjectsThroughDeactivationRemoval
   EXPECT_EQ(frameOf([] {}), (Log{"D.update", "B.update", "C.update", "Art.update"}));
 }
 
+// The update pass leaves out types that keep Behaviour's empty update(); one inherited from a base between counts.
+class InheritsUpdate : public testing_support::Probe {
+ public:
+  BEHAVIOUR_TYPE(InheritsUpdate)
+};
+class NoUpdate : public engine::Behaviour {
+ public:
+  BEHAVIOUR_TYPE(NoUpdate)
+  void start() override { probeLog().push_back(object().name + ".start"); }
+};
+
+TEST_F(WorldTest, ATypeIsUpdatedWhenItOrABaseBetweenDeclaresAnUpdate) {
+  tw.registry.add<InheritsUpdate>();
+  tw.registry.add<NoUpdate>();
+  load(R"({"name":"A","scripts":["NoUpdate","InheritsUpdate"]},{"name":"B","scripts":["NoUpdate"]},
+          {"name":"C","scripts":["NoUpdate","Probe"]})");
+  probeLog().clear();
+  tw.frames(2);
+  EXPECT_EQ(logged(""), (std::vector<std::string>{"A.start", "A.start", "B.start", "C.start", "C.start", "A.update",
+                                                  "C.update", "A.update", "C.update"}));
+}
+
 TEST_F(WorldTest, RemovalTakesEffectAtEndOfFrameWithNoLaterCallback) {
   load(R"({"name":"A","scripts":["Probe"]})");
   tw.frames(1);
