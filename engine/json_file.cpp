@@ -32,16 +32,21 @@ int nestingDepth(const std::string& text, int stopAt) {
 
 }  // namespace
 
-std::optional<nlohmann::json> parseJsonText(const std::string& text, const std::string& name,
-                                            std::string& error, JsonLimits limits) {
+bool withinJsonLimits(const std::string& text, const std::string& name, std::string& error, JsonLimits limits) {
   if (text.size() > limits.maxBytes) {
     error = name + ": is larger than " + std::to_string(limits.maxBytes) + " bytes";
-    return std::nullopt;
+    return false;
   }
   if (nestingDepth(text, limits.maxDepth) > limits.maxDepth) {
     error = name + ": nests arrays and objects deeper than " + std::to_string(limits.maxDepth) + " levels";
-    return std::nullopt;
+    return false;
   }
+  return true;
+}
+
+std::optional<nlohmann::json> parseJsonText(const std::string& text, const std::string& name,
+                                            std::string& error, JsonLimits limits) {
+  if (!withinJsonLimits(text, name, error, limits)) return std::nullopt;
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     error = name + ": is not valid JSON";

@@ -12,6 +12,8 @@ struct JsonLimits {
   int maxDepth = 64;
 };
 
+// Whether text is within the limits (else "<name>: <why>" in `error`), before any parser recurses into it.
+bool withinJsonLimits(const std::string& text, const std::string& name, std::string& error, JsonLimits limits = {});
 // The parsed document, or nullopt with "<path>: <why>" in `error`.
 std::optional<nlohmann::json> readJsonFile(const std::string& path, std::string& error,
                                            JsonLimits limits = {});

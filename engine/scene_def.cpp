@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "engine/json_file.h"
+#include "engine/json_node.h"
+#include "engine/read_file.h"
 
 namespace engine {
 namespace {
 
-using nlohmann::json;
+using json = JsonNode;
 
 // Far beyond any real scene; they keep a broken or hostile file from taking the game down.
 constexpr size_t MAX_OBJECTS = 20000;
@@ -28,9 +30,9 @@ struct Parser {
 
   bool num(const json& o, const char* key, const std::string& path, float& out) {
     auto it = o.find(key);
-    if (it == o.end()) return true;
-    if (!it->is_number() || !std::isfinite(it->get<float>())) return fail(path + "/" + key, "a number");
-    out = it->get<float>();
+    if (!it) return true;
+    if (!it->isNumber() || !std::isfinite(it->asFloat())) return fail(path + "/" + key, "a number");
+    out = it->asFloat();
     return true;
   }
   bool num(const json& o, const char* key, const std::string& path, float& out, float lo, float hi) {
@@ -42,41 +44,42 @@ struct Parser {
   bool integer(const json& o, const char* key, const std::string& path, int& out, long long lo = INT_MIN,
                long long hi = INT_MAX) {
     auto it = o.find(key);
-    if (it == o.end()) return true;
-    bool fits = it->is_number_unsigned()
-                    ? it->get<unsigned long long>() <= static_cast<unsigned long long>(hi)
-                    : it->is_number_integer() && it->get<long long>() <= hi;
-    if (!it->is_number_integer() || !fits || it->get<long long>() < lo)
+    if (!it) return true;
+    bool fits = it->isUnsigned() ? it->asUnsigned() <= static_cast<unsigned long long>(hi)
+                                 : it->isInteger() && it->asInt() <= hi;
+    if (!it->isInteger() || !fits || it->asInt() < lo)
       return fail(path + "/" + key,
                   "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
-    out = static_cast<int>(it->get<long long>());
+    out = static_cast<int>(it->asInt());
     return true;
   }
   bool boolean(const json& o, const char* key, const std::string& path, bool& out) {
     auto it = o.find(key);
-    if (it == o.end()) return true;
-    if (!it->is_boolean()) return fail(path + "/" + key, "true or false");
-    out = it->get<bool>();
+    if (!it) return true;
+    if (!it->isBool()) return fail(path + "/" + key, "true or false");
+    out = it->asBool();
     return true;
   }
   bool str(const json& o, const char* key, const std::string& path, std::string& out) {
     auto it = o.find(key);
-    if (it == o.end()) return true;
-    if (!it->is_string()) return fail(path + "/" + key, "a string");
-    out = it->get<std::string>();
+    if (!it) return true;
+    if (!it->isString()) return fail(path + "/" + key, "a string");
+    out = it->asString();
     return true;
   }
   bool vec(const json& o, const char* key, const std::string& path, float* out, size_t minN, size_t maxN) {
     auto it = o.find(key);
-    if (it == o.end()) return true;
-    std::string p = path + "/" + key;
-    std::string want = "an array of " + std::to_string(minN) +
-                       (minN == maxN ? "" : " to " + std::to_string(maxN)) + " numbers";
-    if (!it->is_array() || it->size() < minN || it->size() > maxN) return fail(p, want);
-    for (size_t i = 0; i < it->size(); ++i) {
-      if (!(*it)[i].is_number() || !std::isfinite((*it)[i].get<float>()))
-        return fail(p + "/" + std::to_string(i), "a number");
-      out[i] = (*it)[i].get<float>();
+    if (!it) return true;
+    const auto items = it->elements();
+    if (!it->isArray() || items.size() < minN || items.size() > maxN) {
+      std::string want = "an array of " + std::to_string(minN) +
+                         (minN == maxN ? "" : " to " + std::to_string(maxN)) + " numbers";
+      return fail(path + "/" + key, want);
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!items[i].isNumber() || !std::isfinite(items[i].asFloat()))
+        return fail(path + "/" + key + "/" + std::to_string(i), "a number");
+      out[i] = items[i].asFloat();
     }
     return true;
   }
@@ -94,9 +97,9 @@ struct Parser {
   }
   bool color(const json& o, const char* key, const std::string& path, Color& c) {
     auto it = o.find(key);
-    if (it == o.end()) return true;
-    if (it->is_string()) {
-      const std::string s = it->get<std::string>();
+    if (!it) return true;
+    if (it->isString()) {
+      const std::string s = it->asString();
       unsigned v = 0;
       if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
           s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
@@ -111,23 +114,22 @@ struct Parser {
     c = {a[0], a[1], a[2], a[3]};
     return true;
   }
-  bool object(const json& o, const char* key, const std::string& path, const json*& out) {
-    auto it = o.find(key);
-    out = nullptr;
-    if (it == o.end()) return true;
-    if (!it->is_object()) return fail(path + "/" + key, "an object");
-    out = &*it;
+  bool object(const json& o, const char* key, const std::string& path, std::optional<json>& out) {
+    out = o.find(key);
+    if (!out) return true;
+    if (!out->isObject()) return fail(path + "/" + key, "an object");
     return true;
   }
 
   bool sprite(const json& j, const std::string& p, Sprite& s) {
     std::string image;
     if (!str(j, "image", p, image)) return false;
-    if (auto it = j.find("frames"); it != j.end()) {
-      if (!it->is_array()) return fail(p + "/frames", "an array of image names");
-      for (size_t i = 0; i < it->size(); ++i) {
-        if (!(*it)[i].is_string()) return fail(p + "/frames/" + std::to_string(i), "an image name");
-        s.frames.push_back((*it)[i].get<std::string>());
+    if (auto it = j.find("frames")) {
+      if (!it->isArray()) return fail(p + "/frames", "an array of image names");
+      const auto items = it->elements();
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].isString()) return fail(p + "/frames/" + std::to_string(i), "an image name");
+        s.frames.push_back(items[i].asString());
       }
     }
     if (!image.empty()) {
@@ -169,20 +171,23 @@ struct Parser {
   }
 
   bool scripts(const json& j, const std::string& p, std::vector<ScriptDef>& out) {
-    if (!j.is_array()) return fail(p, "an array of scripts");
-    for (size_t i = 0; i < j.size(); ++i) {
+    if (!j.isArray()) return fail(p, "an array of scripts");
+    const auto items = j.elements();
+    for (size_t i = 0; i < items.size(); ++i) {
       std::string sp = p + "/" + std::to_string(i);
       ScriptDef s;
       s.path = sp;
-      if (j[i].is_string()) {
-        s.type = j[i].get<std::string>();
-      } else if (j[i].is_object()) {
-        if (!j[i].contains("type") || !j[i]["type"].is_string()) return fail(sp + "/type", "a script type name");
-        s.type = j[i]["type"].get<std::string>();
-        if (!boolean(j[i], "enabled", sp, s.enabled)) return false;
-        if (auto f = j[i].find("fields"); f != j[i].end()) {
-          if (!f->is_object()) return fail(sp + "/fields", "an object");
-          s.fields = *f;
+      const json& e = items[i];
+      if (e.isString()) {
+        s.type = e.asString();
+      } else if (e.isObject()) {
+        auto type = e.find("type");
+        if (!type || !type->isString()) return fail(sp + "/type", "a script type name");
+        s.type = type->asString();
+        if (!boolean(e, "enabled", sp, s.enabled)) return false;
+        if (auto f = e.find("fields")) {
+          if (!f->isObject()) return fail(sp + "/fields", "an object");
+          s.fields = f->toJson();
         }
       } else {
         return fail(sp, "a script type name or {\"type\": ..., \"fields\": {...}}");
@@ -194,7 +199,7 @@ struct Parser {
 
   bool obj(const json& j, const std::string& p, const std::string& parent, std::vector<ObjectDef>& out,
            int depth = 0) {
-    if (!j.is_object()) return fail(p, "an object definition");
+    if (!j.isObject()) return fail(p, "an object definition");
     if (out.size() >= MAX_OBJECTS)
       return fail(p, "at most " + std::to_string(MAX_OBJECTS) + " objects in a scene");
     if (depth > MAX_CHILD_DEPTH)
@@ -202,16 +207,17 @@ struct Parser {
     ObjectDef d;
     d.path = p;
     d.parent = parent;
-    if (!j.contains("name") || !j["name"].is_string()) return fail(p + "/name", "the object's name");
-    d.name = j["name"].get<std::string>();
+    auto name = j.find("name");
+    if (!name || !name->isString()) return fail(p + "/name", "the object's name");
+    d.name = name->asString();
     d.id = d.name;
-    const json* part = nullptr;
+    std::optional<json> part;
     if (!str(j, "id", p, d.id) || !str(j, "tag", p, d.tag) || !str(j, "parent", p, d.parent) ||
         !vec3(j, "pos", p, d.pos) || !num(j, "rot", p, d.rot) || !boolean(j, "active", p, d.active) ||
         !boolean(j, "persistent", p, d.persistent))
       return false;
-    if (auto it = j.find("scale"); it != j.end() && it->is_number() && std::isfinite(it->get<float>())) {
-      float s = it->get<float>();
+    if (auto it = j.find("scale"); it && it->isNumber() && std::isfinite(it->asFloat())) {
+      float s = it->asFloat();
       d.scale = {s, s, 1};
     } else if (!vec3(j, "scale", p, d.scale)) {
       return false;
@@ -284,13 +290,14 @@ struct Parser {
           !num(*part, "zoom", cp, c.zoom))
         return false;
     }
-    if (auto it = j.find("scripts"); it != j.end() && !scripts(*it, p + "/scripts", d.scripts)) return false;
+    if (auto it = j.find("scripts"); it && !scripts(*it, p + "/scripts", d.scripts)) return false;
     std::string id = d.id;
     out.push_back(std::move(d));
-    if (auto it = j.find("children"); it != j.end()) {
-      if (!it->is_array()) return fail(p + "/children", "an array of objects");
-      for (size_t i = 0; i < it->size(); ++i)
-        if (!obj((*it)[i], p + "/children/" + std::to_string(i), id, out, depth + 1)) return false;
+    if (auto it = j.find("children")) {
+      if (!it->isArray()) return fail(p + "/children", "an array of objects");
+      const auto items = it->elements();
+      for (size_t i = 0; i < items.size(); ++i)
+        if (!obj(items[i], p + "/children/" + std::to_string(i), id, out, depth + 1)) return false;
     }
     return true;
   }
@@ -298,31 +305,35 @@ struct Parser {
 
 }  // namespace
 
-std::optional<SceneDef> parseScene(const nlohmann::json& doc, const std::string& file, std::string& error) {
+std::optional<SceneDef> parseSceneText(const std::string& text, const std::string& name, std::string& error) {
+  JsonDocument doc;
+  if (!withinJsonLimits(text, name, error) || !doc.parse(text, name, error)) return std::nullopt;
+  const JsonNode root = doc.root();
   Parser p;
   SceneDef def;
-  if (!doc.is_object()) {
+  if (!root.isObject()) {
     p.fail("", "a scene object {\"name\": ..., \"objects\": [...]}");
-  } else if (p.str(doc, "name", "", def.name)) {
-    auto it = doc.find("objects");
-    if (it == doc.end() || !it->is_array()) {
+  } else if (p.str(root, "name", "", def.name)) {
+    auto objects = root.find("objects");
+    if (!objects || !objects->isArray()) {
       p.fail("/objects", "an array of objects");
     } else {
-      for (size_t i = 0; i < it->size(); ++i)
-        if (!p.obj((*it)[i], "/objects/" + std::to_string(i), "", def.objects)) break;
+      const auto items = objects->elements();
+      for (size_t i = 0; i < items.size(); ++i)
+        if (!p.obj(items[i], "/objects/" + std::to_string(i), "", def.objects)) break;
     }
   }
   if (!p.error.empty()) {
-    error = file + ": " + p.error;
+    error = name + ": " + p.error;
     return std::nullopt;
   }
   return def;
 }
 
 std::optional<SceneDef> readSceneFile(const std::string& file, std::string& error) {
-  auto doc = readJsonFile(file, error);
-  if (!doc) return std::nullopt;
-  return parseScene(*doc, file, error);
+  auto text = readFile(file, JsonLimits{}.maxBytes, error);
+  if (!text) return std::nullopt;
+  return parseSceneText(*text, file, error);
 }
 
 }  // namespace engine

@@ -48,8 +48,9 @@ struct SceneDef {
   std::vector<ObjectDef> objects;
 };
 
-// Parses a scene document; on failure returns nullopt and sets error to "<file>: <json path>: expected ...".
-std::optional<SceneDef> parseScene(const nlohmann::json& doc, const std::string& file, std::string& error);
+// Parses a scene document; on failure returns nullopt and sets error to "<name>: <json path>: expected ..." (or
+// "<name>: is not valid JSON", or a limit it is past).
+std::optional<SceneDef> parseSceneText(const std::string& text, const std::string& name, std::string& error);
 std::optional<SceneDef> readSceneFile(const std::string& file, std::string& error);
 
 }  // namespace engine

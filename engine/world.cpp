@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/json_file.h"
 #include "engine/scene_builder.h"
 
 namespace engine {
@@ -204,9 +203,7 @@ bool World::loadSceneNow(int index) {
 }
 
 bool World::loadSceneJson(const std::string& text, std::string& err) {
-  auto doc = parseJsonText(text, "<inline>", err);
-  if (!doc) return false;
-  auto def = parseScene(*doc, "<inline>", err);
+  auto def = parseSceneText(text, "<inline>", err);
   if (!def) return false;
   replaceScene(scenes_.index(), def->name, *def, "<inline>");
   return true;

@@ -9,7 +9,6 @@
 #include <random>
 #include <string>
 
-#include "engine/json_file.h"
 #include "engine/persistent_store.h"
 #include "engine/scene_def.h"
 #include "engine/world.h"
@@ -89,8 +88,7 @@ void runOne(const uint8_t* data, size_t size) {
   noteDepth(data, size);
   std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
-  auto doc = engine::parseJsonText(text, "<fuzz>", error);
-  if (!doc || !engine::parseScene(*doc, "<fuzz>", error)) return;
+  if (!engine::parseSceneText(text, "<fuzz>", error)) return;
   engine::WorldConfig cfg;
   cfg.contentDir = COOLFIX_CONTENT;
   engine::World w(cfg, registry, std::make_unique<engine::PersistentStore>(), &sink);

@@ -11,7 +11,7 @@
 namespace {
 
 std::optional<engine::SceneDef> parse(const std::string& text, std::string& err) {
-  return engine::parseScene(nlohmann::json::parse(text), "scenes/x.json", err);
+  return engine::parseSceneText(text, "scenes/x.json", err);
 }
 
 TEST(SceneDefTest, AbsentFieldsTakeTheirDefaults) {
@@ -46,6 +46,30 @@ TEST(SceneDefTest, BadFilesNameTheJsonPathAndWhatWasExpected) {
     EXPECT_NE(err.find("scenes/x.json"), std::string::npos) << err;
     EXPECT_NE(err.find(k.path), std::string::npos) << err << " should name " << k.path;
     EXPECT_NE(err.find("expected"), std::string::npos) << err;
+  }
+}
+
+// Script fields reach the scripts as the game's other JSON reads them, whatever reads the scene's text.
+TEST(SceneDefTest, SceneTextReadsAsTheGamesOtherJsonDoes) {
+  std::string err;
+  auto def = parse("\xEF\xBB\xBF" R"({"name":"S","objects":[{"name":"A","name":"B","pos":[1,2],"pos":[3,4],
+      "scripts":[{"type":"X","fields":{"n":1,"n":7,"neg":-3,"big":18446744073709551615,"f":1.5,"s":"\u00e9",
+                                       "list":[0,{"k":null}]}}]}]})", err);
+  ASSERT_TRUE(def) << err;
+  const engine::ObjectDef& o = def->objects.at(0);
+  EXPECT_EQ(o.name, "B") << "of a key given twice the last counts";
+  EXPECT_FLOAT_EQ(o.pos.x, 3);
+  const nlohmann::json& f = o.scripts.at(0).fields;
+  EXPECT_EQ(f, nlohmann::json::parse(R"({"n":7,"neg":-3,"big":18446744073709551615,"f":1.5,"s":"\u00e9",
+                                         "list":[0,{"k":null}]})"));
+  EXPECT_TRUE(f["n"].is_number_unsigned());
+  EXPECT_TRUE(f["neg"].is_number_integer() && !f["neg"].is_number_unsigned());
+  EXPECT_TRUE(f["big"].is_number_unsigned());
+  EXPECT_TRUE(f["f"].is_number_float());
+
+  for (const char* bad : {R"({"name":"S","objects":[]} trailing)", "", R"({"name":"S\x01","objects":[]})"}) {
+    EXPECT_FALSE(parse(bad, err).has_value()) << bad;
+    EXPECT_NE(err.find("scenes/x.json: is not valid JSON"), std::string::npos) << err;
   }
 }
 
