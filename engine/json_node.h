@@ -49,7 +49,7 @@ class JsonNode {
   simdjson::dom::element e_;
 };
 
-// A document parsed within `limits`-style checks done by the caller; the root lives as long as the document.
+// A parsed document (its size and depth checked by the caller); every node read from it lives as long as it does.
 class JsonDocument {
  public:
   // False (with "<name>: is not valid JSON" in `error`) when the text does not parse.

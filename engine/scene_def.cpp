@@ -10,8 +10,6 @@
 namespace engine {
 namespace {
 
-using json = JsonNode;
-
 // Far beyond any real scene; they keep a broken or hostile file from taking the game down.
 constexpr size_t MAX_OBJECTS = 20000;
 constexpr int MAX_CHILD_DEPTH = 24;
@@ -28,20 +26,20 @@ struct Parser {
     return false;
   }
 
-  bool num(const json& o, const char* key, const std::string& path, float& out) {
+  bool num(const JsonNode& o, const char* key, const std::string& path, float& out) {
     auto it = o.find(key);
     if (!it) return true;
     if (!it->isNumber() || !std::isfinite(it->asFloat())) return fail(path + "/" + key, "a number");
     out = it->asFloat();
     return true;
   }
-  bool num(const json& o, const char* key, const std::string& path, float& out, float lo, float hi) {
+  bool num(const JsonNode& o, const char* key, const std::string& path, float& out, float lo, float hi) {
     if (!num(o, key, path, out)) return false;
     if (out < lo || out > hi)
       return fail(path + "/" + key, "a number from " + std::to_string(lo) + " to " + std::to_string(hi));
     return true;
   }
-  bool integer(const json& o, const char* key, const std::string& path, int& out, long long lo = INT_MIN,
+  bool integer(const JsonNode& o, const char* key, const std::string& path, int& out, long long lo = INT_MIN,
                long long hi = INT_MAX) {
     auto it = o.find(key);
     if (!it) return true;
@@ -53,21 +51,21 @@ struct Parser {
     out = static_cast<int>(it->asInt());
     return true;
   }
-  bool boolean(const json& o, const char* key, const std::string& path, bool& out) {
+  bool boolean(const JsonNode& o, const char* key, const std::string& path, bool& out) {
     auto it = o.find(key);
     if (!it) return true;
     if (!it->isBool()) return fail(path + "/" + key, "true or false");
     out = it->asBool();
     return true;
   }
-  bool str(const json& o, const char* key, const std::string& path, std::string& out) {
+  bool str(const JsonNode& o, const char* key, const std::string& path, std::string& out) {
     auto it = o.find(key);
     if (!it) return true;
     if (!it->isString()) return fail(path + "/" + key, "a string");
     out = it->asString();
     return true;
   }
-  bool vec(const json& o, const char* key, const std::string& path, float* out, size_t minN, size_t maxN) {
+  bool vec(const JsonNode& o, const char* key, const std::string& path, float* out, size_t minN, size_t maxN) {
     auto it = o.find(key);
     if (!it) return true;
     const auto items = it->elements();
@@ -83,19 +81,19 @@ struct Parser {
     }
     return true;
   }
-  bool vec3(const json& o, const char* key, const std::string& path, Vec3& v) {
+  bool vec3(const JsonNode& o, const char* key, const std::string& path, Vec3& v) {
     float a[3] = {v.x, v.y, v.z};
     if (!vec(o, key, path, a, 2, 3)) return false;
     v = {a[0], a[1], a[2]};
     return true;
   }
-  bool vec2(const json& o, const char* key, const std::string& path, Vec2& v) {
+  bool vec2(const JsonNode& o, const char* key, const std::string& path, Vec2& v) {
     float a[2] = {v.x, v.y};
     if (!vec(o, key, path, a, 2, 2)) return false;
     v = {a[0], a[1]};
     return true;
   }
-  bool color(const json& o, const char* key, const std::string& path, Color& c) {
+  bool color(const JsonNode& o, const char* key, const std::string& path, Color& c) {
     auto it = o.find(key);
     if (!it) return true;
     if (it->isString()) {
@@ -114,14 +112,14 @@ struct Parser {
     c = {a[0], a[1], a[2], a[3]};
     return true;
   }
-  bool object(const json& o, const char* key, const std::string& path, std::optional<json>& out) {
+  bool object(const JsonNode& o, const char* key, const std::string& path, std::optional<JsonNode>& out) {
     out = o.find(key);
     if (!out) return true;
     if (!out->isObject()) return fail(path + "/" + key, "an object");
     return true;
   }
 
-  bool sprite(const json& j, const std::string& p, Sprite& s) {
+  bool sprite(const JsonNode& j, const std::string& p, Sprite& s) {
     std::string image;
     if (!str(j, "image", p, image)) return false;
     if (auto it = j.find("frames")) {
@@ -142,7 +140,7 @@ struct Parser {
            vec2(j, "size", p, s.size) && vec2(j, "textureOffset", p, s.textureOffset);
   }
 
-  bool collider(const json& j, const std::string& p, Collider& c) {
+  bool collider(const JsonNode& j, const std::string& p, Collider& c) {
     if (j.contains("circle")) {
       c.shape = ShapeType::Circle;
       if (!num(j, "circle", p, c.radius)) return false;
@@ -160,7 +158,7 @@ struct Parser {
     return true;
   }
 
-  bool emitter(const json& j, const std::string& p, EmitterDef& e) {
+  bool emitter(const JsonNode& j, const std::string& p, EmitterDef& e) {
     return str(j, "image", p, e.image) && num(j, "rate", p, e.rate, 0, MAX_RATE) &&
            integer(j, "burst", p, e.burst, 0, MAX_PARTICLES) && num(j, "lifetime", p, e.lifetime) &&
            num(j, "speed", p, e.speed) && num(j, "spread", p, e.spread) &&
@@ -170,14 +168,14 @@ struct Parser {
            integer(j, "sorting", p, e.sorting, -MAX_SORTING, MAX_SORTING);
   }
 
-  bool scripts(const json& j, const std::string& p, std::vector<ScriptDef>& out) {
+  bool scripts(const JsonNode& j, const std::string& p, std::vector<ScriptDef>& out) {
     if (!j.isArray()) return fail(p, "an array of scripts");
     const auto items = j.elements();
     for (size_t i = 0; i < items.size(); ++i) {
       std::string sp = p + "/" + std::to_string(i);
       ScriptDef s;
       s.path = sp;
-      const json& e = items[i];
+      const JsonNode& e = items[i];
       if (e.isString()) {
         s.type = e.asString();
       } else if (e.isObject()) {
@@ -197,7 +195,7 @@ struct Parser {
     return true;
   }
 
-  bool obj(const json& j, const std::string& p, const std::string& parent, std::vector<ObjectDef>& out,
+  bool obj(const JsonNode& j, const std::string& p, const std::string& parent, std::vector<ObjectDef>& out,
            int depth = 0) {
     if (!j.isObject()) return fail(p, "an object definition");
     if (out.size() >= MAX_OBJECTS)
@@ -211,7 +209,7 @@ struct Parser {
     if (!name || !name->isString()) return fail(p + "/name", "the object's name");
     d.name = name->asString();
     d.id = d.name;
-    std::optional<json> part;
+    std::optional<JsonNode> part;
     if (!str(j, "id", p, d.id) || !str(j, "tag", p, d.tag) || !str(j, "parent", p, d.parent) ||
         !vec3(j, "pos", p, d.pos) || !num(j, "rot", p, d.rot) || !boolean(j, "active", p, d.active) ||
         !boolean(j, "persistent", p, d.persistent))
