@@ -109,6 +109,7 @@ Renderer::~Renderer() {
   for (auto& [k, c] : images_) SDL_DestroyTexture(c.tex);
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.tex);
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+  freeTextsAhead();
 }
 
 // Our largest picture is a few dozen kilobytes; a file far over that is not one of ours.
@@ -441,30 +442,56 @@ TTF_Font* Renderer::font(int px, bool bold) {
   return f;
 }
 
-Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
-  int px = std::max(6, static_cast<int>(std::lround(t.size * scale)));
-  int wrap = t.wrap > 0 ? static_cast<int>(t.wrap * PX_PER_UNIT * scale) : 0;
+void Renderer::textKey(const engine::Text& t, float scale, std::string& key, int& px, int& wrap) {
+  px = std::max(6, static_cast<int>(std::lround(t.size * scale)));
+  wrap = t.wrap > 0 ? static_cast<int>(t.wrap * PX_PER_UNIT * scale) : 0;
   // Built in place: the key is made every frame for every text drawn.
-  key_.clear();
-  key_ += t.text;
-  key_ += '|';
-  key_ += std::to_string(px);
-  key_ += '|';
-  key_ += std::to_string(wrap);
-  key_ += t.bold ? 'b' : 'r';
+  key.clear();
+  key += t.text;
+  key += '|';
+  key += std::to_string(px);
+  key += '|';
+  key += std::to_string(wrap);
+  key += t.bold ? 'b' : 'r';
+}
+
+SDL_Surface* Renderer::renderText(const engine::Text& t, int px, int wrap) {
+  TTF_Font* f = font(px, t.bold);
+  if (!f || t.text.empty()) return nullptr;
+  SDL_Color white{255, 255, 255, 255};
+  return wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), white, static_cast<Uint32>(wrap))
+                  : TTF_RenderUTF8_Blended(f, t.text.c_str(), white);
+}
+
+Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
+  int px = 0, wrap = 0;
+  textKey(t, scale, key_, px, wrap);
   auto it = texts_.find(key_);
   if (it != texts_.end()) {
     it->second.lastUsed = frame_;
     it->second.kept |= keeping_;
     return &it->second;
   }
-  TTF_Font* f = font(px, t.bold);
-  if (!f || t.text.empty()) return nullptr;
-  SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), white, static_cast<Uint32>(wrap))
-                            : TTF_RenderUTF8_Blended(f, t.text.c_str(), white);
-  if (!s) return nullptr;
-  return upload(texts_, s);
+  SDL_Surface* s = nullptr;
+  if (const auto ahead = readyTexts_.find(key_); ahead != readyTexts_.end()) {
+    s = ahead->second;
+    readyTexts_.erase(ahead);
+  } else if ((s = renderText(t, px, wrap))) {
+    ++textsRendered_;
+  }
+  return s ? upload(texts_, s) : nullptr;
+}
+
+void Renderer::renderTextsAhead() {
+  for (const AheadText& a : textsWanted_)
+    if (!readyTexts_.count(a.key))
+      if (SDL_Surface* s = renderText(a.text, a.px, a.wrap)) readyTexts_.emplace(a.key, s);
+  textsWanted_.clear();
+}
+
+void Renderer::freeTextsAhead() {
+  for (auto& [k, s] : readyTexts_) SDL_FreeSurface(s);
+  readyTexts_.clear();
 }
 
 namespace {
@@ -823,9 +850,18 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         continue;
       }
       if (it.sub == 1) {
-        if (collecting_) continue;
         const engine::Text& t = *o.text;
-        Cached* tex = text(t, artScale * std::fabs(scale.y) * (rasterSy / (720.0f / 6.0f) / artScale));
+        const float textScale = artScale * std::fabs(scale.y) * (rasterSy / (720.0f / 6.0f) / artScale);
+        if (collecting_) {
+          // Only what the first frame shows: a text shown later is rendered then, as it would be.
+          if (planning_ && textsAhead_ && w.objects().activeInHierarchy(o)) {
+            AheadText& a = textsWanted_.emplace_back();
+            a.text = t;
+            textKey(t, textScale, a.key, a.px, a.wrap);
+          }
+          continue;
+        }
+        Cached* tex = text(t, textScale);
         if (!tex) continue;
         const float zoom = moving ? sy / rasterSy : 1.0f;
         SDL_FRect dst{c.x - tex->w * zoom / 2.0f, c.y - tex->h * zoom / 2.0f, tex->w * zoom, tex->h * zoom};
@@ -958,7 +994,11 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       evictUnused(frame_, 0, true), dropPrepared(w);
     }
     uploadDeferred();
+    // The texts beside the art: the first frame otherwise opens their fonts and renders them itself.
+    std::thread texts;
+    if (!textsWanted_.empty()) texts = std::thread([this] { renderTextsAhead(); });
     if (!wanted_.empty()) rasteriseWanted();
+    if (texts.joinable()) texts.join();
     spares_.clear();
   }
   if (planning_) return;
@@ -974,6 +1014,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   measuring_ = true;
   drawRange(0, n);
   measuring_ = false;
+  // Measuring took up the texts rendered ahead that this frame draws; the rest would never be asked for.
+  freeTextsAhead();
   if (readying_) return;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r_, &ow, &oh);

@@ -42,6 +42,9 @@ class Renderer {
   // The target's pixel format, when it has no alpha: opaque pictures are kept in it, so copying one moves its rows
   // as they are instead of converting each pixel. Zero keeps the rasteriser's format.
   void setOpaqueFormat(Uint32 format);
+  // prepare() also renders the texts the frame shows, beside the art: only while no other thread uses the fonts
+  // (the first scene, prepared while the window opens).
+  void setTextsAhead(bool ahead) { textsAhead_ = ahead; }
   Uint32 opaqueFormat() const { return opaqueFormat_; }
   ~Renderer();
   Renderer(const Renderer&) = delete;
@@ -63,6 +66,8 @@ class Renderer {
   size_t texturePixels() const;
   // Pictures this renderer rasterised itself, not those handed to it ready.
   size_t rasterised() const { return rasterised_; }
+  // Texts this renderer rendered as it drew, not those rendered ahead.
+  size_t textsRendered() const { return textsRendered_; }
   // Drops textures not drawn for a while, so scenes left behind give their memory back; one with a packed copy
   // goes sooner, being quick to restore.
   void trim();
@@ -125,6 +130,12 @@ class Renderer {
   void broken(const std::string& name, const std::string& error);
   Cached* image(const std::string& name, int w, int h);
   Cached* text(const engine::Text& t, float scale);
+  // The key a text drawn at `scale` is cached under, into `key`, with the pixel size and wrap it is rendered at.
+  static void textKey(const engine::Text& t, float scale, std::string& key, int& px, int& wrap);
+  SDL_Surface* renderText(const engine::Text& t, int px, int wrap);
+  // Renders the texts a planning pass listed, into readyTexts_.
+  void renderTextsAhead();
+  void freeTextsAhead();
   // `tex` turned by `step` steps of TURN_STEP degrees, into a texture of its own, cached; null without render
   // targets.
   Cached* turned(const std::string& key, Cached& tex, int step);
@@ -227,11 +238,21 @@ class Renderer {
     int scene;  // the scene it was rasterised for
   };
   std::unordered_map<std::string, Prepared> ready_;
+  struct AheadText {
+    std::string key;
+    engine::Text text;
+    int px, wrap;
+  };
+  bool textsAhead_ = false;
+  std::vector<AheadText> textsWanted_;
+  // Texts rendered ahead, by key, until the first frame drawn takes them up.
+  std::unordered_map<std::string, SDL_Surface*> readyTexts_;
   ExactTurn exactTurn_;
   int helpers_ = 7;
   bool quiet_ = false;
   Uint32 opaqueFormat_ = 0;
   size_t rasterised_ = 0;
+  size_t textsRendered_ = 0;
   bool keeping_ = false;  // this frame is the recurring scene's
   // A view scale held after a zoom: its art is rasterised on a thread while frames draw the old art scaled.
   struct Settle {

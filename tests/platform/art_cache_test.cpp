@@ -127,6 +127,43 @@ TEST(ArtCache, ANewSceneIsDrawnFromItsPreparedArtWhateverWasDrawnWhereItsObjects
   }
 }
 
+// The first scene's texts, rendered ahead with its art while the window opens, are those its first frame draws: it
+// renders none itself. One shown later, and every one of a view other than the one prepared for, is rendered when
+// drawn, as it would have been.
+TEST(ArtCache, TextsRenderedAheadAreThoseTheFirstFrameDraws) {
+  const std::string scene = R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
+      {"name":"Title","pos":[0,1,0],"text":{"text":"Coolfix","size":60}},
+      {"name":"Later","pos":[0,-1,0],"active":false,"text":{"text":"Later","size":30,"bold":false}}]})";
+  const struct {
+    const char* how;
+    SDL_Rect preparedFor;
+    size_t renderedWhenDrawn;
+  } cases[] = {
+      {"prepared for the view drawn", VIEW, 0},
+      {"prepared for a larger window", {0, 0, 2 * W, 2 * H}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestWorld t;
+    ASSERT_TRUE(t.loadJson(scene));
+    Target target, fresh;
+    sdlfront::Renderer r(nullptr, COOLFIX_TEST_CONTENT), whole(fresh.sdl, COOLFIX_TEST_CONTENT);
+    r.setTextsAhead(true);
+    r.prepare(*t, c.preparedFor);
+    r.setTextsAhead(false);
+    r.attach(target.sdl);
+    target.draw(r, *t);
+    EXPECT_EQ(r.textsRendered(), c.renderedWhenDrawn);
+    fresh.draw(whole, *t);
+    EXPECT_TRUE(target.same(fresh));
+    t->setActive(*anyNamed(*t, "Later"), true);
+    target.draw(r, *t);
+    EXPECT_EQ(r.textsRendered(), c.renderedWhenDrawn + 1);
+    fresh.draw(whole, *t);
+    EXPECT_TRUE(target.same(fresh));
+  }
+}
+
 TEST(ArtCache, APreparedSceneHasEveryFrameASpriteMayBeSwitchedTo) {
   const std::string scene = R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
       {"name":"Door","sprite":{"image":"square","frames":["square","halves"],"size":[2,2]}}]})";
