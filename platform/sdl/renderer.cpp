@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -29,10 +30,19 @@ const char* fontPath(bool bold) {
   return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
+// The font library is one for the process: the scouts render their scenes' texts while the window draws its own.
+std::mutex& fontLock() {
+  static std::mutex m;
+  return m;
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* r, std::string contentDir) : r_(r), contentDir_(std::move(contentDir)) {
-  if (!TTF_WasInit()) TTF_Init();
+  {
+    std::lock_guard lock(fontLock());
+    if (!TTF_WasInit()) TTF_Init();
+  }
   items_.reserve(1024);
   sigs_.reserve(1024);
   prevSigs_.reserve(1024);
@@ -87,6 +97,11 @@ void Renderer::adopt(Renderer& scout, int scene) {
     if (!drawn(scene) && !images_.count(k)) ready_.try_emplace(k, std::move(p));
   }
   scout.ready_.clear();
+  for (auto& [k, t] : scout.readyTexts_) {
+    if (!drawn(scene) && readyTexts_.try_emplace(k, ReadyText{t.surface, scene}).second) continue;
+    SDL_FreeSurface(t.surface);
+  }
+  scout.readyTexts_.clear();
   if (scout.quiet_) std::erase_if(scout.infos_, [](const auto& kv) { return !kv.second.ok; });
   infos_.merge(scout.infos_);
 }
@@ -102,14 +117,18 @@ void Renderer::dropPrepared(engine::World& w) {
       ++it;
     }
   }
+  dropTextsAhead([&](int s) { return s != now && s != w.scenes().expected() && s != w.scenes().recurring(); });
 }
 
 Renderer::~Renderer() {
   dropSettle();
   for (auto& [k, c] : images_) SDL_DestroyTexture(c.tex);
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.tex);
-  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
-  freeTextsAhead();
+  {
+    std::lock_guard lock(fontLock());
+    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+  }
+  for (auto& [k, t] : readyTexts_) SDL_FreeSurface(t.surface);
 }
 
 // Our largest picture is a few dozen kilobytes; a file far over that is not one of ours.
@@ -456,6 +475,7 @@ void Renderer::textKey(const engine::Text& t, float scale, std::string& key, int
 }
 
 SDL_Surface* Renderer::renderText(const engine::Text& t, int px, int wrap) {
+  std::lock_guard lock(fontLock());
   TTF_Font* f = font(px, t.bold);
   if (!f || t.text.empty()) return nullptr;
   SDL_Color white{255, 255, 255, 255};
@@ -474,7 +494,7 @@ Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
   }
   SDL_Surface* s = nullptr;
   if (const auto ahead = readyTexts_.find(key_); ahead != readyTexts_.end()) {
-    s = ahead->second;
+    s = ahead->second.surface;
     readyTexts_.erase(ahead);
   } else if ((s = renderText(t, px, wrap))) {
     ++textsRendered_;
@@ -482,16 +502,19 @@ Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
   return s ? upload(texts_, s) : nullptr;
 }
 
-void Renderer::renderTextsAhead() {
+void Renderer::renderTextsAhead(int scene) {
   for (const AheadText& a : textsWanted_)
     if (!readyTexts_.count(a.key))
-      if (SDL_Surface* s = renderText(a.text, a.px, a.wrap)) readyTexts_.emplace(a.key, s);
+      if (SDL_Surface* s = renderText(a.text, a.px, a.wrap)) readyTexts_.emplace(a.key, ReadyText{s, scene});
   textsWanted_.clear();
 }
 
-void Renderer::freeTextsAhead() {
-  for (auto& [k, s] : readyTexts_) SDL_FreeSurface(s);
-  readyTexts_.clear();
+void Renderer::dropTextsAhead(const std::function<bool(int scene)>& unwanted) {
+  std::erase_if(readyTexts_, [&](const auto& kv) {
+    if (!unwanted(kv.second.scene)) return false;
+    SDL_FreeSurface(kv.second.surface);
+    return true;
+  });
 }
 
 namespace {
@@ -854,10 +877,16 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         const float textScale = artScale * std::fabs(scale.y) * (rasterSy / (720.0f / 6.0f) / artScale);
         if (collecting_) {
           // Only what the first frame shows: a text shown later is rendered then, as it would be.
-          if (planning_ && textsAhead_ && w.objects().activeInHierarchy(o)) {
+          if (planning_ && w.objects().activeInHierarchy(o)) {
             AheadText& a = textsWanted_.emplace_back();
             a.text = t;
             textKey(t, textScale, a.key, a.px, a.wrap);
+          } else if (!planning_) {
+            // Listed as drawn, so the scene change this pass may make keeps it: the frame after getReady() rendered
+            // again every text that frame had made.
+            int px = 0, wrap = 0;
+            textKey(t, textScale, key_, px, wrap);
+            if (const auto cached = texts_.find(key_); cached != texts_.end()) cached->second.lastUsed = frame_;
           }
           continue;
         }
@@ -996,7 +1025,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
     uploadDeferred();
     // The texts beside the art: the first frame otherwise opens their fonts and renders them itself.
     std::thread texts;
-    if (!textsWanted_.empty()) texts = std::thread([this] { renderTextsAhead(); });
+    if (!textsWanted_.empty()) texts = std::thread([this, scene = lastScene_] { renderTextsAhead(scene); });
     if (!wanted_.empty()) rasteriseWanted();
     if (texts.joinable()) texts.join();
     spares_.clear();
@@ -1014,8 +1043,9 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   measuring_ = true;
   drawRange(0, n);
   measuring_ = false;
-  // Measuring took up the texts rendered ahead that this frame draws; the rest would never be asked for.
-  freeTextsAhead();
+  // Measuring took up the texts rendered ahead that this frame draws; the rest of this scene's would never be asked
+  // for.
+  if (!readyTexts_.empty()) dropTextsAhead([this](int scene) { return scene == lastScene_; });
   if (readying_) return;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r_, &ow, &oh);

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -42,9 +43,6 @@ class Renderer {
   // The target's pixel format, when it has no alpha: opaque pictures are kept in it, so copying one moves its rows
   // as they are instead of converting each pixel. Zero keeps the rasteriser's format.
   void setOpaqueFormat(Uint32 format);
-  // prepare() also renders the texts the frame shows, beside the art: only while no other thread uses the fonts
-  // (the first scene, prepared while the window opens).
-  void setTextsAhead(bool ahead) { textsAhead_ = ahead; }
   Uint32 opaqueFormat() const { return opaqueFormat_; }
   ~Renderer();
   Renderer(const Renderer&) = delete;
@@ -133,9 +131,9 @@ class Renderer {
   // The key a text drawn at `scale` is cached under, into `key`, with the pixel size and wrap it is rendered at.
   static void textKey(const engine::Text& t, float scale, std::string& key, int& px, int& wrap);
   SDL_Surface* renderText(const engine::Text& t, int px, int wrap);
-  // Renders the texts a planning pass listed, into readyTexts_.
-  void renderTextsAhead();
-  void freeTextsAhead();
+  // Renders the texts a planning pass listed for `scene`, into readyTexts_.
+  void renderTextsAhead(int scene);
+  void dropTextsAhead(const std::function<bool(int scene)>& unwanted);
   // `tex` turned by `step` steps of TURN_STEP degrees, into a texture of its own, cached; null without render
   // targets.
   Cached* turned(const std::string& key, Cached& tex, int step);
@@ -178,6 +176,7 @@ class Renderer {
   void dropSettle();
   // Frees the prepared art that neither this scene nor one to come will use.
   void dropPrepared(engine::World& w);
+  // With the font lock held: the fonts are opened by whichever thread renders first.
   TTF_Font* font(int px, bool bold);
 
   SDL_Renderer* r_;
@@ -243,10 +242,14 @@ class Renderer {
     engine::Text text;
     int px, wrap;
   };
-  bool textsAhead_ = false;
   std::vector<AheadText> textsWanted_;
-  // Texts rendered ahead, by key, until the first frame drawn takes them up.
-  std::unordered_map<std::string, SDL_Surface*> readyTexts_;
+  struct ReadyText {
+    SDL_Surface* surface;
+    int scene;  // the scene it was rendered for
+  };
+  // prepare(): the texts the scene's first frame shows, rendered beside its art, by key, until that frame takes
+  // them up.
+  std::unordered_map<std::string, ReadyText> readyTexts_;
   ExactTurn exactTurn_;
   int helpers_ = 7;
   bool quiet_ = false;

@@ -149,8 +149,6 @@ bool WindowApp::open() {
   // world of that scene (no store, no services): none of the three waits for another. Nothing of SDL's video is
   // touched off this thread.
   auto sceneFiles = std::make_shared<engine::SceneFiles>();
-  // Nothing else uses the fonts until the first frame, so the first scene's texts are rendered with its art.
-  renderer_->setTextsAhead(true);
   std::thread starting([this, sceneFiles] {
     run_ = platform::startRun(o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H, sceneFiles);
   });
@@ -161,7 +159,6 @@ bool WindowApp::open() {
   const bool shown = openWindow(w, h);
   starting.join();
   drawing.join();
-  renderer_->setTextsAhead(false);
   if (!shown || !run_) return false;
   renderer_->attach(sdl_);
   renderer_->setOpaqueFormat(renderer_->keepsFrame() ? SDL_GetWindowPixelFormat(window_) : 0);

@@ -148,9 +148,7 @@ TEST(ArtCache, TextsRenderedAheadAreThoseTheFirstFrameDraws) {
     ASSERT_TRUE(t.loadJson(scene));
     Target target, fresh;
     sdlfront::Renderer r(nullptr, COOLFIX_TEST_CONTENT), whole(fresh.sdl, COOLFIX_TEST_CONTENT);
-    r.setTextsAhead(true);
     r.prepare(*t, c.preparedFor);
-    r.setTextsAhead(false);
     r.attach(target.sdl);
     target.draw(r, *t);
     EXPECT_EQ(r.textsRendered(), c.renderedWhenDrawn);
@@ -159,6 +157,34 @@ TEST(ArtCache, TextsRenderedAheadAreThoseTheFirstFrameDraws) {
     t->setActive(*anyNamed(*t, "Later"), true);
     target.draw(r, *t);
     EXPECT_EQ(r.textsRendered(), c.renderedWhenDrawn + 1);
+    fresh.draw(whole, *t);
+    EXPECT_TRUE(target.same(fresh));
+  }
+}
+
+// A scene made ready, as the window makes one in the frame that loads it, keeps the texts that frame made for the
+// frame that draws it: rendered once, by the scout that prepared the scene or else by the frame made ready.
+TEST(ArtCache, ASceneMadeReadyRendersItsTextsOnce) {
+  constexpr int SIGN = 6;
+  for (const bool scouted : {true, false}) {
+    SCOPED_TRACE(scouted ? "prepared by a scout" : "nothing prepared");
+    TestWorld t;
+    ASSERT_TRUE(start(t));
+    Target target, fresh;
+    sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT), whole(fresh.sdl, COOLFIX_TEST_CONTENT);
+    target.draw(r, *t);
+    if (scouted) {
+      TestWorld scratch;
+      ASSERT_TRUE(scratch->scenes().loadTable() && scratch->loadSceneNow(SIGN));
+      sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
+      scout.prepare(*scratch, VIEW);
+      r.adopt(scout, SIGN);
+    }
+    ASSERT_TRUE(t->loadSceneNow(SIGN));
+    r.getReady(*t, VIEW);
+    t.frames(1);
+    target.draw(r, *t);
+    EXPECT_EQ(r.textsRendered(), scouted ? 0u : 1u);
     fresh.draw(whole, *t);
     EXPECT_TRUE(target.same(fresh));
   }
