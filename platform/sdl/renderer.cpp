@@ -1023,11 +1023,9 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       evictUnused(frame_, 0, true), dropPrepared(w);
     }
     uploadDeferred();
-    // The texts beside the art: the first frame otherwise opens their fonts and renders them itself.
-    std::thread texts;
-    if (!textsWanted_.empty()) texts = std::thread([this, scene = lastScene_] { renderTextsAhead(scene); });
     if (!wanted_.empty()) rasteriseWanted();
-    if (texts.joinable()) texts.join();
+    // Planning, the texts too: the first frame otherwise opens their fonts and renders them itself.
+    if (!textsWanted_.empty()) renderTextsAhead(lastScene_);
     spares_.clear();
   }
   if (planning_) return;
