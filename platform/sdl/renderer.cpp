@@ -6,11 +6,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <thread>
 #include <utility>
 
 #include "engine/read_file.h"
+#include "platform/sdl/art_units.h"
 #include "platform/sdl/shown_part.h"
 #include "platform/sdl/svg_size.h"
 #include "platform/sdl/turned_copy.h"
@@ -19,30 +19,15 @@
 namespace sdlfront {
 namespace {
 
-constexpr float PX_PER_UNIT = 120.0f;  // art is authored at 1280x720, 6 units high
 // Below this scale a picture held still is rasterised at its size: shrunk by an unfiltered copy, it loses rows and
 // costs a scaled copy every time it is drawn. A pulse above its own size reuses the texture of that size.
 constexpr float SMALLER = 0.99f;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-const char* fontPath(bool bold) {
-  return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-}
-
-// The font library is one for the process: the scouts render their scenes' texts while the window draws its own.
-std::mutex& fontLock() {
-  static std::mutex m;
-  return m;
-}
-
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* r, std::string contentDir) : r_(r), contentDir_(std::move(contentDir)) {
-  {
-    std::lock_guard lock(fontLock());
-    if (!TTF_WasInit()) TTF_Init();
-  }
   items_.reserve(1024);
   sigs_.reserve(1024);
   prevSigs_.reserve(1024);
@@ -97,11 +82,7 @@ void Renderer::adopt(Renderer& scout, int scene) {
     if (!drawn(scene) && !images_.count(k)) ready_.try_emplace(k, std::move(p));
   }
   scout.ready_.clear();
-  for (auto& [k, t] : scout.readyTexts_) {
-    if (!drawn(scene) && readyTexts_.try_emplace(k, ReadyText{t.surface, scene}).second) continue;
-    SDL_FreeSurface(t.surface);
-  }
-  scout.readyTexts_.clear();
+  textPictures_.adopt(scout.textPictures_, scene, drawn(scene));
   if (scout.quiet_) std::erase_if(scout.infos_, [](const auto& kv) { return !kv.second.ok; });
   infos_.merge(scout.infos_);
 }
@@ -117,18 +98,13 @@ void Renderer::dropPrepared(engine::World& w) {
       ++it;
     }
   }
-  dropTextsAhead([&](int s) { return s != now && s != w.scenes().expected() && s != w.scenes().recurring(); });
+  textPictures_.drop([&](int s) { return s != now && s != w.scenes().expected() && s != w.scenes().recurring(); });
 }
 
 Renderer::~Renderer() {
   dropSettle();
   for (auto& [k, c] : images_) SDL_DestroyTexture(c.tex);
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.tex);
-  {
-    std::lock_guard lock(fontLock());
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
-  }
-  for (auto& [k, t] : readyTexts_) SDL_FreeSurface(t.surface);
 }
 
 // Our largest picture is a few dozen kilobytes; a file far over that is not one of ours.
@@ -451,70 +427,18 @@ Renderer::Cached* Renderer::uploadPrepared(const Prepared& p) {
   return &images_.emplace(key_, c).first->second;
 }
 
-TTF_Font* Renderer::font(int px, bool bold) {
-  int key = px * 2 + (bold ? 1 : 0);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(fontPath(bold), px);
-  if (!f) SDL_Log("font %s could not be opened: %s", fontPath(bold), TTF_GetError());
-  fonts_[key] = f;
-  return f;
-}
-
-void Renderer::textKey(const engine::Text& t, float scale, std::string& key, int& px, int& wrap) {
-  px = std::max(6, static_cast<int>(std::lround(t.size * scale)));
-  wrap = t.wrap > 0 ? static_cast<int>(t.wrap * PX_PER_UNIT * scale) : 0;
-  // Built in place: the key is made every frame for every text drawn.
-  key.clear();
-  key += t.text;
-  key += '|';
-  key += std::to_string(px);
-  key += '|';
-  key += std::to_string(wrap);
-  key += t.bold ? 'b' : 'r';
-}
-
-SDL_Surface* Renderer::renderText(const engine::Text& t, int px, int wrap) {
-  std::lock_guard lock(fontLock());
-  TTF_Font* f = font(px, t.bold);
-  if (!f || t.text.empty()) return nullptr;
-  SDL_Color white{255, 255, 255, 255};
-  return wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), white, static_cast<Uint32>(wrap))
-                  : TTF_RenderUTF8_Blended(f, t.text.c_str(), white);
-}
-
 Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
   int px = 0, wrap = 0;
-  textKey(t, scale, key_, px, wrap);
+  TextPictures::key(t, scale, key_, px, wrap);
   auto it = texts_.find(key_);
   if (it != texts_.end()) {
     it->second.lastUsed = frame_;
     it->second.kept |= keeping_;
     return &it->second;
   }
-  SDL_Surface* s = nullptr;
-  if (const auto ahead = readyTexts_.find(key_); ahead != readyTexts_.end()) {
-    s = ahead->second.surface;
-    readyTexts_.erase(ahead);
-  } else if ((s = renderText(t, px, wrap))) {
-    ++textsRendered_;
-  }
+  SDL_Surface* s = textPictures_.take(key_);
+  if (!s && (s = textPictures_.render(t, px, wrap))) ++textsRendered_;
   return s ? upload(texts_, s) : nullptr;
-}
-
-void Renderer::renderTextsAhead(int scene) {
-  for (const AheadText& a : textsWanted_)
-    if (!readyTexts_.count(a.key))
-      if (SDL_Surface* s = renderText(a.text, a.px, a.wrap)) readyTexts_.emplace(a.key, ReadyText{s, scene});
-  textsWanted_.clear();
-}
-
-void Renderer::dropTextsAhead(const std::function<bool(int scene)>& unwanted) {
-  std::erase_if(readyTexts_, [&](const auto& kv) {
-    if (!unwanted(kv.second.scene)) return false;
-    SDL_FreeSurface(kv.second.surface);
-    return true;
-  });
 }
 
 namespace {
@@ -878,14 +802,15 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         if (collecting_) {
           // Only what the first frame shows: a text shown later is rendered then, as it would be.
           if (planning_ && w.objects().activeInHierarchy(o)) {
-            AheadText& a = textsWanted_.emplace_back();
-            a.text = t;
-            textKey(t, textScale, a.key, a.px, a.wrap);
+            int px = 0, wrap = 0;
+            std::string key;
+            TextPictures::key(t, textScale, key, px, wrap);
+            textPictures_.want(t, px, wrap, std::move(key));
           } else if (!planning_) {
             // Listed as drawn, so the scene change this pass may make keeps it: the frame after getReady() rendered
             // again every text that frame had made.
             int px = 0, wrap = 0;
-            textKey(t, textScale, key_, px, wrap);
+            TextPictures::key(t, textScale, key_, px, wrap);
             if (const auto cached = texts_.find(key_); cached != texts_.end()) cached->second.lastUsed = frame_;
           }
           continue;
@@ -1025,7 +950,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
     uploadDeferred();
     if (!wanted_.empty()) rasteriseWanted();
     // Planning, the texts too: the first frame otherwise opens their fonts and renders them itself.
-    if (!textsWanted_.empty()) renderTextsAhead(lastScene_);
+    textPictures_.renderWanted(lastScene_);
     spares_.clear();
   }
   if (planning_) return;
@@ -1043,7 +968,7 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   measuring_ = false;
   // Measuring took up the texts rendered ahead that this frame draws; the rest of this scene's would never be asked
   // for.
-  if (!readyTexts_.empty()) dropTextsAhead([this](int scene) { return scene == lastScene_; });
+  if (textPictures_.anyReady()) textPictures_.drop([this](int scene) { return scene == lastScene_; });
   if (readying_) return;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r_, &ow, &oh);

@@ -2,10 +2,8 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -18,6 +16,7 @@
 #include "platform/sdl/exact_turn.h"
 #include "platform/sdl/packed_picture.h"
 #include "platform/sdl/spare_textures.h"
+#include "platform/sdl/text_pictures.h"
 
 namespace sdlfront {
 
@@ -128,12 +127,6 @@ class Renderer {
   void broken(const std::string& name, const std::string& error);
   Cached* image(const std::string& name, int w, int h);
   Cached* text(const engine::Text& t, float scale);
-  // The key a text drawn at `scale` is cached under, into `key`, with the pixel size and wrap it is rendered at.
-  static void textKey(const engine::Text& t, float scale, std::string& key, int& px, int& wrap);
-  SDL_Surface* renderText(const engine::Text& t, int px, int wrap);
-  // Renders the texts a planning pass listed for `scene`, into readyTexts_.
-  void renderTextsAhead(int scene);
-  void dropTextsAhead(const std::function<bool(int scene)>& unwanted);
   // `tex` turned by `step` steps of TURN_STEP degrees, into a texture of its own, cached; null without render
   // targets.
   Cached* turned(const std::string& key, Cached& tex, int step);
@@ -176,15 +169,12 @@ class Renderer {
   void dropSettle();
   // Frees the prepared art that neither this scene nor one to come will use.
   void dropPrepared(engine::World& w);
-  // With the font lock held: the fonts are opened by whichever thread renders first.
-  TTF_Font* font(int px, bool bold);
 
   SDL_Renderer* r_;
   std::string contentDir_;
   std::unordered_map<std::string, ImageInfo> infos_;
   std::unordered_map<std::string, Cached> images_;
   std::unordered_map<std::string, Cached> texts_;
-  std::unordered_map<int, TTF_Font*> fonts_;
   std::vector<Item> items_;
   std::vector<ItemSig> sigs_, prevSigs_;
   std::vector<SDL_Rect> rects_, prevRects_;  // each item's pixels on screen, this frame and the last
@@ -237,19 +227,8 @@ class Renderer {
     int scene;  // the scene it was rasterised for
   };
   std::unordered_map<std::string, Prepared> ready_;
-  struct AheadText {
-    std::string key;
-    engine::Text text;
-    int px, wrap;
-  };
-  std::vector<AheadText> textsWanted_;
-  struct ReadyText {
-    SDL_Surface* surface;
-    int scene;  // the scene it was rendered for
-  };
-  // prepare(): the texts the scene's first frame shows, rendered beside its art, by key, until that frame takes
-  // them up.
-  std::unordered_map<std::string, ReadyText> readyTexts_;
+  // prepare(): the texts the scene's first frame shows are rendered after its art, kept until that frame.
+  TextPictures textPictures_;
   ExactTurn exactTurn_;
   int helpers_ = 7;
   bool quiet_ = false;
