@@ -157,6 +157,13 @@ bool WindowApp::open() {
                  letterbox(w, h));
   });
   const bool shown = openWindow(w, h);
+  // The window's picture is cleared while the first scene is still being prepared: its pages come from the system
+  // now, not one by one in the first frame.
+  if (shown) {
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    SDL_RenderFlush(sdl_);
+  }
   starting.join();
   drawing.join();
   if (!shown || !run_) return false;
