@@ -23,6 +23,7 @@
 #include "platform/input_folder.h"
 #include "platform/run.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/freeing_thread.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/scene_prefetch.h"
 
@@ -396,6 +397,7 @@ int WindowApp::run() {
   // process at once instead of raising the threshold and staying in the heap.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+  freeLargeBlocksOnAThread();
   if (o_.stats) stats_ = std::make_unique<platform::FrameStats>();
   if (!open()) return headless::EXIT_CONTENT;
   if (stats_) stats_->frameBegins();
