@@ -23,7 +23,7 @@
 #include "platform/input_folder.h"
 #include "platform/run.h"
 #include "platform/sdl/audio.h"
-#include "platform/sdl/freeing_thread.h"
+#include "platform/sdl/large_blocks.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/scene_prefetch.h"
 
@@ -333,6 +333,7 @@ void WindowApp::present() {
 }
 
 void WindowApp::frameOut() {
+  handBackUnusedLargeBlocks();
   if (stats_) stats_->frameEnds(run_->world->scenes().index(), run_->world->scenes().name());
 }
 
@@ -397,7 +398,7 @@ int WindowApp::run() {
   // process at once instead of raising the threshold and staying in the heap.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-  freeLargeBlocksOnAThread();
+  manageLargeBlocks();
   if (o_.stats) stats_ = std::make_unique<platform::FrameStats>();
   if (!open()) return headless::EXIT_CONTENT;
   if (stats_) stats_->frameBegins();
@@ -418,6 +419,7 @@ int WindowApp::run() {
         recorder_.idle();
         acc -= DT;
       }
+      handBackUnusedLargeBlocks();
       SDL_Delay(30);
       continue;
     }
