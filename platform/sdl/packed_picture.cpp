@@ -50,6 +50,14 @@ bool PackedPicture::unpackPart(void* pixels, int pitch) const {
   return true;
 }
 
+bool PackedPicture::firstPixel(Uint32& pixel) const {
+  if (empty() || SDL_BYTESPERPIXEL(format_) != 4) return false;
+  char first[4];
+  if (LZ4_decompress_safe_partial(bytes_.data(), first, static_cast<int>(bytes_.size()), 4, 4) != 4) return false;
+  std::memcpy(&pixel, first, 4);
+  return true;
+}
+
 SDL_Surface* PackedPicture::unpack() const {
   if (empty()) return nullptr;
   // New surfaces come zeroed, which is what lies outside the part.

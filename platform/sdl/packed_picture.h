@@ -19,6 +19,9 @@ class PackedPicture {
   SDL_Surface* unpack() const;
   // The packed part's pixels, written to `pixels` in rows `pitch` bytes apart; false when empty or damaged.
   bool unpackPart(void* pixels, int pitch) const;
+  // The first packed pixel of a 32-bit picture, the rest left packed: all a picture of one colour needs. False when
+  // empty or damaged.
+  bool firstPixel(Uint32& pixel) const;
   bool empty() const { return w_ == 0; }
   int w() const { return w_; }
   int h() const { return h_; }

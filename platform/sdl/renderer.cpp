@@ -340,22 +340,29 @@ void Renderer::dropSettle() {
 }
 
 namespace {
+// The tile that stands for a w x h picture of one colour.
+SDL_Surface* tileOf(int w, int h, Uint32 format, Uint32 colour) {
+  SDL_Surface* tile = SDL_CreateRGBSurfaceWithFormat(0, std::min(w, TILE), std::min(h, TILE), 32, format);
+  if (tile) SDL_FillRect(tile, nullptr, colour);
+  return tile;
+}
+
 // The one colour of a picture that has only one, as a TILE-sized surface; null for any other picture.
 SDL_Surface* uniformTile(SDL_Surface* s) {
   if (!tiles(*s)) return nullptr;
   Uint32 first = 0;
   std::memcpy(&first, s->pixels, 4);
-  SDL_Surface* tile = SDL_CreateRGBSurfaceWithFormat(0, std::min(s->w, TILE), std::min(s->h, TILE), 32, s->format->format);
-  if (tile) SDL_FillRect(tile, nullptr, first);
-  return tile;
+  return tileOf(s->w, s->h, s->format->format, first);
 }
 }  // namespace
 
 Renderer::Cached* Renderer::upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s,
-                                   std::optional<bool> opaque) {
+                                   std::optional<bool> opaque, SDL_Point tiledSize) {
   Cached c{nullptr, s->w, s->h, frame_};
   c.opaque = opaque ? *opaque : isOpaque(s);
-  if (SDL_Surface* tile = &cache == &images_ ? uniformTile(s) : nullptr) {
+  if (tiledSize.x > 0 && tiledSize.y > 0) {
+    c.w = tiledSize.x, c.h = tiledSize.y, c.tileW = s->w, c.tileH = s->h;
+  } else if (SDL_Surface* tile = &cache == &images_ ? uniformTile(s) : nullptr) {
     c.tileW = tile->w, c.tileH = tile->h;
     SDL_FreeSurface(s);
     s = tile;
@@ -416,6 +423,12 @@ Renderer::Cached* Renderer::uploadPrepared(const Prepared& p) {
   }
   if (!ok) {
     if (t) SDL_DestroyTexture(t);
+    // One colour throughout: its first pixel makes the tile, and the whole picture (a full-screen veil: 3 ms of fresh
+    // pages) is never unpacked.
+    Uint32 first = 0;
+    if (p.uniform && pic.firstPixel(first))
+      if (SDL_Surface* tile = tileOf(pic.w(), pic.h(), pic.format(), first))
+        return upload(images_, tile, p.opaque, {pic.w(), pic.h()});
     SDL_Surface* s = pic.unpack();
     return s ? upload(images_, s, p.opaque) : nullptr;
   }

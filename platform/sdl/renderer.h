@@ -143,7 +143,9 @@ class Renderer {
   // The texture in up to four pieces, so its picture wraps around inside `dst`.
   void drawScrolled(Cached& tex, const SDL_FRect& dst, engine::Vec2 offset);
   // Makes a texture of the surface (and frees it), cached under key_; `opaque` when already known.
-  Cached* upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s, std::optional<bool> opaque = {});
+  // `tiledSize`, when set, is the size of the picture of one colour `s` is already the tile of.
+  Cached* upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s, std::optional<bool> opaque = {},
+                 SDL_Point tiledSize = {0, 0});
   struct Prepared;
   // Makes a texture of a prepared picture, cached under key_ with the images; null when it does not unpack.
   Cached* uploadPrepared(const Prepared& p);

@@ -361,6 +361,31 @@ TEST(ArtCache, APictureOfOneColourDrawsFromItsTileAsItWouldWhole) {
   }
 }
 
+// Prepared ahead, a picture of one colour comes out of its packing as the same tile, without the whole picture.
+TEST(ArtCache, APreparedPictureOfOneColourDrawsFromTheSameTile) {
+  const std::string scene = R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
+      {"name":"Back","sprite":{"image":"halves","size":[10,6]}},
+      {"name":"Veil","pos":[0.4,0.3,0],"sprite":{"image":"veil","size":[6.667,5],"sorting":2}}]})";
+  for (Uint32 format : {Uint32(SDL_PIXELFORMAT_ARGB8888), Uint32(SDL_PIXELFORMAT_RGB888)}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    TestWorld scratch, t;
+    ASSERT_TRUE(scratch.loadJson(scene));
+    ASSERT_TRUE(t.loadJson(scene));
+    Target target(format), fresh(format);
+    sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
+    scout.setOpaqueFormat(format == SDL_PIXELFORMAT_RGB888 ? format : 0);
+    scout.prepare(*scratch, VIEW);
+    sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT), whole(fresh.sdl, COOLFIX_TEST_CONTENT);
+    for (sdlfront::Renderer* each : {&r, &whole}) each->setOpaqueFormat(format == SDL_PIXELFORMAT_RGB888 ? format : 0);
+    r.adopt(scout, t->scenes().index());
+    target.draw(r, *t);
+    fresh.draw(whole, *t);
+    EXPECT_EQ(target.firstDifference(fresh), -1);
+    EXPECT_EQ(r.texturePixels(), whole.texturePixels());
+    EXPECT_EQ(r.rasterised(), 0u);
+  }
+}
+
 TEST(ArtCache, AZoomHeldIsRasterisedAtItsScaleWhileFramesGoOn) {
   TestWorld t;
   std::string err;

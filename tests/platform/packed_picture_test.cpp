@@ -27,6 +27,9 @@ TEST(PackedPicture, UnpacksToTheSamePixelsAndFormat) {
     const auto packed = sdlfront::PackedPicture::pack(*s);
     ASSERT_FALSE(packed.empty());
     EXPECT_LT(packed.packedBytes(), size_t(W) * H * 4);
+    Uint32 first = 0;
+    ASSERT_TRUE(packed.firstPixel(first));
+    EXPECT_EQ(first, 0xFF204060u);
     SDL_Surface* back = packed.unpack();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->format->format, Uint32(SDL_PIXELFORMAT_ABGR8888));
@@ -74,6 +77,10 @@ TEST(PackedPicture, PacksAPartAndUnpacksTheWholeOrThePart) {
   SDL_FreeSurface(s);
 }
 
-TEST(PackedPicture, NothingPackedUnpacksToNothing) { EXPECT_EQ(sdlfront::PackedPicture().unpack(), nullptr); }
+TEST(PackedPicture, NothingPackedUnpacksToNothing) {
+  EXPECT_EQ(sdlfront::PackedPicture().unpack(), nullptr);
+  Uint32 first = 0;
+  EXPECT_FALSE(sdlfront::PackedPicture().firstPixel(first));
+}
 
 }  // namespace
