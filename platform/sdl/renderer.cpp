@@ -813,18 +813,15 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         const engine::Text& t = *o.text;
         const float textScale = artScale * std::fabs(scale.y) * (rasterSy / (720.0f / 6.0f) / artScale);
         if (collecting_) {
-          // Only what the first frame shows: a text shown later is rendered then, as it would be.
-          if (planning_ && w.objects().activeInHierarchy(o)) {
-            int px = 0, wrap = 0;
-            std::string key;
-            TextPictures::key(t, textScale, key, px, wrap);
-            textPictures_.want(t, px, wrap, std::move(key));
-          } else if (!planning_) {
+          int px = 0, wrap = 0;
+          TextPictures::key(t, textScale, key_, px, wrap);
+          if (planning_) {
+            // Only what the first frame shows: a text shown later is rendered then, as it would be.
+            if (w.objects().activeInHierarchy(o)) textPictures_.want(t, px, wrap, key_);
+          } else if (const auto cached = texts_.find(key_); cached != texts_.end()) {
             // Listed as drawn, so the scene change this pass may make keeps it: the frame after getReady() rendered
             // again every text that frame had made.
-            int px = 0, wrap = 0;
-            TextPictures::key(t, textScale, key_, px, wrap);
-            if (const auto cached = texts_.find(key_); cached != texts_.end()) cached->second.lastUsed = frame_;
+            cached->second.lastUsed = frame_;
           }
           continue;
         }
