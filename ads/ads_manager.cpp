@@ -105,7 +105,7 @@ void AdsManager::load(engine::FieldReader& f) {
     std::string name = f.string(key, std::string(positionName(def)));
     if (auto p = positionFromName(name)) return *p;
     world().log().error("AdsManager: " + std::string(key) + " \"" + name + "\" is not a position; using " +
-                  std::string(positionName(def)));
+                        std::string(positionName(def)));
     return def;
   };
   banner1 = position("banner1", saveADPos::Bottom);

@@ -13,9 +13,9 @@
 #include "ads/admob_id.h"
 #include "ads/ads_manager_statics.h"
 #include "ads/ads_registry.h"
-#include "engine/behaviour_ref.h"
 #include "ads/fallback_event.h"
 #include "analytics/events.h"
+#include "engine/behaviour_ref.h"
 #include "engine/sequence.h"
 
 namespace game {

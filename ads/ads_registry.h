@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "ads/ad_handler.h"
-#include "engine/behaviour_ref.h"
 #include "engine/behaviour.h"
 #include "engine/behaviour_ref.h"
 #include "engine/world.h"

@@ -64,7 +64,7 @@ void AppOpenAdManager::LoadAppOpenAd() {
                 [wp, me](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
                   if (!ad || error) {
                     wp->log().error("app open ad failed to load an ad with error : " +
-                              (error ? error->text() : std::string()));
+                                    (error ? error->text() : std::string()));
                     return;
                   }
                   info(*wp, "App open ad loaded with response : " + ad->responseInfo());

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "ads/ads_registry.h"
-#include "engine/behaviour_ref.h"
 #include "ads/primary_ad_client.h"
+#include "engine/behaviour_ref.h"
 
 namespace game {
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "engine/behaviour_ref.h"
 #include "ads/consent_service.h"
 #include "engine/behaviour.h"
+#include "engine/behaviour_ref.h"
 
 namespace game {
 

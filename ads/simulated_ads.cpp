@@ -14,7 +14,8 @@ SimulatedAds::SimulatedAds(engine::World& w, const std::string& profile)
       analytics_(w, net_) {
   NetworkConfig& cfg = NetworkConfig::of(w);
   cfg.load(w);
-  if (!cfg.useProfile(profile)) w.log().error("ads: no network profile named \"" + profile + "\"; using \"fill\"");
+  if (!cfg.useProfile(profile))
+    w.log().error("ads: no network profile named \"" + profile + "\"; using \"fill\"");
   AdClients& c = AdClients::of(w);
   c.primary = &primary_;
   c.secondary = &secondary_;

@@ -46,16 +46,17 @@ void SimulatedSecondaryClient::load(const std::string& placement,
     message = "The request failed.";
   const bool fills = message.empty();
   const bool showFails = row.outcome == Outcome::ShowFail;
-  net_.at(w_.clock().realTime + row.latency, [this, placement, f, fills, showFails, error, message, listener] {
-    placements_[placement] = {fills, showFails};
-    if (fills) {
-      adLine(w_, f, AdTier::Secondary, "loaded", placement);
-      if (listener) listener->OnSecondaryAdLoaded(placement);
-    } else {
-      adLine(w_, f, AdTier::Secondary, "load-failed", placement, "error", secondaryErrorName(error));
-      if (listener) listener->OnSecondaryAdFailedToLoad(placement, error, message);
-    }
-  });
+  net_.at(w_.clock().realTime + row.latency,
+          [this, placement, f, fills, showFails, error, message, listener] {
+            placements_[placement] = {fills, showFails};
+            if (fills) {
+              adLine(w_, f, AdTier::Secondary, "loaded", placement);
+              if (listener) listener->OnSecondaryAdLoaded(placement);
+            } else {
+              adLine(w_, f, AdTier::Secondary, "load-failed", placement, "error", secondaryErrorName(error));
+              if (listener) listener->OnSecondaryAdFailedToLoad(placement, error, message);
+            }
+          });
 }
 
 void SimulatedSecondaryClient::failShow(const std::string& placement, AdFormat f,

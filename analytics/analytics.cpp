@@ -18,7 +18,8 @@ std::string shortestText(float value) {
   return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
-void Analytics::LogEvent(engine::World& w, std::string_view eventCategory, std::string_view eventName, float value) {
+void Analytics::LogEvent(engine::World& w, std::string_view eventCategory, std::string_view eventName,
+                         float value) {
   std::string name(eventCategory);
   name += '_';
   name += eventName;

@@ -10,7 +10,8 @@ namespace game {
 
 struct Analytics {
   static void initialize(engine::World&, bool) {}
-  static void LogEvent(engine::World& w, std::string_view eventCategory, std::string_view eventName, float value);
+  static void LogEvent(engine::World& w, std::string_view eventCategory, std::string_view eventName,
+                       float value);
   static void LogLevelStart(engine::World& w, std::string_view SceneSequnce);
   static void LogGamePlay(engine::World& w, std::string_view SceneSequnce);
   static void LogLevelComplete(engine::World& w, std::string_view SceneSequnce);

@@ -17,7 +17,7 @@ struct LegacyEvents {
   bool found = false;   // the file exists
   std::string problem;  // set when it exists but cannot be read
   std::vector<LegacyEvent> events;
-  int skipped = 0;  // lines that are not a whole event (a crash's torn last line)
+  int skipped = 0;   // lines that are not a whole event (a crash's torn last line)
   bool cut = false;  // the file's oldest part was left out: more than the queue would keep
 };
 

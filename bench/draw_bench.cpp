@@ -1,6 +1,6 @@
-// The window's drawing of each scene, into an offscreen software target the size of the window: a steady frame
-// (the world stepped and drawn, art already rasterised) and a scene's first frame (all of its art rasterised, or
-// prepared beforehand as the window does).
+// The window's drawing of each scene, into an offscreen software target the size of the window: a steady
+// frame (the world stepped and drawn, art already rasterised) and a scene's first frame (all of its art
+// rasterised, or prepared beforehand as the window does).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -39,8 +39,8 @@ struct SceneWorld {
   bool open(int index) {
     scene = index;
     game::registerTypes(registry);
-    world = std::make_unique<engine::World>(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1, nullptr}, registry,
-                                            std::make_unique<engine::PersistentStore>(), nullptr);
+    world = std::make_unique<engine::World>(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1, nullptr},
+                                            registry, std::make_unique<engine::PersistentStore>(), nullptr);
     game::GameManager::Instance(*world).Fridge1 = true;
     if (!world->scenes().loadTable() || !world->loadSceneNow(scene)) return false;
     for (int i = 0; i < 90; ++i) world->frame(1.0f / 60.0f);  // past the opening tweens
@@ -85,7 +85,8 @@ void BM_DrawSceneFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSceneFirstFrame)->DenseRange(0, 14)->Unit(benchmark::kMillisecond);
 
-// A scene's first frame in the window: its art prepared beforehand on a thread, as while the scene before plays.
+// A scene's first frame in the window: its art prepared beforehand on a thread, as while the scene before
+// plays.
 void BM_DrawPreparedFirstFrame(benchmark::State& state) {
   SceneWorld s;
   if (!s.open(int(state.range(0)))) return state.SkipWithError("scene not available");
@@ -109,19 +110,19 @@ void BM_DrawPreparedFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawPreparedFirstFrame)->DenseRange(0, 14)->Iterations(8)->Unit(benchmark::kMillisecond);
 
-// A 130 x 130 picture turned a little further each frame, as the repair's fan and clock hand: laid by SDL (0) or by
-// ExactTurn, the same pixels (1).
+// A 130 x 130 picture turned a little further each frame, as the repair's fan and clock hand: laid by SDL (0)
+// or by ExactTurn, the same pixels (1).
 void BM_TurnPicture(benchmark::State& state) {
   Target t;
-  SDL_Texture* tex = SDL_CreateTexture(t.sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, 130, 130);
+  SDL_Texture* tex =
+      SDL_CreateTexture(t.sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, 130, 130);
   void* pixels = nullptr;
   int pitch = 0;
   SDL_LockTexture(tex, nullptr, &pixels, &pitch);
   for (int y = 0; y < 130; ++y)
     for (int x = 0; x < 130; ++x)
-      static_cast<Uint32*>(pixels)[y * (pitch / 4) + x] = (x - 65) * (x - 65) + (y - 65) * (y - 65) < 4000
-                                                              ? 0xff000000u | Uint32(x * 1973 + y * 31)
-                                                              : 0u;
+      static_cast<Uint32*>(pixels)[y * (pitch / 4) + x] =
+          (x - 65) * (x - 65) + (y - 65) * (y - 65) < 4000 ? 0xff000000u | Uint32(x * 1973 + y * 31) : 0u;
   SDL_UnlockTexture(tex);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -130,7 +131,8 @@ void BM_TurnPicture(benchmark::State& state) {
   double deg = 0.5;
   for (auto _ : state) {
     deg += 3.7;
-    if (state.range(0) == 0 || !turn.draw(t.sdl, tex, 130, 130, SDL_Rect{0, 0, 0, 0}, dst, deg, SDL_FLIP_NONE))
+    if (state.range(0) == 0 ||
+        !turn.draw(t.sdl, tex, 130, 130, SDL_Rect{0, 0, 0, 0}, dst, deg, SDL_FLIP_NONE))
       SDL_RenderCopyExF(t.sdl, tex, nullptr, &dst, deg, nullptr, SDL_FLIP_NONE);
     SDL_RenderFlush(t.sdl);
   }

@@ -1,7 +1,6 @@
 // Frame cost of the runtime: tweening objects, contact pairs, lookups; and allocations per steady frame.
-#include <benchmark/benchmark.h>
-
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -39,8 +38,12 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -101,11 +104,13 @@ void BM_FrameWithContactPairs(benchmark::State& state) {
     float x = float(i % 20) * 0.5f - 5, y = float(i / 20) * 0.5f - 2.5f;
     engine::GameObject& spot = b.world.create("spot" + std::to_string(i));
     spot.localPos = {x, y, 0};
-    spot.collider = engine::Collider{engine::ShapeType::Circle, {1, 1}, 0.2f, {}, true, true, engine::BodyType::Static};
+    spot.collider =
+        engine::Collider{engine::ShapeType::Circle, {1, 1}, 0.2f, {}, true, true, engine::BodyType::Static};
     b.world.addCollider(spot);
     engine::GameObject& tip = b.world.create("tip" + std::to_string(i));
     tip.localPos = {x, y, 0};
-    tip.collider = engine::Collider{engine::ShapeType::Circle, {1, 1}, 0.1f, {}, true, true, engine::BodyType::Dynamic};
+    tip.collider =
+        engine::Collider{engine::ShapeType::Circle, {1, 1}, 0.1f, {}, true, true, engine::BodyType::Dynamic};
     b.world.addCollider(tip);
     engine::TweenDef d;
     d.kind = engine::TweenKind::Move;
@@ -155,10 +160,20 @@ void BM_GameSceneFrame(benchmark::State& state) {
   state.counters["objects"] = objects;
   state.SetLabel(w.scenes().name());
 }
-BENCHMARK(BM_GameSceneFrame)->Arg(3)->Arg(4)->Arg(7)->Arg(8)->Arg(11)->Arg(12)->Arg(13)->Arg(14)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSceneFrame)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(7)
+    ->Arg(8)
+    ->Arg(11)
+    ->Arg(12)
+    ->Arg(13)
+    ->Arg(14)
+    ->Unit(benchmark::kMicrosecond);
 
 // Mid-task: a scene played by driver commands up to a point, then the pointer held and swept each frame.
-void sceneWhileDragging(benchmark::State& state, int scene, std::vector<std::string> commands, const char* held) {
+void sceneWhileDragging(benchmark::State& state, int scene, std::vector<std::string> commands,
+                        const char* held) {
   engine::Registry registry;
   game::registerTypes(registry);
   engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1, nullptr}, registry,
@@ -172,7 +187,8 @@ void sceneWhileDragging(benchmark::State& state, int scene, std::vector<std::str
   for (const auto& text : commands) {
     std::string error, message;
     auto c = headless::parseLine(text, ++line, error);
-    if (!c || d.run(*c, message) != headless::EXIT_DONE) return state.SkipWithError((text + ": " + message).c_str());
+    if (!c || d.run(*c, message) != headless::EXIT_DONE)
+      return state.SkipWithError((text + ": " + message).c_str());
   }
   engine::Vec2 at = w.input().pointer;
   for (int i = 0; i < 10; ++i) w.frame(1.0f / 60.0f);
@@ -190,7 +206,9 @@ void sceneWhileDragging(benchmark::State& state, int scene, std::vector<std::str
 }
 
 // The 29-item emptying with the fridge open and an item held under the finger.
-void BM_EmptyingItemHeld(benchmark::State& state) { sceneWhileDragging(state, 4, {"frames 1", "tap Fridge", "wait 2.6"}, "item1"); }
+void BM_EmptyingItemHeld(benchmark::State& state) {
+  sceneWhileDragging(state, 4, {"frames 1", "tap Fridge", "wait 2.6"}, "item1");
+}
 BENCHMARK(BM_EmptyingItemHeld)->Unit(benchmark::kMicrosecond);
 
 // The exterior cleaning with every overlay showing and the soap bottle held over the fridge.
@@ -286,9 +304,10 @@ BENCHMARK(BM_MenuFrameWithAnalytics)
     ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// The loading screen held with its bar part-filled, after the splash and the main menu: with the simulated networks,
-// the small banner and the medium rectangle are up and an interstitial is loading; without them, the same scenes
-// with no ad client at all. The difference is what the ad manager and its networks cost a frame.
+// The loading screen held with its bar part-filled, after the splash and the main menu: with the simulated
+// networks, the small banner and the medium rectangle are up and an interstitial is loading; without them,
+// the same scenes with no ad client at all. The difference is what the ad manager and its networks cost a
+// frame.
 void loadingScreen(benchmark::State& state, bool withAds) {
   engine::Registry registry;
   game::registerTypes(registry);
@@ -320,9 +339,13 @@ void loadingScreen(benchmark::State& state, bool withAds) {
   state.SetLabel(withAds ? "ads filling" : "no ad client");
 }
 
-void BM_LoadingScreenFrameWithAds(benchmark::State& state) { loadingScreen(state, true); }
+void BM_LoadingScreenFrameWithAds(benchmark::State& state) {
+  loadingScreen(state, true);
+}
 BENCHMARK(BM_LoadingScreenFrameWithAds)->Unit(benchmark::kMicrosecond);
-void BM_LoadingScreenFrameWithoutAds(benchmark::State& state) { loadingScreen(state, false); }
+void BM_LoadingScreenFrameWithoutAds(benchmark::State& state) {
+  loadingScreen(state, false);
+}
 BENCHMARK(BM_LoadingScreenFrameWithoutAds)->Unit(benchmark::kMicrosecond);
 // The repair with the lamp close-up open and the new bulb held short of its socket.
 void BM_RepairPartHeld(benchmark::State& state) {

@@ -1,4 +1,5 @@
-// Reading a scene file into its definition: what every scene change and every scout's scene costs before building.
+// Reading a scene file into its definition: what every scene change and every scout's scene costs before
+// building.
 #include <benchmark/benchmark.h>
 
 #include <string>

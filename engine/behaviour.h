@@ -106,6 +106,8 @@ T* GameObject::get() const {
 }  // namespace engine
 
 // Names a behaviour class for the registry and for scene files: BEHAVIOUR_TYPE(Indoor2).
-#define BEHAVIOUR_TYPE(Name)                       \
+#define BEHAVIOUR_TYPE(Name)                      \
   static constexpr std::string_view TYPE = #Name; \
-  std::string_view typeName() const override { return TYPE; }
+  std::string_view typeName() const override {    \
+    return TYPE;                                  \
+  }

@@ -1,8 +1,9 @@
 #include "engine/easing.h"
 
+#include <tweeny/easing.h>
+
 #include <array>
 #include <type_traits>
-#include <tweeny/easing.h>
 
 namespace engine {
 namespace {

@@ -63,7 +63,6 @@ ObjectId FieldReader::ref(const char* key) {
   return id;
 }
 
-
 std::vector<ObjectId> FieldReader::refs(const char* key) {
   std::vector<ObjectId> out;
   const auto* v = at(key);

@@ -6,7 +6,7 @@
 namespace engine {
 
 struct InputState {
-  Vec2 pointer;        // screen pixels, origin top-left
+  Vec2 pointer;  // screen pixels, origin top-left
   bool pointerDown = false;
   bool pressed = false;   // went down this frame
   bool released = false;  // went up this frame

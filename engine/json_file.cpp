@@ -32,7 +32,8 @@ int nestingDepth(const std::string& text, int stopAt) {
 
 }  // namespace
 
-bool withinJsonLimits(const std::string& text, const std::string& name, std::string& error, JsonLimits limits) {
+bool withinJsonLimits(const std::string& text, const std::string& name, std::string& error,
+                      JsonLimits limits) {
   if (text.size() > limits.maxBytes) {
     error = name + ": is larger than " + std::to_string(limits.maxBytes) + " bytes";
     return false;

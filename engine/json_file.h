@@ -13,7 +13,8 @@ struct JsonLimits {
 };
 
 // Whether text is within the limits (else "<name>: <why>" in `error`), before any parser recurses into it.
-bool withinJsonLimits(const std::string& text, const std::string& name, std::string& error, JsonLimits limits = {});
+bool withinJsonLimits(const std::string& text, const std::string& name, std::string& error,
+                      JsonLimits limits = {});
 // The parsed document, or nullopt with "<path>: <why>" in `error`.
 std::optional<nlohmann::json> readJsonFile(const std::string& path, std::string& error,
                                            JsonLimits limits = {});

@@ -12,16 +12,21 @@ bool JsonNode::isUnsigned() const {
 
 float JsonNode::asFloat() const {
   switch (type()) {
-    case element_type::INT64: return static_cast<float>(asInt());
-    case element_type::UINT64: return static_cast<float>(asUnsigned());
-    default: return static_cast<float>(asDouble());
+    case element_type::INT64:
+      return static_cast<float>(asInt());
+    case element_type::UINT64:
+      return static_cast<float>(asUnsigned());
+    default:
+      return static_cast<float>(asDouble());
   }
 }
 
 double JsonNode::asDouble() const {
   switch (type()) {
-    case element_type::INT64: return static_cast<double>(asInt());
-    case element_type::UINT64: return static_cast<double>(asUnsigned());
+    case element_type::INT64:
+      return static_cast<double>(asInt());
+    case element_type::UINT64:
+      return static_cast<double>(asUnsigned());
     default: {
       double v = 0;
       return e_.get_double().get(v) == simdjson::SUCCESS ? v : 0;
@@ -85,11 +90,16 @@ nlohmann::json JsonNode::toJson() const {
     }
     case element_type::INT64:
       return isUnsigned() ? nlohmann::json(asUnsigned()) : nlohmann::json(static_cast<int64_t>(asInt()));
-    case element_type::UINT64: return nlohmann::json(asUnsigned());
-    case element_type::DOUBLE: return nlohmann::json(asDouble());
-    case element_type::STRING: return nlohmann::json(asString());
-    case element_type::BOOL: return nlohmann::json(asBool());
-    case element_type::NULL_VALUE: return nullptr;
+    case element_type::UINT64:
+      return nlohmann::json(asUnsigned());
+    case element_type::DOUBLE:
+      return nlohmann::json(asDouble());
+    case element_type::STRING:
+      return nlohmann::json(asString());
+    case element_type::BOOL:
+      return nlohmann::json(asBool());
+    case element_type::NULL_VALUE:
+      return nullptr;
   }
   return nullptr;
 }

@@ -1,16 +1,15 @@
-// A read-only view of a parsed JSON value, for content read often (the scene files). It reads as the game's other
-// JSON does: of a key given twice the last counts, and a whole number from 0 up is unsigned.
+// A read-only view of a parsed JSON value, for content read often (the scene files). It reads as the game's
+// other JSON does: of a key given twice the last counts, and a whole number from 0 up is unsigned.
 #pragma once
 
 #include <simdjson.h>
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -49,7 +48,8 @@ class JsonNode {
   simdjson::dom::element e_;
 };
 
-// A parsed document (its size and depth checked by the caller); every node read from it lives as long as it does.
+// A parsed document (its size and depth checked by the caller); every node read from it lives as long as it
+// does.
 class JsonDocument {
  public:
   // False (with "<name>: is not valid JSON" in `error`) when the text does not parse.

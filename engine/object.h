@@ -28,8 +28,8 @@ struct Sprite {
   std::string frame;                // the one shown now
   Color tint = WHITE;               // alpha stored unclamped; drawn clamped
   int sorting = 0;
-  Vec2 size;                        // world size at scale 1; zero means the image's own size
-  Vec2 textureOffset;               // the picture scrolled within its rect, wrapping, in image widths and heights
+  Vec2 size;           // world size at scale 1; zero means the image's own size
+  Vec2 textureOffset;  // the picture scrolled within its rect, wrapping, in image widths and heights
 };
 
 enum class ShapeType { Box, Circle };
@@ -90,8 +90,8 @@ struct Sound {
 
 struct EmitterDef {
   std::string image = "p_star";
-  float rate = 0;        // particles per second while playing
-  int burst = 12;        // particles at play
+  float rate = 0;  // particles per second while playing
+  int burst = 12;  // particles at play
   float lifetime = 0.8f;
   float speed = 2.0f;
   float spread = 360;    // degrees around `direction`
@@ -99,7 +99,7 @@ struct EmitterDef {
   float gravity = -3;
   float size = 0.25f;
   Color color = WHITE;
-  float duration = 1;    // seconds of emission; loop repeats it
+  float duration = 1;  // seconds of emission; loop repeats it
   bool loop = false;
   int maxParticles = 64;
   int sorting = 300;
@@ -113,7 +113,7 @@ struct Particle {
 struct Particles {
   EmitterDef def;
   bool playing = false;
-  float emitted = 0;     // fractional emission carry
+  float emitted = 0;  // fractional emission carry
   float elapsed = 0;
   std::vector<Particle> pool;  // sized once at build
   int alive = 0;

@@ -5,7 +5,9 @@
 namespace engine {
 namespace {
 
-float unit(std::mt19937& rng) { return static_cast<float>(rng() >> 8) / static_cast<float>(1u << 24); }
+float unit(std::mt19937& rng) {
+  return static_cast<float>(rng() >> 8) / static_cast<float>(1u << 24);
+}
 
 void spawn(Particles& p, Vec2 origin, std::mt19937& rng) {
   for (auto& q : p.pool) {

@@ -1,4 +1,5 @@
-// Particle effects as plain data: a fixed pool per emitter, stepped by the runtime and drawn by the front end.
+// Particle effects as plain data: a fixed pool per emitter, stepped by the runtime and drawn by the front
+// end.
 #pragma once
 
 #include <random>

@@ -65,7 +65,8 @@ struct Parser {
     out = it->asString();
     return true;
   }
-  bool vec(const JsonNode& o, const char* key, const std::string& path, float* out, size_t minN, size_t maxN) {
+  bool vec(const JsonNode& o, const char* key, const std::string& path, float* out, size_t minN,
+           size_t maxN) {
     auto it = o.find(key);
     if (!it) return true;
     const auto items = it->elements();
@@ -104,7 +105,8 @@ struct Parser {
         return fail(path + "/" + key, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
       v = std::stoul(s.substr(1), nullptr, 16);
       if (s.size() == 7) v = (v << 8) | 0xFF;
-      c = {((v >> 24) & 0xFF) / 255.f, ((v >> 16) & 0xFF) / 255.f, ((v >> 8) & 0xFF) / 255.f, (v & 0xFF) / 255.f};
+      c = {((v >> 24) & 0xFF) / 255.f, ((v >> 16) & 0xFF) / 255.f, ((v >> 8) & 0xFF) / 255.f,
+           (v & 0xFF) / 255.f};
       return true;
     }
     float a[4] = {c.r, c.g, c.b, c.a};

@@ -1,11 +1,10 @@
 // Scene files parsed into plain definition structs with defaults.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/object.h"
 
@@ -48,7 +47,8 @@ struct SceneDef {
   std::vector<ObjectDef> objects;
 };
 
-// Parses a scene document; on failure returns nullopt and sets error to "<name>: <json path>: expected ..." (or
+// Parses a scene document; on failure returns nullopt and sets error to "<name>: <json path>: expected ..."
+// (or
 // "<name>: is not valid JSON", or a limit it is past).
 std::optional<SceneDef> parseSceneText(const std::string& text, const std::string& name, std::string& error);
 std::optional<SceneDef> readSceneFile(const std::string& file, std::string& error);

@@ -7,7 +7,8 @@ namespace engine {
 std::optional<SceneFiles::Stamp> SceneFiles::stampOf(const std::string& file) {
   struct stat st;
   if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-  return Stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+  return Stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+               static_cast<uint64_t>(st.st_size),
                int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
 }
 

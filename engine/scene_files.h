@@ -1,5 +1,5 @@
-// Scene files parsed once and kept while unchanged on disk; every world of the process that holds the same cache
-// (the game's and the window's scouts) shares what any of them parsed.
+// Scene files parsed once and kept while unchanged on disk; every world of the process that holds the same
+// cache (the game's and the window's scouts) shares what any of them parsed.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,8 @@ class SceneFiles {
     std::string error;
   };
 
-  // The scene as the file is now (or why it cannot be read): what was kept if the file has not changed since it was
-  // read, else read at once. Safe from any thread; two reading one new file at once both parse it.
+  // The scene as the file is now (or why it cannot be read): what was kept if the file has not changed since
+  // it was read, else read at once. Safe from any thread; two reading one new file at once both parse it.
   Read read(const std::string& file);
 
  private:

@@ -14,8 +14,12 @@ struct Wait {
   double seconds;
   Clock clock;
 };
-inline Wait wait(double s) { return {s, Clock::Game}; }
-inline Wait waitReal(double s) { return {s, Clock::Real}; }
+inline Wait wait(double s) {
+  return {s, Clock::Game};
+}
+inline Wait waitReal(double s) {
+  return {s, Clock::Real};
+}
 
 class Sequence {
  public:
@@ -23,7 +27,9 @@ class Sequence {
     double seconds = 0;
     Clock clock = Clock::Game;
     bool waiting = false;
-    Sequence get_return_object() { return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    Sequence get_return_object() {
+      return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)};
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}

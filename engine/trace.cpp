@@ -9,11 +9,21 @@ void Trace::appendEscaped(std::string& out, std::string_view s) {
   out += '"';
   for (char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char u[8];
@@ -87,8 +97,12 @@ Trace::Line& Trace::Line::integer(std::string_view key, int64_t v) {
   return *this;
 }
 
-Trace::Line& Trace::Line::boolean(std::string_view key, bool v) { return raw(key, v ? "true" : "false"); }
-Trace::Line& Trace::Line::null(std::string_view key) { return raw(key, "null"); }
+Trace::Line& Trace::Line::boolean(std::string_view key, bool v) {
+  return raw(key, v ? "true" : "false");
+}
+Trace::Line& Trace::Line::null(std::string_view key) {
+  return raw(key, "null");
+}
 
 Trace::Line& Trace::Line::raw(std::string_view key, std::string_view json) {
   if (!t_.sink_) return *this;

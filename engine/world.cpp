@@ -138,7 +138,8 @@ void World::runUpdates() {
     if (!objects_.activeInHierarchy(*o)) continue;
     for (size_t j = 0; j < o->behaviours.size(); ++j) {
       Behaviour* b = o->behaviours[j].get();
-      if (b->updates_ && !b->removed_ && b->enabled_ && b->started_ && objects_.activeInHierarchy(*o)) b->update();
+      if (b->updates_ && !b->removed_ && b->enabled_ && b->started_ && objects_.activeInHierarchy(*o))
+        b->update();
     }
   }
   updateSlots_.resize(kept);

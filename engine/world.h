@@ -67,8 +67,8 @@ class World {
   void setPaused(bool paused);
   bool paused() const { return paused_; }
   // A full-screen view of an outside service (an ad) covers the game: the game stands still under it (no game
-  // time, starts, updates, timers or contacts) while the frame boundary, posted work and pointer routing go on
-  // for the view. Pause callbacks go out when either state changes what the game sees.
+  // time, starts, updates, timers or contacts) while the frame boundary, posted work and pointer routing go
+  // on for the view. Pause callbacks go out when either state changes what the game sees.
   void setCovered(bool covered);
   bool covered() const { return covered_; }
   // Real time passing with no frame, as in the background.
@@ -102,8 +102,8 @@ class World {
   // Scene changes that replace the objects at once: start-up, and scene-file JSON from tests and tools.
   bool loadSceneNow(int index);
   bool loadSceneJson(const std::string& text, std::string& error);
-  // The scene was loaded at the end of the frame just run, so its start() comes next frame: drawn now, it would
-  // show its objects as built, before their scripts set them up.
+  // The scene was loaded at the end of the frame just run, so its start() comes next frame: drawn now, it
+  // would show its objects as built, before their scripts set them up.
   bool sceneAwaitsStart() const { return sceneLoadedAt_ == clock_.frame; }
 
   // Work posted from other threads; runs at the next frame, in posting order.
@@ -177,7 +177,7 @@ class World {
   bool paused_ = false;
   bool covered_ = false;
   uint64_t sceneLoadedAt_ = 0;  // the frame at whose end the scene came in
-  bool gameStopped_ = false;  // what the pause callbacks last said
+  bool gameStopped_ = false;    // what the pause callbacks last said
   std::vector<FrameListener*> listeners_;
   uint64_t serial_ = 0;
 };

@@ -1,6 +1,7 @@
 // Fuzzes the event queue's start: any bytes as an old event log are taken over, and events queued after it,
 // whatever its tail, are all in the database afterwards.
 #include <sqlite3.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

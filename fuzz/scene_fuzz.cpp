@@ -33,8 +33,10 @@ void noteDepth(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < size; ++i) {
     const char c = static_cast<char>(data[i]);
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '{' || c == '[') {

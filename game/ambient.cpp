@@ -124,7 +124,8 @@ void ScrollScript::update() {
   float dx = speed.x * direction.x * dt, dy = speed.y * direction.y * dt;
   // In its own axes: a turned object drifts along its turn.
   float r = w.hierarchy().rotation(object()) * engine::DEG2RAD, c = std::cos(r), s = std::sin(r);
-  w.hierarchy().setPosition(object(), w.hierarchy().position(object()) + engine::Vec3{c * dx - s * dy, s * dx + c * dy, 0});
+  w.hierarchy().setPosition(
+      object(), w.hierarchy().position(object()) + engine::Vec3{c * dx - s * dy, s * dx + c * dy, 0});
 }
 
 void bgScrollling::load(engine::FieldReader& f) {

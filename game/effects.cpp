@@ -37,9 +37,13 @@ void bob(engine::Behaviour& b, engine::Vec3 by) {
 }
 }  // namespace
 
-void DownArrowEffect::start() { bob(*this, {0, -0.2f, 0}); }
+void DownArrowEffect::start() {
+  bob(*this, {0, -0.2f, 0});
+}
 
-void LeftArrowEffect::start() { bob(*this, {0.2f, 0, 0}); }
+void LeftArrowEffect::start() {
+  bob(*this, {0.2f, 0, 0});
+}
 
 void ScaleBtnEffect::start() {
   TweenDef d;
@@ -77,7 +81,9 @@ void ArrowEffect::start() {
   world().tweens().add(object(), std::move(d));
 }
 
-void BlinkEffect::start() { startSequence(blink()); }
+void BlinkEffect::start() {
+  startSequence(blink());
+}
 
 engine::Sequence BlinkEffect::blink() {
   for (;;) {

@@ -87,8 +87,10 @@ void FinalScene::clickHome() {
 void FinalScene::OnClick() {
   engine::World& w = world();
   const GameManager& gm = GameManager::Instance(w);
-  if (gm.Fridge11 && w.device().getInt(AppConstants1::Level2Lock) == 0) w.device().setInt(AppConstants1::Level2Lock, 1);
-  if (gm.Fridge22 && w.device().getInt(AppConstants1::Level3Lock) == 0) w.device().setInt(AppConstants1::Level3Lock, 1);
+  if (gm.Fridge11 && w.device().getInt(AppConstants1::Level2Lock) == 0)
+    w.device().setInt(AppConstants1::Level2Lock, 1);
+  if (gm.Fridge22 && w.device().getInt(AppConstants1::Level3Lock) == 0)
+    w.device().setInt(AppConstants1::Level3Lock, 1);
 }
 
 void FinalScene::clickRate() {

@@ -10,8 +10,8 @@
 namespace game {
 
 // Scene wiring: "Reply" calls clickReply, "Rate" clickRate and "Home" clickHome on this script's object.
-// Reply and Rate wait off-screen with their buttons disabled; Home waits disabled in its corner, and all three
-// wake together.
+// Reply and Rate wait off-screen with their buttons disabled; Home waits disabled in its corner, and all
+// three wake together.
 class FinalScene : public engine::Behaviour {
  public:
   BEHAVIOUR_TYPE(FinalScene)

@@ -22,8 +22,9 @@ class RunSession : public Session {
   RunSession(engine::World& w, const std::filesystem::path& dataDir, const SessionOptions& options)
       : client_(w, dataDir / "events.jsonl"), ads_(w, options.ads) {
     std::string error;
-    const std::string url =
-        options.collector ? *options.collector : analytics::collectorFromConfig(w.scenes().contentDir(), error);
+    const std::string url = options.collector
+                                ? *options.collector
+                                : analytics::collectorFromConfig(w.scenes().contentDir(), error);
     if (!error.empty()) w.log().contentError(error.substr(error.find(": ") + 2));
     analytics::UploaderConfig config;
     config.url = url;

@@ -1,5 +1,5 @@
-// The main menu (Play, Rate, the privacy panel, the exit pop-up and the dim behind it), the fridge selection with
-// its locks, and the music object that outlives the menu.
+// The main menu (Play, Rate, the privacy panel, the exit pop-up and the dim behind it), the fridge selection
+// with its locks, and the music object that outlives the menu.
 #pragma once
 
 #include "engine/behaviour.h"

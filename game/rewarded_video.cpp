@@ -3,8 +3,8 @@
 #include <array>
 
 #include "ads/ads_registry.h"
-#include "engine/field_reader.h"
 #include "engine/behaviour_ref.h"
+#include "engine/field_reader.h"
 #include "engine/world.h"
 #include "game/game.h"
 #include "game/game_state.h"
@@ -43,7 +43,8 @@ void RewardedVideo::unlock(size_t i) {
 void RewardedVideo::checkSceneUnlocking() {
   engine::World& w = world();
   for (size_t i = 0; i < rewardedBtn.size(); ++i)
-    if (engine::GameObject* b = w.objects().get(rewardedBtn[i]); b && w.device().getInt(b->name) == 1) unlock(i);
+    if (engine::GameObject* b = w.objects().get(rewardedBtn[i]); b && w.device().getInt(b->name) == 1)
+      unlock(i);
 }
 
 void RewardedVideo::OnPressed(int value) {
@@ -71,8 +72,9 @@ void RewardedVideo::Sucess() {
   if (!button) return;
   w.device().setInt(button->name, 1);
   unlock(size_t(i));
-  w.log().line("-----------------------------Video completed - Offer a reward to the player-----------------------",
-        "info");
+  w.log().line(
+      "-----------------------------Video completed - Offer a reward to the player-----------------------",
+      "info");
   w.log().line("here" + object().name, "info");
 }
 

@@ -308,7 +308,7 @@ void DragMechanic::onPointerDrag() {
     case DragKind::Sticker: {
       if (stickerInPlay()) {
         w.hierarchy().setPosition(o, {std::clamp(p.x + offset.x, CLAMP_LEFT, CLAMP_RIGHT),
-                          std::clamp(p.y + offset.y, CLAMP_BOTTOM, CLAMP_TOP), 0});
+                                      std::clamp(p.y + offset.y, CLAMP_BOTTOM, CLAMP_TOP), 0});
       }
       int n = stickerNumber();
       engine::Vec3 at = w.hierarchy().position(o);
@@ -358,8 +358,8 @@ void DragMechanic::snap(const RepairPart& p) {
     if (engine::GameObject* parent = w.objects().find(p.parent))
       w.hierarchy().setParent(o, parent->id, true);
     else
-      w.log().error(std::string(m_.type) + ": the scene has no active object named \"" + std::string(p.parent) +
-              "\"");
+      w.log().error(std::string(m_.type) + ": the scene has no active object named \"" +
+                    std::string(p.parent) + "\"");
   }
   o.localPos = {p.localX, p.localY, 0};
   if (p.settleScale) {
@@ -416,8 +416,8 @@ void DragMechanic::takeIntoBasket(int n) {
   if (engine::GameObject* script = w.objects().find(m_.script))
     w.sendStep(script->id, "AddDragItems");
   else
-    w.log().error(std::string(m_.type) + ": the scene has no active object named \"" + std::string(m_.script) +
-            "\"");
+    w.log().error(std::string(m_.type) + ": the scene has no active object named \"" +
+                  std::string(m_.script) + "\"");
 }
 
 void DragMechanic::onPointerUp() {

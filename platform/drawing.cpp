@@ -23,7 +23,8 @@ Loaded load() {
     return l;
   }
   std::error_code ec;
-  const auto module = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "libcoolfix_draw.so";
+  const auto module =
+      std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "libcoolfix_draw.so";
   void* lib = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     const char* e = dlerror();

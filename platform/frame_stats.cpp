@@ -77,11 +77,14 @@ void FrameStats::print(std::FILE* out) const {
   for (const Visit& v : visits_) {
     std::vector<float> sorted = v.cpuMs;
     std::sort(sorted.begin(), sorted.end());
-    const double median = sorted.empty() ? 0 : sorted.size() % 2 ? sorted[sorted.size() / 2]
-                                                   : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
+    const double median = sorted.empty() ? 0
+                          : sorted.size() % 2
+                              ? sorted[sorted.size() / 2]
+                              : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
     const double max = sorted.empty() ? 0 : sorted.back();
-    std::fprintf(out, "stats: %s: %zu frames, peak %.1f MiB, %.3f ms CPU a frame (median), max %.3f, wall max %.2f\n",
-                 v.name.c_str(), v.cpuMs.size(), double(v.peakBytes) / (1024.0 * 1024.0), median, max, v.wallMaxMs);
+    std::fprintf(
+        out, "stats: %s: %zu frames, peak %.1f MiB, %.3f ms CPU a frame (median), max %.3f, wall max %.2f\n",
+        v.name.c_str(), v.cpuMs.size(), double(v.peakBytes) / (1024.0 * 1024.0), median, max, v.wallMaxMs);
   }
   std::fflush(out);
 }

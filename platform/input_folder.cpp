@@ -6,7 +6,8 @@
 namespace platform {
 
 namespace {
-// The command for the pointer's place; the live pointer snaps to what the script will say, so both runs agree.
+// The command for the pointer's place; the live pointer snaps to what the script will say, so both runs
+// agree.
 std::string at(const char* verb, engine::World& w) {
   engine::Vec3 p = w.viewport().screenToWorld(w.input().pointer);
   char x[32], y[32];
@@ -28,7 +29,8 @@ std::optional<std::string> InputFolder::applyOneFrame(engine::World& w) {
       continue;
     }
     bool samePlace = p.kind == PendingInput::Back || (p.at.x == raw_.x && p.at.y == raw_.y);
-    // A press or release somewhere new gets the move in this frame and the edge in the next, as a script has it.
+    // A press or release somewhere new gets the move in this frame and the edge in the next, as a script has
+    // it.
     if (!samePlace) {
       in.pointer = raw_ = p.at, moved = true;
       break;

@@ -116,9 +116,10 @@ bool parse(int argc, char** argv, platform::Options& o, std::string& error) {
   }
   if (o.contentDir.empty()) o.contentDir = findContent();
   if (o.dataDir.empty()) o.dataDir = platform::defaultDataDir();
-  // Scripts written before the ads came keep their meaning, headless or in a window: no ad ever fills unless asked.
-  // A player, and the bot playing as one, sees them fill.
-  if (o.ads.empty()) o.ads = (o.headless || !o.script.empty()) && !o.autoplay && !o.soakRounds ? "none" : "fill";
+  // Scripts written before the ads came keep their meaning, headless or in a window: no ad ever fills unless
+  // asked. A player, and the bot playing as one, sees them fill.
+  if (o.ads.empty())
+    o.ads = (o.headless || !o.script.empty()) && !o.autoplay && !o.soakRounds ? "none" : "fill";
   if (!o.headless && (o.autoplay || o.script == "-" || o.soakRounds)) {
     error = "--autoplay, --soak and --script - need --headless";
     return false;

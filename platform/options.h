@@ -9,17 +9,18 @@ namespace platform {
 
 struct Options {
   bool headless = false;
-  bool stats = false;  // FIRST_FRAME once the first frame is out; at exit, frames, CPU and memory of each scene
+  bool stats =
+      false;  // FIRST_FRAME once the first frame is out; at exit, frames, CPU and memory of each scene
   std::string script;  // "-" reads commands from standard input, one at a time
   bool autoplay = false;
   int soakRounds = 0;  // --soak: that many bot rounds with random input mixed in
   std::string trace;   // "-" is standard output
   std::string dataDir;
   std::string contentDir;
-  std::string shotsDir;  // autoplay: a screenshot of every scene goes here
-  std::string record;    // window: the session's input written as a driver script
+  std::string shotsDir;   // autoplay: a screenshot of every scene goes here
+  std::string record;     // window: the session's input written as a driver script
   std::string reportDir;  // --report: write the analytics funnel there and stop
-  std::string ads;  // the simulated networks: fill, none or fail; empty takes the front end's default
+  std::string ads;        // the simulated networks: fill, none or fail; empty takes the front end's default
   uint32_t seed = 1;
   std::optional<std::string> collector;  // --collector: in place of content/config's; "" is none
   int windowW = 0, windowH = 0;  // --size WxH: the window's first size; headless, the screenshots' size

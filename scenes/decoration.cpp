@@ -132,7 +132,8 @@ void Decoration::update() {
   if (gm.No == STICKERS && !check1) {
     gm.No = 0;
     check1 = true;
-    if (GameObject* place = w.named("PlaceButton", "Decoration")) w.tweens().add(*place, engine::moveXY(-6.13f, -2.48f));
+    if (GameObject* place = w.named("PlaceButton", "Decoration"))
+      w.tweens().add(*place, engine::moveXY(-6.13f, -2.48f));
   }
 }
 

@@ -1,5 +1,6 @@
-// The fridge-emptying scenes: open the fridge, drag its contents into the basket one at a time, close it, go on.
-// One script for the three fridges; `Indoor`, `Indoor2` and `Indoor3` are its members over the table below.
+// The fridge-emptying scenes: open the fridge, drag its contents into the basket one at a time, close it, go
+// on. One script for the three fridges; `Indoor`, `Indoor2` and `Indoor3` are its members over the table
+// below.
 #pragma once
 
 #include <span>
@@ -12,13 +13,13 @@ namespace game {
 
 // What one fridge's emptying scene changes; everything else (places, times, the basket's path) is shared.
 struct EmptyingFridge {
-  std::string_view dragType;     // the item drag attached to each item in turn
-  std::string_view openFrame;    // frames of "Fridge"
+  std::string_view dragType;   // the item drag attached to each item in turn
+  std::string_view openFrame;  // frames of "Fridge"
   std::string_view closedFrame;
-  int sides;                     // "side1" to "sideN"
-  int items;                     // "item1" to "itemN"
-  int basketOutAt;               // `counter` value that sends the basket out
-  bool forcesOrientation;        // whether the per-frame step forces landscape-left
+  int sides;               // "side1" to "sideN"
+  int items;               // "item1" to "itemN"
+  int basketOutAt;         // `counter` value that sends the basket out
+  bool forcesOrientation;  // whether the per-frame step forces landscape-left
 };
 
 inline constexpr EmptyingFridge EMPTYING_FRIDGE1{"IndoorDrag", "Fridge1Front", "Fridge1", 7, 29, 30, true};

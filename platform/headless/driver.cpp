@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "ads/ad_screen.h"
 #include "ads/network_config.h"
@@ -50,7 +49,9 @@ std::string unquote(const std::string& s) {
   return s.size() >= 2 && s.front() == '"' ? s.substr(1, s.size() - 2) : s;
 }
 
-int framesFor(float seconds) { return std::max(0, static_cast<int>(std::lround(seconds * 60.0f))); }
+int framesFor(float seconds) {
+  return std::max(0, static_cast<int>(std::lround(seconds * 60.0f)));
+}
 
 std::string fmt(double v) {
   std::string s;
@@ -58,12 +59,15 @@ std::string fmt(double v) {
   return s;
 }
 
-std::string vec(engine::Vec3 v) { return "[" + fmt(v.x) + "," + fmt(v.y) + "," + fmt(v.z) + "]"; }
+std::string vec(engine::Vec3 v) {
+  return "[" + fmt(v.x) + "," + fmt(v.y) + "," + fmt(v.z) + "]";
+}
 
 }  // namespace
 
 namespace {
-// The key an ad line is known by in scripts: "FORMAT TIER|NETWORK ACTION", or "NETWORK ACTION" for a network-wide step.
+// The key an ad line is known by in scripts: "FORMAT TIER|NETWORK ACTION", or "NETWORK ACTION" for a
+// network-wide step.
 std::string adKey(const nlohmann::json& j) {
   std::string key;
   auto add = [&](const char* field) {
@@ -87,9 +91,12 @@ void RecordingSink::line(std::string_view json) {
     return false;
   };
   std::optional<Kind> kind;
-  if (typeIs("\"analytics\"")) kind = Event;
-  else if (typeIs("\"log\"")) kind = Log;
-  else if (typeIs("\"ad\"")) kind = Ad;
+  if (typeIs("\"analytics\""))
+    kind = Event;
+  else if (typeIs("\"log\""))
+    kind = Log;
+  else if (typeIs("\"ad\""))
+    kind = Ad;
   if (kind) lines_.emplace_back(*kind, json);
   if (out_) {
     out_->write(json.data(), static_cast<std::streamsize>(json.size()));
@@ -103,9 +110,12 @@ void RecordingSink::readNewLines() const {
     auto j = nlohmann::json::parse(json, nullptr, false);
     std::string key;
     if (j.is_object()) {
-      if (kind == Event) key = j.value("name", "");
-      else if (kind == Log) key = j.value("text", "");
-      else key = adKey(j);
+      if (kind == Event)
+        key = j.value("name", "");
+      else if (kind == Log)
+        key = j.value("text", "");
+      else
+        key = adKey(j);
     }
     seen_[kind].insert(key);
     order_.emplace_back(kind, std::move(key));
@@ -192,7 +202,8 @@ bool checkCommand(const Command& c, std::string& error) {
            bad("usage: frames N (0 to " + std::to_string(MAX_FRAMES) + ")");
   if (v == "tap") return a.size() == 1 || bad("usage: tap NAME");
   if (v == "press")
-    return a.size() == 1 || (a.size() == 2 && toFloat(a[0], f) && toFloat(a[1], f)) || bad("usage: press NAME | press X Y");
+    return a.size() == 1 || (a.size() == 2 && toFloat(a[0], f) && toFloat(a[1], f)) ||
+           bad("usage: press NAME | press X Y");
   if (v == "move")
     return ((a.size() == 2 || a.size() == 3) && toFloat(a[0], f) && toFloat(a[1], f) &&
             (a.size() == 2 || toSeconds(a[2], f))) ||
@@ -224,7 +235,8 @@ bool checkCommand(const Command& c, std::string& error) {
     auto outcome = game::NetworkConfig::parseOutcome(a[2]);
     if (!format || !tier || !outcome) return bad(usage);
     if (!game::NetworkConfig::hasRow(*format, *tier)) return bad(a[0] + " has no " + a[1] + " tier");
-    if (!game::NetworkConfig::allows(*format, *tier, *outcome)) return bad(a[0] + " " + a[1] + " cannot " + a[2]);
+    if (!game::NetworkConfig::allows(*format, *tier, *outcome))
+      return bad(a[0] + " " + a[1] + " cannot " + a[2]);
     return a.size() == 3 || (toFloat(a[3], f) && f >= 0) || bad(usage);
   }
   if (v == "screenshot") return a.size() == 1 || bad("usage: screenshot FILE.png");
@@ -250,10 +262,14 @@ bool checkCommand(const Command& c, std::string& error) {
         return want == "true" || want == "false" || (want == "null" && a[1].rfind("has:", 0) != 0) ||
                bad("expect NAME " + a[1] + " takes true, false or null, not \"" + want + "\"");
       if (a[1] == "sprite") return true;
-      return bad("unknown field \"" + a[1] + "\" (x y z rot alpha sorting sprite active button collider fill image playing has:BEHAVIOUR)");
+      return bad(
+          "unknown field \"" + a[1] +
+          "\" (x y z rot alpha sorting sprite active button collider fill image playing has:BEHAVIOUR)");
     }
-    return bad("usage: expect scene NAME|INDEX | expect [no-]event NAME | expect [no-]log TEXT | expect [no-]ad WORDS | "
-               "expect then event|log|ad ... | expect pref KEY VALUE | expect NAME FIELD VALUE");
+    return bad(
+        "usage: expect scene NAME|INDEX | expect [no-]event NAME | expect [no-]log TEXT | expect [no-]ad "
+        "WORDS | "
+        "expect then event|log|ad ... | expect pref KEY VALUE | expect NAME FIELD VALUE");
   }
   return bad("unknown command \"" + v + "\"");
 }
@@ -282,7 +298,8 @@ void Driver::playAds() {
     std::string message;
     run(Command{0, "tap", {std::string(name)}}, message);
   };
-  // Ten minutes of frames at most: an ad that can never be closed is the game's fault, not the bot's to hang on.
+  // Ten minutes of frames at most: an ad that can never be closed is the game's fault, not the bot's to hang
+  // on.
   for (int guard = 0; guard < 36000; ++guard) {
     if (w_.covered()) {
       engine::GameObject* close = w_.objects().find(game::AdScreen::CLOSE);
@@ -335,7 +352,8 @@ int Driver::runCommand(const Command& c, std::string& message) {
     return code;
   };
   const std::string& v = c.verb;
-  if (w_.paused() && (v == "tap" || v == "press" || v == "drag" || v == "move" || v == "release" || v == "back"))
+  if (w_.paused() &&
+      (v == "tap" || v == "press" || v == "drag" || v == "move" || v == "release" || v == "back"))
     return fail("the app is in the background (pause): " + v + " needs a resume first");
   if (v == "wait") {
     step(framesFor(num(a[0])));
@@ -424,9 +442,11 @@ int Driver::adsCommand(const Command& c, std::string& message) {
                   : a[1] == "notrequired" ? game::ConsentOutcome::NotRequired
                                           : game::ConsentOutcome::Error;
   } else if (a[0] == "analytics") {
-    cfg.analytics = a[1] == "available" ? game::DependencyOutcome::Available : game::DependencyOutcome::Missing;
+    cfg.analytics =
+        a[1] == "available" ? game::DependencyOutcome::Available : game::DependencyOutcome::Missing;
   } else {
-    game::NetworkRow& row = cfg.row(*game::NetworkConfig::parseFormat(a[0]), *game::NetworkConfig::parseTier(a[1]));
+    game::NetworkRow& row =
+        cfg.row(*game::NetworkConfig::parseFormat(a[0]), *game::NetworkConfig::parseTier(a[1]));
     row.outcome = *game::NetworkConfig::parseOutcome(a[2]);
     if (a.size() == 4) row.latency = std::strtod(a[3].c_str(), nullptr);
   }
@@ -488,7 +508,8 @@ int Driver::expect(const Command& c, std::string& message) {
     for (size_t i = from; i < a.size(); ++i) key += (key.empty() ? "" : " ") + a[i];
     return key;
   };
-  auto presence = [&](RecordingSink::Kind kind, const std::string& key, bool want, const std::string& what) -> int {
+  auto presence = [&](RecordingSink::Kind kind, const std::string& key, bool want,
+                      const std::string& what) -> int {
     bool seen = sink_.saw(kind, key);
     if (seen != want) return failed((want ? "" : "no ") + what, seen ? "it" : "none");
     return EXIT_DONE;
@@ -500,11 +521,14 @@ int Driver::expect(const Command& c, std::string& message) {
   if (a[0] == "ad" || a[0] == "no-ad")
     return presence(RecordingSink::Ad, words(1), a[0] == "ad", "ad " + words(1));
   if (a[0] == "then") {
-    RecordingSink::Kind kind = a[1] == "event" ? RecordingSink::Event : a[1] == "log" ? RecordingSink::Log : RecordingSink::Ad;
+    RecordingSink::Kind kind = a[1] == "event" ? RecordingSink::Event
+                               : a[1] == "log" ? RecordingSink::Log
+                                               : RecordingSink::Ad;
     std::string key = kind == RecordingSink::Ad ? words(2) : unquote(a[2]);
     size_t at = sink_.find(kind, key, cursor_);
     if (!at)
-      return failed(a[1] + " " + key + " after the previous `expect then`", sink_.saw(kind, key) ? "it only earlier" : "none");
+      return failed(a[1] + " " + key + " after the previous `expect then`",
+                    sink_.saw(kind, key) ? "it only earlier" : "none");
     cursor_ = at;
     return EXIT_DONE;
   }
@@ -527,25 +551,44 @@ int Driver::expect(const Command& c, std::string& message) {
   std::string text;
   engine::Vec3 p = w_.hierarchy().position(*o);
   auto tri = [](bool has, bool v) { return has ? (v ? "true" : "false") : "null"; };
-  if (field == "x") number = p.x;
-  else if (field == "y") number = p.y;
-  else if (field == "z") number = p.z;
-  else if (field == "rot") number = o->localRot;
+  if (field == "x")
+    number = p.x;
+  else if (field == "y")
+    number = p.y;
+  else if (field == "z")
+    number = p.z;
+  else if (field == "rot")
+    number = o->localRot;
   else if (field == "alpha") {
-    if (o->sprite) number = o->sprite->tint.a; else text = "null";
+    if (o->sprite)
+      number = o->sprite->tint.a;
+    else
+      text = "null";
   } else if (field == "sorting") {
-    if (o->sprite) number = static_cast<float>(o->sprite->sorting); else text = "null";
+    if (o->sprite)
+      number = static_cast<float>(o->sprite->sorting);
+    else
+      text = "null";
   } else if (field == "fill") {
-    if (o->uiImage) number = o->uiImage->fill; else text = "null";
-  } else if (field == "sprite") text = o->sprite ? o->sprite->frame : "null";
+    if (o->uiImage)
+      number = o->uiImage->fill;
+    else
+      text = "null";
+  } else if (field == "sprite")
+    text = o->sprite ? o->sprite->frame : "null";
   else if (field == "active")
     text = w_.objects().activeInHierarchy(*o) ? "true" : "false";
   else if (field == "button")
-    text = o->button ? tri(true, o->button->enabled) : tri(o->uiButton.has_value(), o->uiButton && o->uiButton->interactable);
-  else if (field == "collider") text = tri(o->collider.has_value(), o->collider && o->collider->enabled);
-  else if (field == "image") text = tri(o->uiImage.has_value(), o->uiImage && o->uiImage->enabled);
-  else if (field == "playing") text = tri(o->sound.has_value(), o->sound && o->sound->playing);
-  else if (field.rfind("has:", 0) == 0) text = o->behaviour(field.substr(4)) ? "true" : "false";
+    text = o->button ? tri(true, o->button->enabled)
+                     : tri(o->uiButton.has_value(), o->uiButton && o->uiButton->interactable);
+  else if (field == "collider")
+    text = tri(o->collider.has_value(), o->collider && o->collider->enabled);
+  else if (field == "image")
+    text = tri(o->uiImage.has_value(), o->uiImage && o->uiImage->enabled);
+  else if (field == "playing")
+    text = tri(o->sound.has_value(), o->sound && o->sound->playing);
+  else if (field.rfind("has:", 0) == 0)
+    text = o->behaviour(field.substr(4)) ? "true" : "false";
   if (number) {
     float w;
     if (!toFloat(want, w)) return failed(what, fmt(*number) + " (the expected value is not a number)");

@@ -23,8 +23,8 @@ struct Command {
 // Splits one script line into a command; nullopt for a blank or comment line. Sets error on bad syntax.
 std::optional<Command> parseLine(const std::string& text, int line, std::string& error);
 
-// Records what the run has seen (analytics events, log lines, ad steps), in order, and forwards every line to the
-// real sink.
+// Records what the run has seen (analytics events, log lines, ad steps), in order, and forwards every line to
+// the real sink.
 class RecordingSink : public engine::TraceSink {
  public:
   enum Kind { Event, Log, Ad };
@@ -51,15 +51,16 @@ class Driver {
  public:
   // False when it could not be made; `error` then says why.
   using Screenshot = std::function<bool(engine::World&, const std::string& file, std::string& error)>;
-  Driver(engine::World& w, RecordingSink& sink, Screenshot shot) : w_(w), sink_(sink), shot_(std::move(shot)) {}
+  Driver(engine::World& w, RecordingSink& sink, Screenshot shot)
+      : w_(w), sink_(sink), shot_(std::move(shot)) {}
   // Runs one command; returns EXIT_DONE to go on, or the exit code to stop with. `message` says why.
   // A content error logged at any point of the run stops it with EXIT_CONTENT.
   int run(const Command& c, std::string& message);
   void step(int frames = 1);
   // Called after every frame (the autoplay takes its screenshots here).
   std::function<void(engine::World&)> afterFrame;
-  // The bot plays as a player would: it closes each ad once it can and answers the consent form; the frames it
-  // spends on them are not the script's, so a playbook's waits keep their meaning.
+  // The bot plays as a player would: it closes each ad once it can and answers the consent form; the frames
+  // it spends on them are not the script's, so a playbook's waits keep their meaning.
   bool closeAds = false;
 
  private:
@@ -77,7 +78,8 @@ class Driver {
   Screenshot shot_;
 };
 
-// Validates the arguments of a command without running it (so a file's syntax errors stop it before it starts).
+// Validates the arguments of a command without running it (so a file's syntax errors stop it before it
+// starts).
 bool checkCommand(const Command& c, std::string& error);
 
 }  // namespace headless

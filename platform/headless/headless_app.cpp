@@ -12,8 +12,8 @@
 #include "engine/read_file.h"
 #include "platform/drawing.h"
 #include "platform/frame_stats.h"
-#include "platform/run.h"
 #include "platform/headless/driver.h"
+#include "platform/run.h"
 
 namespace headless {
 namespace {
@@ -84,12 +84,12 @@ bool readScript(const std::string& file, std::vector<Command>& commands, const s
   return true;
 }
 
-// Runs commands from `in` (live) or `commands`. With `shots`, a PNG of every scene a second in (or just before its
-// first touch); with a `plan` too, one in the middle of each task and one just before its last touch. `survey`
-// collects the plan instead.
+// Runs commands from `in` (live) or `commands`. With `shots`, a PNG of every scene a second in (or just
+// before its first touch); with a `plan` too, one in the middle of each task and one just before its last
+// touch. `survey` collects the plan instead.
 int runScript(const platform::Options& o, std::istream* in, const std::vector<Command>& commands,
-              std::ostream* traceOut, const std::string& dataDir, const std::string& shots, const std::string& label,
-              const TouchPlan* plan = nullptr, TouchPlan* survey = nullptr) {
+              std::ostream* traceOut, const std::string& dataDir, const std::string& shots,
+              const std::string& label, const TouchPlan* plan = nullptr, TouchPlan* survey = nullptr) {
   const std::string who = label.empty() ? "" : label + ": ";
   RecordingSink sink(traceOut);
   SilentAudio audio(o.contentDir);
@@ -128,7 +128,9 @@ int runScript(const platform::Options& o, std::istream* in, const std::vector<Co
     // A second into each scene, once its opening tweens have settled.
     if (!shots.empty() && ++sceneFrames == 75 && !shotThisScene) shoot(w, ""), shotThisScene = true;
   };
-  auto planned = [&]() { return plan && visit >= 0 && visit < static_cast<int>(plan->size()) ? (*plan)[visit] : 0; };
+  auto planned = [&]() {
+    return plan && visit >= 0 && visit < static_cast<int>(plan->size()) ? (*plan)[visit] : 0;
+  };
   auto execute = [&](const Command& c) {
     bool gesture = isGesture(c);
     int k = 0, n = 0;
@@ -219,7 +221,8 @@ int runHeadless(const platform::Options& o) {
       if (o.shotsDir.empty()) {
         rc = runScript(o, nullptr, commands, traceOut, data, "", label);
       } else {
-        // A silent first run finds how many touches each task takes, so the second can shoot its middle and end.
+        // A silent first run finds how many touches each task takes, so the second can shoot its middle and
+        // end.
         TouchPlan plan;
         rc = runScript(o, nullptr, commands, nullptr, data, "", label, nullptr, &plan);
         fs::remove_all(data, ec);

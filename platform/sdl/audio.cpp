@@ -12,23 +12,27 @@ namespace sdlfront {
 
 namespace {
 
-uint64_t key(const engine::GameObject& o) { return (uint64_t(o.id.index) << 32) | o.id.gen; }
+uint64_t key(const engine::GameObject& o) {
+  return (uint64_t(o.id.index) << 32) | o.id.gen;
+}
 
-// ALSA reports a missing card on stderr in nine lines of its own; ours says it in one. Its handler is set through
-// the library SDL already loaded, so nothing else of the process's stderr is touched.
+// ALSA reports a missing card on stderr in nine lines of its own; ours says it in one. Its handler is set
+// through the library SDL already loaded, so nothing else of the process's stderr is touched.
 void noAlsaReport(const char*, int, const char*, int, const char*, ...) {}
 
 void quietAlsa() {
   void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
   if (!alsa) return;
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&noAlsaReport);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&noAlsaReport);
   dlclose(alsa);
 }
 
 }  // namespace
 
-DeviceAudio::DeviceAudio(const std::string& contentDir) : soundsDir_(contentDir + "/sounds"), clips_(soundsDir_) {
+DeviceAudio::DeviceAudio(const std::string& contentDir)
+    : soundsDir_(contentDir + "/sounds"), clips_(soundsDir_) {
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(soundsDir_, ec))
@@ -36,8 +40,8 @@ DeviceAudio::DeviceAudio(const std::string& contentDir) : soundsDir_(contentDir 
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return std::make_pair(a != "bgS", a) < std::make_pair(b != "bgS", b);
   });
-  // Finding a device can take a tenth of a second with none there: the window does not wait for it. Sounds played
-  // before it opens start when it does.
+  // Finding a device can take a tenth of a second with none there: the window does not wait for it. Sounds
+  // played before it opens start when it does.
   worker_ = std::thread([this, names = std::move(names)]() mutable {
     if (openDevice()) renderAll(std::move(names));
   });
@@ -145,8 +149,9 @@ void DeviceAudio::mix(int16_t* out, int samples) {
     while (c.pcm && done < samples) {
       const size_t left = c.pcm->size() - c.at;
       const int n = int(std::min<size_t>(left, size_t(samples - done)));
-      SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out + done), reinterpret_cast<const Uint8*>(c.pcm->data() + c.at),
-                         AUDIO_S16SYS, Uint32(n) * sizeof(int16_t), c.volume);
+      SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out + done),
+                         reinterpret_cast<const Uint8*>(c.pcm->data() + c.at), AUDIO_S16SYS,
+                         Uint32(n) * sizeof(int16_t), c.volume);
       done += n, c.at += size_t(n);
       if (c.at < c.pcm->size()) break;
       if (c.loop)

@@ -1,5 +1,5 @@
-// Plays sound objects through SDL's own audio device, mixing the clips our synthesiser renders on a worker thread
-// at start-up: one callback, a few channels, no sound library beyond SDL.
+// Plays sound objects through SDL's own audio device, mixing the clips our synthesiser renders on a worker
+// thread at start-up: one callback, a few channels, no sound library beyond SDL.
 #pragma once
 
 #include <SDL.h>
@@ -56,7 +56,7 @@ class DeviceAudio : public engine::AudioDevice {
   void mix(int16_t* out, int samples);
 
   std::string soundsDir_;
-  engine::ClipLibrary clips_;  // main thread only
+  engine::ClipLibrary clips_;                 // main thread only
   std::atomic<SDL_AudioDeviceID> device_{0};  // set by the worker once it opens
   std::atomic<bool> silent_{false};
   std::mutex renderedMutex_;  // the worker adds clips while the game plays others

@@ -12,7 +12,9 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
   return u;
 }
 
-int64_t areaOf(const SDL_Rect& r) { return int64_t(r.w) * r.h; }
+int64_t areaOf(const SDL_Rect& r) {
+  return int64_t(r.w) * r.h;
+}
 
 // Touching counts: two halves of one moving sprite should not stay two rectangles.
 bool meet(const SDL_Rect& a, const SDL_Rect& b) {

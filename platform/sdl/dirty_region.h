@@ -1,5 +1,5 @@
-// The parts of a frame that changed since the one before, as a few rectangles: redrawing them costs what moved,
-// not the whole screen.
+// The parts of a frame that changed since the one before, as a few rectangles: redrawing them costs what
+// moved, not the whole screen.
 #pragma once
 
 #include <SDL_rect.h>

@@ -20,5 +20,5 @@ headless::Driver::Screenshot offscreenCamera(const std::string& contentDir, int 
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const platform::Drawing coolfix_drawing{&sdlfront::runWindow,
-                                                                                          &offscreenCamera};
+extern "C" __attribute__((visibility("default")))
+const platform::Drawing coolfix_drawing{&sdlfront::runWindow, &offscreenCamera};

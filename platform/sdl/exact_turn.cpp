@@ -39,7 +39,8 @@ inline void load(const Uint8* src, int srcPitch, int dx, int dy, Uint32& c00, Ui
   if (FLIP_Y) std::swap(c00, c10), std::swap(c01, c11);
 }
 
-// Two bilinear samples at once: neighbours c00, c01, c10, c11 of each pixel and its 16-bit weights along x and y.
+// Two bilinear samples at once: neighbours c00, c01, c10, c11 of each pixel and its 16-bit weights along x
+// and y.
 #if defined(__SSE2__)
 // SDL's bilinear step on four channels of two pixels at once, in 16-bit lanes: `a + ((b - a) * e >> 16)` for
 // a weight e up to 0xffff, whose top bit a signed multiply reads as -65536, put back by adding (b - a) once
@@ -61,8 +62,8 @@ inline void weights(int e0, int e1, __m128i& e, __m128i& eTop) {
   eTop = _mm_srai_epi16(e, 15);
 }
 
-inline void sample2(const Uint32 (&a)[4], const Uint32 (&b)[4], int ex0, int ey0, int ex1, int ey1, Uint32* out,
-                    bool both) {
+inline void sample2(const Uint32 (&a)[4], const Uint32 (&b)[4], int ex0, int ey0, int ex1, int ey1,
+                    Uint32* out, bool both) {
   __m128i e, eTop, f, fTop;
   weights(ex0, ex1, e, eTop);
   weights(ey0, ey1, f, fTop);
@@ -91,8 +92,8 @@ inline Uint32 sample1(const Uint32 (&c)[4], int ex, int ey) {
   return v;
 }
 
-inline void sample2(const Uint32 (&a)[4], const Uint32 (&b)[4], int ex0, int ey0, int ex1, int ey1, Uint32* out,
-                    bool both) {
+inline void sample2(const Uint32 (&a)[4], const Uint32 (&b)[4], int ex0, int ey0, int ex1, int ey1,
+                    Uint32* out, bool both) {
   out[0] = sample1(a, ex0, ey0);
   if (both) out[1] = sample1(b, ex1, ey1);
 }
@@ -265,7 +266,8 @@ SDL_Texture* ExactTurn::scratch(SDL_Renderer* r, Uint32 format, int w, int h) {
     for (Scratch& s : scratch_) SDL_DestroyTexture(s.tex), s = Scratch{};
     owner_ = r;
   }
-  // One for each channel order: turns in both orders (texts and art) would remake a single one back and forth.
+  // One for each channel order: turns in both orders (texts and art) would remake a single one back and
+  // forth.
   Scratch& s = scratch_[format == SDL_PIXELFORMAT_ARGB8888 ? 1 : 0];
   if (s.tex && s.format == format && s.w >= w && s.h >= h) return s.tex;
   // Grown with room to spare, so a picture turning through its angles does not remake it each frame.
@@ -301,7 +303,8 @@ bool ExactTurn::scaleFirst(const void* src, int srcPitch, int w, int h, Uint32 f
     ok = SDL_SoftStretchLinear(from, nullptr, scaled_, &all) == 0;
   } else if (ok) {
     // SDL stretches in the picture's own order, then reorders the channels.
-    ok = fit(stretched_, toW, toH, format) && SDL_SoftStretchLinear(from, nullptr, stretched_, nullptr) == 0 &&
+    ok = fit(stretched_, toW, toH, format) &&
+         SDL_SoftStretchLinear(from, nullptr, stretched_, nullptr) == 0 &&
          SDL_SetSurfaceBlendMode(stretched_, SDL_BLENDMODE_NONE) == 0 &&
          SDL_BlitSurface(stretched_, nullptr, scaled_, &all) == 0;
   }
@@ -313,7 +316,8 @@ bool ExactTurn::draw(SDL_Renderer* r, SDL_Texture* tex, int w, int h, const SDL_
                      const SDL_FRect& dst, double deg, SDL_RendererFlip flip) {
   // SDL lays these as a plain copy.
   if (flip == SDL_FLIP_NONE && multipleOf(deg, 360)) return false;
-  // Another renderer turns on its own hardware, and its streamed textures need not hold what was drawn from them.
+  // Another renderer turns on its own hardware, and its streamed textures need not hold what was drawn from
+  // them.
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(r, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return false;
   float scaleX = 1, scaleY = 1;
@@ -338,7 +342,8 @@ bool ExactTurn::draw(SDL_Renderer* r, SDL_Texture* tex, int w, int h, const SDL_
   const int toW = static_cast<int>(dst.w), toH = static_cast<int>(dst.h);
   const bool smooth = scaling != SDL_ScaleModeNearest;
   TurnPlan plan;
-  if (toW < 1 || toH < 1 || toW > SDL_MAX_UINT16 || toH > SDL_MAX_UINT16 || !planTurn(toW, toH, dst, deg, plan))
+  if (toW < 1 || toH < 1 || toW > SDL_MAX_UINT16 || toH > SDL_MAX_UINT16 ||
+      !planTurn(toW, toH, dst, deg, plan))
     return false;
 
   void* pixels = nullptr;

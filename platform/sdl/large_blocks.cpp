@@ -17,8 +17,9 @@
 namespace sdlfront {
 namespace {
 
-// Blocks this large are mapped alone (the window lowers malloc's mapping threshold below it): realloc grows or
-// shrinks one with mremap, keeping its pages, and freeing one unmaps it, so the thread that does so needs no heap.
+// Blocks this large are mapped alone (the window lowers malloc's mapping threshold below it): realloc grows
+// or shrinks one with mremap, keeping its pages, and freeing one unmaps it, so the thread that does so needs
+// no heap.
 constexpr size_t LARGE = 256u << 10;
 // Freed blocks kept at most, oldest handed back first: more than a frame lets go of in a scene change.
 constexpr size_t MAX_KEPT = 32u << 20;
@@ -58,7 +59,8 @@ void drain(std::vector<void*> taken) {
   }
 }
 
-// Hands `p` to the thread, starting it the first time; frees it at once where no thread can be started. Under s.m.
+// Hands `p` to the thread, starting it the first time; frees it at once where no thread can be started. Under
+// s.m.
 void toThread(State& s, void* p) {
   if (!s.running) {
     std::vector<void*> spare;
@@ -133,10 +135,11 @@ void manageLargeBlocks() {
 #ifdef __GLIBC__
   State& s = state();
   if (std::exchange(s.installed, true)) return;
-  // SDL on glibc allocates with the C library's malloc (its own functions only wrap it), so what it holds already is
-  // freed by the same free.
-  SDL_SetMemoryFunctions(allocate, [](size_t n, size_t size) { return std::calloc(n, size); },
-                         [](void* p, size_t n) { return std::realloc(p, n); }, release);
+  // SDL on glibc allocates with the C library's malloc (its own functions only wrap it), so what it holds
+  // already is freed by the same free.
+  SDL_SetMemoryFunctions(
+      allocate, [](size_t n, size_t size) { return std::calloc(n, size); },
+      [](void* p, size_t n) { return std::realloc(p, n); }, release);
 #endif
 }
 
@@ -148,7 +151,11 @@ void handBackUnusedLargeBlocks() {
   s.keptBytes = 0;
 }
 
-size_t largeBlocksReused() { return state().reused; }
-size_t largeBlocksFreedOnTheThread() { return state().freed; }
+size_t largeBlocksReused() {
+  return state().reused;
+}
+size_t largeBlocksFreedOnTheThread() {
+  return state().freed;
+}
 
 }  // namespace sdlfront

@@ -12,8 +12,8 @@ bool prepareOverlays(const std::string& contentDir, uint32_t seed, Renderer& int
   engine::World& scratch = *own.world;
   std::string error;
   // The overlays pin themselves to whatever view the camera has, so one camera serves for all.
-  if (!scratch.loadSceneJson(R"({"name":"Overlays","objects":[{"name":"Main Camera","camera":{"halfHeight":3}}]})",
-                             error))
+  if (!scratch.loadSceneJson(
+          R"({"name":"Overlays","objects":[{"name":"Main Camera","camera":{"halfHeight":3}}]})", error))
     return false;
   game::AdScreen screen(scratch);
   screen.showConsent({});

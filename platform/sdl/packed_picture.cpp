@@ -27,7 +27,8 @@ PackedPicture PackedPicture::pack(const SDL_Surface& s, std::optional<SDL_Rect> 
       std::memcpy(plain.data() + size_t(y) * size_t(row), from + y * s.pitch, size_t(row));
     from = plain.data();
   }
-  // Left uninitialised: the bound is as large as the picture, and only the few pages written are ever touched.
+  // Left uninitialised: the bound is as large as the picture, and only the few pages written are ever
+  // touched.
   const int bound = LZ4_compressBound(size);
   const auto out = std::make_unique_for_overwrite<char[]>(size_t(bound));
   const int n = LZ4_compress_default(from, out.get(), size, bound);
@@ -41,10 +42,11 @@ bool PackedPicture::unpackPart(void* pixels, int pitch) const {
   if (empty()) return false;
   const int row = part_.w * SDL_BYTESPERPIXEL(format_), size = row * part_.h;
   if (pitch == row)
-    return LZ4_decompress_safe(bytes_.data(), static_cast<char*>(pixels), static_cast<int>(bytes_.size()), size) ==
-           size;
+    return LZ4_decompress_safe(bytes_.data(), static_cast<char*>(pixels), static_cast<int>(bytes_.size()),
+                               size) == size;
   std::vector<char> plain(static_cast<size_t>(size));
-  if (LZ4_decompress_safe(bytes_.data(), plain.data(), static_cast<int>(bytes_.size()), size) != size) return false;
+  if (LZ4_decompress_safe(bytes_.data(), plain.data(), static_cast<int>(bytes_.size()), size) != size)
+    return false;
   for (int y = 0; y < part_.h; ++y)
     std::memcpy(static_cast<char*>(pixels) + y * pitch, plain.data() + size_t(y) * size_t(row), size_t(row));
   return true;
@@ -53,7 +55,8 @@ bool PackedPicture::unpackPart(void* pixels, int pitch) const {
 bool PackedPicture::firstPixel(Uint32& pixel) const {
   if (empty() || SDL_BYTESPERPIXEL(format_) != 4) return false;
   char first[4];
-  if (LZ4_decompress_safe_partial(bytes_.data(), first, static_cast<int>(bytes_.size()), 4, 4) != 4) return false;
+  if (LZ4_decompress_safe_partial(bytes_.data(), first, static_cast<int>(bytes_.size()), 4, 4) != 4)
+    return false;
   std::memcpy(&pixel, first, 4);
   return true;
 }
@@ -63,7 +66,8 @@ SDL_Surface* PackedPicture::unpack() const {
   // New surfaces come zeroed, which is what lies outside the part.
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, SDL_BITSPERPIXEL(format_), format_);
   if (!s) return nullptr;
-  if (unpackPart(static_cast<Uint8*>(s->pixels) + part_.y * s->pitch + part_.x * s->format->BytesPerPixel, s->pitch))
+  if (unpackPart(static_cast<Uint8*>(s->pixels) + part_.y * s->pitch + part_.x * s->format->BytesPerPixel,
+                 s->pitch))
     return s;
   SDL_FreeSurface(s);
   return nullptr;

@@ -12,15 +12,15 @@ namespace sdlfront {
 class PackedPicture {
  public:
   PackedPicture() = default;
-  // Packs the surface's pixels, or only `part` of them when every pixel outside it is zeros; the surface stays the
-  // caller's. Empty when it cannot be packed.
+  // Packs the surface's pixels, or only `part` of them when every pixel outside it is zeros; the surface
+  // stays the caller's. Empty when it cannot be packed.
   static PackedPicture pack(const SDL_Surface& s, std::optional<SDL_Rect> part = {});
   // The whole picture again, as a new surface in its own format; null when empty or damaged.
   SDL_Surface* unpack() const;
   // The packed part's pixels, written to `pixels` in rows `pitch` bytes apart; false when empty or damaged.
   bool unpackPart(void* pixels, int pitch) const;
-  // The first packed pixel of a 32-bit picture, the rest left packed: all a picture of one colour needs. False when
-  // empty or damaged.
+  // The first packed pixel of a 32-bit picture, the rest left packed: all a picture of one colour needs.
+  // False when empty or damaged.
   bool firstPixel(Uint32& pixel) const;
   bool empty() const { return w_ == 0; }
   int w() const { return w_; }

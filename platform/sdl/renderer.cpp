@@ -19,11 +19,14 @@
 namespace sdlfront {
 namespace {
 
-// Below this scale a picture held still is rasterised at its size: shrunk by an unfiltered copy, it loses rows and
-// costs a scaled copy every time it is drawn. A pulse above its own size reuses the texture of that size.
+// Below this scale a picture held still is rasterised at its size: shrunk by an unfiltered copy, it loses
+// rows and costs a scaled copy every time it is drawn. A pulse above its own size reuses the texture of that
+// size.
 constexpr float SMALLER = 0.99f;
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 channel(float v) {
+  return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 }  // namespace
 
@@ -98,7 +101,8 @@ void Renderer::dropPrepared(engine::World& w) {
       ++it;
     }
   }
-  textPictures_.drop([&](int s) { return s != now && s != w.scenes().expected() && s != w.scenes().recurring(); });
+  textPictures_.drop(
+      [&](int s) { return s != now && s != w.scenes().expected() && s != w.scenes().recurring(); });
 }
 
 Renderer::~Renderer() {
@@ -195,13 +199,15 @@ bool tiles(const SDL_Surface& s) {
   return true;
 }
 
-// A surface over `s`'s own pixels, turned into `format` where they lie: a second copy of a full-screen picture, even
-// for a moment, is what a scene's peak memory is made of. Null, with `s` untouched, when they are in it already or
-// cannot be. Free it before `s`, which still owns the pixels but no longer describes them.
+// A surface over `s`'s own pixels, turned into `format` where they lie: a second copy of a full-screen
+// picture, even for a moment, is what a scene's peak memory is made of. Null, with `s` untouched, when they
+// are in it already or cannot be. Free it before `s`, which still owns the pixels but no longer describes
+// them.
 SDL_Surface* convertedInPlace(SDL_Surface& s, Uint32 format) {
   if (!format || s.format->format == format || SDL_MUSTLOCK(&s)) return nullptr;
   SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(s.pixels, s.w, s.h, 32, s.pitch, format);
-  if (view && SDL_ConvertPixels(s.w, s.h, s.format->format, s.pixels, s.pitch, format, s.pixels, s.pitch) == 0)
+  if (view &&
+      SDL_ConvertPixels(s.w, s.h, s.format->format, s.pixels, s.pitch, format, s.pixels, s.pitch) == 0)
     return view;
   SDL_FreeSurface(view);
   return nullptr;
@@ -277,24 +283,26 @@ void Renderer::rasteriseAll(std::vector<RasterJob>& jobs, int helpers, Uint32 op
     jobs[i].packed = PackedPicture::pack(view ? *view : own, part);
     // One that would not pack is uploaded as it came.
     if (view && jobs[i].packed.empty())
-      SDL_ConvertPixels(own.w, own.h, opaqueFormat, own.pixels, own.pitch, own.format->format, own.pixels, own.pitch);
+      SDL_ConvertPixels(own.w, own.h, opaqueFormat, own.pixels, own.pitch, own.format->format, own.pixels,
+                        own.pitch);
     SDL_FreeSurface(view);
     if (jobs[i].packed.empty()) return;
     SDL_FreeSurface(jobs[i].surface);
     jobs[i].surface = nullptr;
   };
-  // Packing, a picture waits unpacked only until it is packed: the calling thread alone takes the large ones, so
-  // that no two of them wait at once, and shares the rest with the helpers.
+  // Packing, a picture waits unpacked only until it is packed: the calling thread alone takes the large ones,
+  // so that no two of them wait at once, and shares the rest with the helpers.
   constexpr int LARGE = 1 << 20;  // bytes of pixels
   std::vector<size_t> large, shared;
-  for (size_t i = 0; i < jobs.size(); ++i) (pack && jobs[i].w * jobs[i].h * 4 >= LARGE ? large : shared).push_back(i);
+  for (size_t i = 0; i < jobs.size(); ++i)
+    (pack && jobs[i].w * jobs[i].h * 4 >= LARGE ? large : shared).push_back(i);
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t k; (k = next++) < shared.size();) one(shared[k]);
   };
-  const size_t n = std::min<size_t>({shared.size() > 0 ? shared.size() - (large.empty() ? 1 : 0) : 0,
-                                     size_t(std::max(0, helpers)),
-                                     std::max(1u, std::thread::hardware_concurrency()) - 1});
+  const size_t n =
+      std::min<size_t>({shared.size() > 0 ? shared.size() - (large.empty() ? 1 : 0) : 0,
+                        size_t(std::max(0, helpers)), std::max(1u, std::thread::hardware_concurrency()) - 1});
   std::vector<std::thread> threads;
   for (size_t i = 0; i < n; ++i) threads.emplace_back(work);
   for (size_t i : large) one(i);
@@ -324,8 +332,8 @@ void Renderer::takeRasterised(std::vector<RasterJob>& jobs) {
   }
 }
 
-// All the art a frame lacks at once, on a few threads: a scene's first frame waits for its largest picture, not
-// for the sum of them.
+// All the art a frame lacks at once, on a few threads: a scene's first frame waits for its largest picture,
+// not for the sum of them.
 void Renderer::rasteriseWanted() {
   std::vector<RasterJob> jobs = takeWanted();
   rasteriseAll(jobs, helpers_, opaqueFormat_, planning_);
@@ -369,17 +377,19 @@ Renderer::Cached* Renderer::upload(std::unordered_map<std::string, Cached>& cach
   }
   // Art rasterised for the frame, or prepared before the target was known, comes in the rasteriser's format.
   SDL_Surface* view = c.opaque ? convertedInPlace(*s, opaqueFormat_) : nullptr;
-  // Screenshots draw every picture scaled, which needs it whole; so does a target that cannot make it whole again.
+  // Screenshots draw every picture scaled, which needs it whole; so does a target that cannot make it whole
+  // again.
   if (!c.opaque && !c.tileW && &cache == &images_ && targets_ && !exact_)
     if (const auto part = croppedPart(*s)) {
-      view = SDL_CreateRGBSurfaceWithFormatFrom(static_cast<Uint8*>(s->pixels) + part->y * s->pitch + part->x * 4,
-                                                part->w, part->h, 32, s->pitch, s->format->format);
+      view = SDL_CreateRGBSurfaceWithFormatFrom(
+          static_cast<Uint8*>(s->pixels) + part->y * s->pitch + part->x * 4, part->w, part->h, 32, s->pitch,
+          s->format->format);
       if (view) c.crop = *part;
     }
   // A picture that may be blended is streamed, so its pixels can be read back to turn it (ExactTurn).
   SDL_Surface* from = view ? view : s;
-  c.tex = c.opaque ? SDL_CreateTextureFromSurface(r_, from)
-                   : streamed(from->format->format, from->w, from->h);
+  c.tex =
+      c.opaque ? SDL_CreateTextureFromSurface(r_, from) : streamed(from->format->format, from->w, from->h);
   if (c.tex && !c.opaque && SDL_UpdateTexture(c.tex, nullptr, from->pixels, from->pitch) != 0)
     SDL_DestroyTexture(c.tex), c.tex = nullptr;
   SDL_FreeSurface(view);
@@ -409,8 +419,8 @@ Renderer::Cached* Renderer::uploadPrepared(const Prepared& p) {
   const PackedPicture& pic = p.picture;
   const SDL_Rect& part = pic.part();
   const bool whole = part.w == pic.w() && part.h == pic.h();
-  // Unpacked straight into the texture, which then holds just what was packed; a picture this target keeps another
-  // way (a tile, whole, in another format) goes through a surface.
+  // Unpacked straight into the texture, which then holds just what was packed; a picture this target keeps
+  // another way (a tile, whole, in another format) goes through a surface.
   const bool direct = !p.uniform && (whole || (targets_ && !exact_)) &&
                       (!p.opaque || !opaqueFormat_ || pic.format() == opaqueFormat_);
   SDL_Texture* t = direct ? streamed(pic.format(), part.w, part.h) : nullptr;
@@ -423,8 +433,8 @@ Renderer::Cached* Renderer::uploadPrepared(const Prepared& p) {
   }
   if (!ok) {
     if (t) SDL_DestroyTexture(t);
-    // One colour throughout: its first pixel makes the tile, and the whole picture (a full-screen veil: 3 ms of fresh
-    // pages) is never unpacked.
+    // One colour throughout: its first pixel makes the tile, and the whole picture (a full-screen veil: 3 ms
+    // of fresh pages) is never unpacked.
     Uint32 first = 0;
     if (p.uniform && pic.firstPixel(first))
       if (SDL_Surface* tile = tileOf(pic.w(), pic.h(), pic.format(), first))
@@ -455,11 +465,14 @@ Renderer::Cached* Renderer::text(const engine::Text& t, float scale) {
 }
 
 namespace {
-// Whether a picture drawn at w x h goes on whole pixels at its texture's size: within a pixel, or, for art whose
-// proportions the rasteriser kept a little apart from those declared (a floor 1803.4 wide, its texture 1802), a
-// fifth of a percent smaller. Larger by more than a pixel, it would reach past the rectangle a kept frame redraws.
+// Whether a picture drawn at w x h goes on whole pixels at its texture's size: within a pixel, or, for art
+// whose proportions the rasteriser kept a little apart from those declared (a floor 1803.4 wide, its texture
+// 1802), a fifth of a percent smaller. Larger by more than a pixel, it would reach past the rectangle a kept
+// frame redraws.
 bool unscaled(float w, float h, int texW, int texH) {
-  auto fits = [](float drawn, int tex) { return tex - drawn <= 1 && drawn - tex <= std::max(1.0f, drawn * 0.002f); };
+  auto fits = [](float drawn, int tex) {
+    return tex - drawn <= 1 && drawn - tex <= std::max(1.0f, drawn * 0.002f);
+  };
   return fits(w, texW) && fits(h, texH);
 }
 
@@ -469,7 +482,7 @@ constexpr int TURN_STEPS = 72;  // 5 degrees apart: finer than a spinning speck 
 SDL_Rect onWholePixels(SDL_FPoint c, int w, int h) {
   return {static_cast<int>(std::lround(c.x - w / 2.0f)), static_cast<int>(std::lround(c.y - h / 2.0f)), w, h};
 }
-}
+}  // namespace
 
 Renderer::Cached* Renderer::turned(const std::string& key, Cached& tex, int step) {
   std::string k = key;
@@ -481,8 +494,10 @@ Renderer::Cached* Renderer::turned(const std::string& key, Cached& tex, int step
   }
   if (!targets_) return nullptr;
   const double deg = 360.0 * step / TURN_STEPS, rad = deg * M_PI / 180.0;
-  const int w = static_cast<int>(std::ceil(tex.w * std::fabs(std::cos(rad)) + tex.h * std::fabs(std::sin(rad)))) + 2;
-  const int h = static_cast<int>(std::ceil(tex.w * std::fabs(std::sin(rad)) + tex.h * std::fabs(std::cos(rad)))) + 2;
+  const int w =
+      static_cast<int>(std::ceil(tex.w * std::fabs(std::cos(rad)) + tex.h * std::fabs(std::sin(rad)))) + 2;
+  const int h =
+      static_cast<int>(std::ceil(tex.w * std::fabs(std::sin(rad)) + tex.h * std::fabs(std::cos(rad)))) + 2;
   // Drawn once with the picture's own colours; each speck's colour and fade come with its copy.
   const SDL_FRect at{(w - tex.w) / 2.0f, (h - tex.h) / 2.0f, float(tex.w), float(tex.h)};
   SDL_Texture* t = turnedCopy(r_, tex.tex, SDL_PIXELFORMAT_ARGB8888, w, h, at, deg, SDL_FLIP_NONE);
@@ -627,7 +642,8 @@ void Renderer::signature(engine::World& w, const Item& it, ItemSig& out) {
   if (it.sub == 1)
     out.w = o.text->size, out.h = o.text->wrap;
   else if (it.sub == 0)
-    out.w = it.layer == 0 ? o.sprite->size.x : o.uiImage->size.x, out.h = it.layer == 0 ? o.sprite->size.y : o.uiImage->size.y;
+    out.w = it.layer == 0 ? o.sprite->size.x : o.uiImage->size.x,
+    out.h = it.layer == 0 ? o.sprite->size.y : o.uiImage->size.y;
   else
     out.w = out.h = 0;
   const std::string& name = it.sub == 1 ? o.text->text : it.layer == 0 ? o.sprite->frame : o.uiImage->image;
@@ -635,8 +651,9 @@ void Renderer::signature(engine::World& w, const Item& it, ItemSig& out) {
 }
 
 bool Renderer::sameView(engine::Vec2 centre, engine::Vec2 half, const SDL_Rect& vp) const {
-  return centre.x == prevCentre_.x && centre.y == prevCentre_.y && half.x == prevHalf_.x && half.y == prevHalf_.y &&
-         vp.x == prevVp_.x && vp.y == prevVp_.y && vp.w == prevVp_.w && vp.h == prevVp_.h;
+  return centre.x == prevCentre_.x && centre.y == prevCentre_.y && half.x == prevHalf_.x &&
+         half.y == prevHalf_.y && vp.x == prevVp_.x && vp.y == prevVp_.y && vp.w == prevVp_.w &&
+         vp.h == prevVp_.h;
 }
 
 void Renderer::collect(engine::World& w) {
@@ -651,15 +668,18 @@ void Renderer::collect(engine::World& w) {
     if (o.uiImage && (o.uiImage->enabled || planning_) && !o.uiImage->image.empty())
       items_.push_back({1, o.uiImage->sorting, negZ, o.order, 0, &o});
     if (o.text) {
-      int sorting =
-          o.text->sorting ? o.text->sorting : o.sprite ? o.sprite->sorting : o.uiImage ? o.uiImage->sorting : 0;
+      int sorting = o.text->sorting ? o.text->sorting
+                    : o.sprite      ? o.sprite->sorting
+                    : o.uiImage     ? o.uiImage->sorting
+                                    : 0;
       items_.push_back({ui ? 1 : 0, sorting, negZ, o.order, 1, &o});
     }
     if (o.particles && (o.particles->alive > 0 || planning_))
       items_.push_back({0, o.particles->def.sorting, negZ, o.order, 2, &o});
   });
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    return std::tie(a.layer, a.sorting, a.negZ, a.order, a.sub) < std::tie(b.layer, b.sorting, b.negZ, b.order, b.sub);
+    return std::tie(a.layer, a.sorting, a.negZ, a.order, a.sub) <
+           std::tie(b.layer, b.sorting, b.negZ, b.order, b.sub);
   });
 }
 
@@ -688,11 +708,11 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   w.viewport().view(centre, half);
   const float sx = static_cast<float>(vp.w) / (2 * half.x), sy = static_cast<float>(vp.h) / (2 * half.y);
   const float artScale = static_cast<float>(vp.h) / 720.0f;  // output pixels per authored pixel at zoom 1
-  // While the view's scale moves (a camera zoom), art is drawn from the textures of the scale it last held, scaled.
-  // A scale held for a second frame has its art rasterised on a thread while frames still draw the old art scaled,
-  // and is taken up once that is ready; the old scale's textures go then. Screenshots rasterise it at once.
-  // A scene made ready in the view it was built with, whose scripts then changed the view, is drawn from the art
-  // made ready, as the frames of a zoom are.
+  // While the view's scale moves (a camera zoom), art is drawn from the textures of the scale it last held,
+  // scaled. A scale held for a second frame has its art rasterised on a thread while frames still draw the
+  // old art scaled, and is taken up once that is ready; the old scale's textures go then. Screenshots
+  // rasterise it at once. A scene made ready in the view it was built with, whose scripts then changed the
+  // view, is drawn from the art made ready, as the frames of a zoom are.
   const bool readied = std::exchange(readied_, false);
   bool moving = !exact_ && (!newScene || readied) && (sx != prevSx_ || sy != prevSy_) && settledSx_ > 0;
   bool settling = false, startSettle = false;
@@ -703,7 +723,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       settledSx_ = sx, settledSy_ = sy;
     } else if (settle_ && settle_->done && settle_->sx == sx && settle_->sy == sy) {
       settle_->thread.join();
-      // Nothing is drawn yet this frame: the old scale's art goes before the new one's takes memory beside it.
+      // Nothing is drawn yet this frame: the old scale's art goes before the new one's takes memory beside
+      // it.
       evictUnused(frame_);
       takeRasterised(settle_->jobs);
       settle_.reset();
@@ -727,7 +748,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   sigs_.resize(items_.size());
   for (size_t i = 0; i < items_.size(); ++i) signature(w, items_[i], sigs_[i]);
   // A picture whose scale moves below its own (a pop growing in) is drawn filtered from its own size, in the
-  // window: a size per frame would stall every frame of the tween. Held still smaller, it is rasterised at that size.
+  // window: a size per frame would stall every frame of the tween. Held still smaller, it is rasterised at
+  // that size.
   shrinking_.assign(items_.size(), false);
   auto magOf = [](const ItemSig& g) { return std::max(std::fabs(g.sx), std::fabs(g.sy)); };
   // A new scene's objects may sit where the old scene's were: what was drawn there last is not theirs.
@@ -750,7 +772,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       x0 = cx - r, y0 = cy - r, x1 = cx + r, y1 = cy + r;
     }
     const int ix = static_cast<int>(std::floor(x0)) - 2, iy = static_cast<int>(std::floor(y0)) - 2;
-    return SDL_Rect{ix, iy, static_cast<int>(std::ceil(x1)) + 2 - ix, static_cast<int>(std::ceil(y1)) + 2 - iy};
+    return SDL_Rect{ix, iy, static_cast<int>(std::ceil(x1)) + 2 - ix,
+                    static_cast<int>(std::ceil(y1)) + 2 - iy};
   };
   auto drawRange = [&](size_t from, size_t to) {
     for (size_t k = from; k < to; ++k) {
@@ -766,7 +789,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       if (it.sub == 2) {
         const auto& p = *o.particles;
         // In the window every speck is drawn scaled and turned from one picture, the size of the largest an
-        // emitter makes: a picture per size stalled a burst's first frame. Screenshots draw each at its own size.
+        // emitter makes: a picture per size stalled a burst's first frame. Screenshots draw each at its own
+        // size.
         const int largest = std::max(1, static_cast<int>(std::ceil(p.def.size * 1.4f * rasterSy)));
         Cached* tex = exact_ ? nullptr : image(p.def.image, largest, largest);
         if (!exact_ && (!tex || collecting_ || !uncrop(*tex))) continue;
@@ -781,26 +805,29 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
           if (measuring_ || region_) {
             const SDL_Rect one = covered(dst, q.spin * q.age);
             if (region_) {
-              if (!SDL_HasIntersection(&one, region_)) continue;  // each speck is turned on its own: skip the far
+              if (!SDL_HasIntersection(&one, region_))
+                continue;  // each speck is turned on its own: skip the far
             } else {
               SDL_UnionRect(&rects_[k], &one, &rects_[k]);
               specks_.push_back({k, one});
               continue;
             }
           }
-          // In the window a speck is a copy of its picture turned ahead to the nearest step: turning each one as
-          // it is drawn built a surface a speck, most of a confetti frame.
+          // In the window a speck is a copy of its picture turned ahead to the nearest step: turning each one
+          // as it is drawn built a surface a speck, most of a confetti frame.
           Cached* draw = tex;
           SDL_FRect to = dst;
           if (!exact_) {
-            const int step = static_cast<int>(std::lround(q.spin * q.age / (360.0f / TURN_STEPS))) % TURN_STEPS;
+            const int step =
+                static_cast<int>(std::lround(q.spin * q.age / (360.0f / TURN_STEPS))) % TURN_STEPS;
             if (Cached* t = turned(key, *tex, (step + TURN_STEPS) % TURN_STEPS)) {
               const float k = static_cast<float>(px) / static_cast<float>(tex->w);
               draw = t;
               to = SDL_FRect{qc.x - t->w * k / 2.0f, qc.y - t->h * k / 2.0f, t->w * k, t->h * k};
             }
           }
-          SDL_SetTextureColorMod(draw->tex, channel(p.def.color.r), channel(p.def.color.g), channel(p.def.color.b));
+          SDL_SetTextureColorMod(draw->tex, channel(p.def.color.r), channel(p.def.color.g),
+                                 channel(p.def.color.b));
           SDL_SetTextureAlphaMod(draw->tex, channel(p.def.color.a * fade));
           if (draw != tex)
             SDL_RenderCopyF(r_, draw->tex, nullptr, &to);
@@ -819,8 +846,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
             // Only what the first frame shows: a text shown later is rendered then, as it would be.
             if (w.objects().activeInHierarchy(o)) textPictures_.want(t, px, wrap, key_);
           } else if (const auto cached = texts_.find(key_); cached != texts_.end()) {
-            // Listed as drawn, so the scene change this pass may make keeps it: the frame after getReady() rendered
-            // again every text that frame had made.
+            // Listed as drawn, so the scene change this pass may make keeps it: the frame after getReady()
+            // rendered again every text that frame had made.
             cached->second.lastUsed = frame_;
           }
           continue;
@@ -850,7 +877,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       if (!drawnSize) continue;
       const engine::Vec2 size = *drawnSize;
       float wpx = size.x * std::fabs(scale.x) * sx, hpx = size.y * std::fabs(scale.y) * sy;
-      // Planning a scene, one scaled to nothing (a pop yet to grow in) is wanted at its own size, which it grows from.
+      // Planning a scene, one scaled to nothing (a pop yet to grow in) is wanted at its own size, which it
+      // grows from.
       const bool unseen = wpx < 0.5f || hpx < 0.5f;
       if (unseen && !planning_) continue;
       // Rasterise at a stable size: the pulse of a scale tween reuses the texture of its base size.
@@ -859,7 +887,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       const bool shrunk = shrinking_[k];
       const float grow = unseen || !(mag > 1.25f || (mag < SMALLER && !shrunk)) ? 1.0f : mag;
       int rw = static_cast<int>(std::lround(baseW * grow)), rh = static_cast<int>(std::lround(baseH * grow));
-      // Planning a scene, the other frames a sprite may be switched to (a door opened) are wanted at its size too.
+      // Planning a scene, the other frames a sprite may be switched to (a door opened) are wanted at its size
+      // too.
       if (planning_ && it.layer == 0)
         for (const std::string& other : o.sprite->frames)
           if (const auto own = worldSize(other, o.sprite->size); own && other != name)
@@ -870,26 +899,28 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
       const SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) |
                                                                   (scale.y < 0 ? SDL_FLIP_VERTICAL : 0));
       const bool filling = it.layer == 1 && o.uiImage->fill < 1;
-      const bool scrolled = it.layer == 0 && (o.sprite->textureOffset.x != 0 || o.sprite->textureOffset.y != 0);
+      const bool scrolled =
+          it.layer == 0 && (o.sprite->textureOffset.x != 0 || o.sprite->textureOffset.y != 0);
       const bool turns = std::fabs(rot) >= 1e-3f || flip != SDL_FLIP_NONE;
       // Copied over what is under it, not blended.
       const bool laid = tex->opaque && tint.a >= 1;
-      // Art rasterised at the size drawn goes on whole pixels, unscaled: a kept frame redraws part of it, and only an
-      // unscaled copy comes out the same in part as in whole.
+      // Art rasterised at the size drawn goes on whole pixels, unscaled: a kept frame redraws part of it, and
+      // only an unscaled copy comes out the same in part as in whole.
       const bool onPixels = !exact_ && !filling && !scrolled && !turns && unscaled(wpx, hpx, tex->w, tex->h);
       if (measuring_) {
         // A cropped picture's margins never change a pixel, so they are left out of what it redraws.
         rects_[k] = onPixels && !SDL_RectEmpty(&tex->crop)
                         ? tex->shownAt(onWholePixels(c, tex->w, tex->h))
                         : covered(SDL_FRect{c.x - wpx / 2, c.y - hpx / 2, wpx, hpx}, rot);
-        // SDL samples a stretched copy afresh for the part a clip leaves, so it differs from the same copy whole;
-        // turned art is scaled whole before it is clipped, and whole-pixel copies are exact.
+        // SDL samples a stretched copy afresh for the part a clip leaves, so it differs from the same copy
+        // whole; turned art is scaled whole before it is clipped, and whole-pixel copies are exact.
         stretched_[k] = std::fabs(rot) < 1e-3f && !unscaled(wpx, hpx, tex->w, tex->h);
         // Where it is laid on whole pixels, nothing under it shows.
         if (laid && onPixels) covers_[k] = onWholePixels(c, tex->w, tex->h);
         continue;
       }
-      // A turned picture is turned from the part its texture holds; SDL's own turn needs the whole, made below.
+      // A turned picture is turned from the part its texture holds; SDL's own turn needs the whole, made
+      // below.
       const bool turnedHere = turns && !filling && !scrolled;
       if (!onPixels && !turnedHere && !uncrop(*tex)) continue;
       SDL_SetTextureColorMod(tex->tex, channel(tint.r), channel(tint.g), channel(tint.b));
@@ -898,7 +929,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
         float f = std::clamp(o.uiImage->fill, 0.0f, 1.0f);
         SDL_Rect src{0, 0, static_cast<int>(tex->w * f), tex->h};
         SDL_FRect dst{c.x - wpx / 2, c.y - hpx / 2, wpx * f, hpx};
-        if (tex->tileW) src.w = std::min(src.w, tex->tileW), src.h = tex->tileH;  // any part of one colour is alike
+        if (tex->tileW)
+          src.w = std::min(src.w, tex->tileW), src.h = tex->tileH;  // any part of one colour is alike
         if (src.w > 0) SDL_RenderCopyExF(r_, tex->tex, &src, &dst, 0, nullptr, SDL_FLIP_NONE);
         continue;
       }
@@ -965,9 +997,9 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   }
   if (planning_) return;
 
-  // Where each item lands this frame. The target keeps the last frame drawn, so a frame redraws only the rectangles
-  // where an item changed, moved or went. A view that moved, or items that came, went or changed order, redraw it
-  // whole.
+  // Where each item lands this frame. The target keeps the last frame drawn, so a frame redraws only the
+  // rectangles where an item changed, moved or went. A view that moved, or items that came, went or changed
+  // order, redraw it whole.
   const size_t n = items_.size();
   rects_.resize(n);
   stretched_.resize(n);
@@ -976,15 +1008,15 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
   measuring_ = true;
   drawRange(0, n);
   measuring_ = false;
-  // Measuring took up the texts rendered ahead that this frame draws; the rest of this scene's would never be asked
-  // for.
+  // Measuring took up the texts rendered ahead that this frame draws; the rest of this scene's would never be
+  // asked for.
   if (textPictures_.anyReady()) textPictures_.drop([this](int scene) { return scene == lastScene_; });
   if (readying_) return;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r_, &ow, &oh);
   // Screenshots draw the frame whole, so a shot never depends on the one before.
-  bool whole = exact_ || !keeps_ || !keptValid_ || ow != keptW_ || oh != keptH_ || !sameViewAsLast || newScene ||
-               settling || n != prevSigs_.size();
+  bool whole = exact_ || !keeps_ || !keptValid_ || ow != keptW_ || oh != keptH_ || !sameViewAsLast ||
+               newScene || settling || n != prevSigs_.size();
   dirty_.clear();
   for (size_t k = 0; !whole && k < n; ++k) {
     if (sigs_[k] == prevSigs_[k] && items_[k].sub != 2) continue;
@@ -1013,7 +1045,8 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
     // Past half the screen, one pass over all of it costs less than many clipped ones.
     whole = dirty_.area() * 2 > int64_t(vp.w) * vp.h;
   }
-  // The topmost item that lays its own pixels over all of `area`: nothing under it needs drawing, nor clearing.
+  // The topmost item that lays its own pixels over all of `area`: nothing under it needs drawing, nor
+  // clearing.
   auto coveredFrom = [&](const SDL_Rect& area) -> size_t {
     for (size_t k = n; k-- > 0;) {
       SDL_Rect both;

@@ -1,4 +1,5 @@
-// Draws a world with an SDL renderer: SVG art rasterised at the size drawn and cached, text, UI and particles.
+// Draws a world with an SDL renderer: SVG art rasterised at the size drawn and cached, text, UI and
+// particles.
 #pragma once
 
 #include <SDL.h>
@@ -6,8 +7,8 @@
 #include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -39,18 +40,20 @@ class Renderer {
   void setQuiet(bool quiet) { quiet_ = quiet; }
   // How many threads besides the caller's rasterise a frame's missing art.
   void setThreads(int helpers) { helpers_ = helpers; }
-  // The target's pixel format, when it has no alpha: opaque pictures are kept in it, so copying one moves its rows
-  // as they are instead of converting each pixel. Zero keeps the rasteriser's format.
+  // The target's pixel format, when it has no alpha: opaque pictures are kept in it, so copying one moves its
+  // rows as they are instead of converting each pixel. Zero keeps the rasteriser's format.
   void setOpaqueFormat(Uint32 format);
   Uint32 opaqueFormat() const { return opaqueFormat_; }
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
-  // Draws the frame into `viewport` (the letterboxed 16:9 area, in output pixels), over the last frame drawn where
-  // the target keeps it (the software renderer's), whole elsewhere; a whole frame clears the bars beside it too.
+  // Draws the frame into `viewport` (the letterboxed 16:9 area, in output pixels), over the last frame drawn
+  // where the target keeps it (the software renderer's), whole elsewhere; a whole frame clears the bars
+  // beside it too.
   void draw(engine::World& w, const SDL_Rect& viewport);
-  // Does what the world's next draw() needs done first, drawing nothing: its new scene's art taken up, the art of
-  // the scene left given back, its texts made. The frame that draws still draws the scene whole, as a first one.
+  // Does what the world's next draw() needs done first, drawing nothing: its new scene's art taken up, the
+  // art of the scene left given back, its texts made. The frame that draws still draws the scene whole, as a
+  // first one.
   void getReady(engine::World& w, const SDL_Rect& viewport);
   // Whether the target keeps the last frame drawn, so that draw() redraws only what changed.
   bool keepsFrame() const { return keeps_; }
@@ -65,10 +68,11 @@ class Renderer {
   size_t rasterised() const { return rasterised_; }
   // Texts this renderer rendered as it drew, not those rendered ahead.
   size_t textsRendered() const { return textsRendered_; }
-  // Drops textures not drawn for a while, so scenes left behind give their memory back; one with a packed copy
-  // goes sooner, being quick to restore.
+  // Drops textures not drawn for a while, so scenes left behind give their memory back; one with a packed
+  // copy goes sooner, being quick to restore.
   void trim();
-  // Every frame rasterised at the size it is drawn, even while the view zooms, and drawn whole: for screenshots.
+  // Every frame rasterised at the size it is drawn, even while the view zooms, and drawn whole: for
+  // screenshots.
   void setExact(bool exact) { exact_ = exact; }
   // The next frame is drawn whole: what is on screen may not be the last frame drawn (an exposed window).
   void invalidate() { keptValid_ = false; }
@@ -82,9 +86,11 @@ class Renderer {
     uint64_t lastUsed = 0;
     bool opaque = false;
     bool kept = false;  // drawn in the recurring scene: outlives scene changes unless a packed copy is kept
-    // A picture of one colour throughout (a dimming veil) is kept as a tile of this size, copied side by side.
+    // A picture of one colour throughout (a dimming veil) is kept as a tile of this size, copied side by
+    // side.
     int tileW = 0, tileH = 0;
-    // The part of the w x h picture the texture holds, when its clear margins are left out; empty when it holds all.
+    // The part of the w x h picture the texture holds, when its clear margins are left out; empty when it
+    // holds all.
     SDL_Rect crop{0, 0, 0, 0};
     // Where the pixels that show land, for the whole picture copied unscaled to `at`.
     SDL_Rect shownAt(const SDL_Rect& at) const {
@@ -115,12 +121,13 @@ class Renderer {
   };
   void signature(engine::World& w, const Item& it, ItemSig& out);
   void collect(engine::World& w);
-  // Drops the textures not drawn since `usedSince`, and those with a packed copy not drawn since `packedSince`;
-  // with `spare`, into spares_.
+  // Drops the textures not drawn since `usedSince`, and those with a packed copy not drawn since
+  // `packedSince`; with `spare`, into spares_.
   void evictUnused(uint64_t usedSince, uint64_t packedSince = 0, bool spare = false);
   bool sameView(engine::Vec2 centre, engine::Vec2 half, const SDL_Rect& vp) const;
   ImageInfo& info(const std::string& name);
-  // A picture's world size: as declared, or its own when the declaration is zero; none when it cannot be read.
+  // A picture's world size: as declared, or its own when the declaration is zero; none when it cannot be
+  // read.
   std::optional<engine::Vec2> worldSize(const std::string& name, engine::Vec2 declared);
   // The picture drawn at w x h, or at its own size when either is 0; null when it does not draw.
   static SDL_Surface* rasterise(const ImageInfo& inf, int w, int h);
@@ -130,22 +137,23 @@ class Renderer {
   // `tex` turned by `step` steps of TURN_STEP degrees, into a texture of its own, cached; null without render
   // targets.
   Cached* turned(const std::string& key, Cached& tex, int step);
-  // The texture holding the whole picture again, for any draw but an unscaled copy; false when it cannot be made.
+  // The texture holding the whole picture again, for any draw but an unscaled copy; false when it cannot be
+  // made.
   bool uncrop(Cached& tex);
   // An unscaled copy at `at`, tile by tile when the texture holds a tile.
   void copyWhole(Cached& tex, const SDL_Rect& at);
-  // `tex` turned by `deg` (and flipped) into `dst`: by ExactTurn, or by SDL from the whole picture where ExactTurn
-  // cannot lay the turn as SDL does.
+  // `tex` turned by `deg` (and flipped) into `dst`: by ExactTurn, or by SDL from the whole picture where
+  // ExactTurn cannot lay the turn as SDL does.
   void copyTurned(Cached& tex, const SDL_FRect& dst, double deg, SDL_RendererFlip flip);
-  // The texture scaled into `dst`; with `inside`, only its part inside the output (visiblePart), which may show a
-  // source pixel's neighbour: good enough for a zoom in motion, and no scratch picture.
+  // The texture scaled into `dst`; with `inside`, only its part inside the output (visiblePart), which may
+  // show a source pixel's neighbour: good enough for a zoom in motion, and no scratch picture.
   void copyScaled(Cached& tex, const SDL_FRect& dst, bool inside);
   // The texture in up to four pieces, so its picture wraps around inside `dst`.
   void drawScrolled(Cached& tex, const SDL_FRect& dst, engine::Vec2 offset);
   // Makes a texture of the surface (and frees it), cached under key_; `opaque` when already known.
   // `tiledSize`, when set, is the size of the picture of one colour `s` is already the tile of.
-  Cached* upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s, std::optional<bool> opaque = {},
-                 SDL_Point tiledSize = {0, 0});
+  Cached* upload(std::unordered_map<std::string, Cached>& cache, SDL_Surface* s,
+                 std::optional<bool> opaque = {}, SDL_Point tiledSize = {0, 0});
   struct Prepared;
   // Makes a texture of a prepared picture, cached under key_ with the images; null when it does not unpack.
   Cached* uploadPrepared(const Prepared& p);
@@ -163,7 +171,8 @@ class Renderer {
     bool uniform = false;  // of one colour throughout: kept as a tile
   };
   std::vector<RasterJob> takeWanted();
-  // Blocks until every job is rasterised, on the caller's thread and up to `helpers` more; `pack`ed as they come.
+  // Blocks until every job is rasterised, on the caller's thread and up to `helpers` more; `pack`ed as they
+  // come.
   static void rasteriseAll(std::vector<RasterJob>& jobs, int helpers, Uint32 opaqueFormat, bool pack = false);
   // Uploads (or, planning, keeps) what the jobs rasterised, and reports the pictures that did not draw.
   void takeRasterised(std::vector<RasterJob>& jobs);
@@ -180,9 +189,10 @@ class Renderer {
   std::vector<Item> items_;
   std::vector<ItemSig> sigs_, prevSigs_;
   std::vector<SDL_Rect> rects_, prevRects_;  // each item's pixels on screen, this frame and the last
-  std::vector<bool> stretched_;  // drawn scaled and unturned: redrawn whole or not at all
+  std::vector<bool> stretched_;              // drawn scaled and unturned: redrawn whole or not at all
   std::vector<SDL_Rect> covers_;  // the pixels an opaque item copied unscaled lays over whatever is under it
-  std::vector<bool> shrinking_;  // scaled below 0.8 and changing scale: drawn from the picture at its own size
+  std::vector<bool>
+      shrinking_;  // scaled below 0.8 and changing scale: drawn from the picture at its own size
   struct Speck {
     size_t item;
     SDL_Rect at;
@@ -190,10 +200,10 @@ class Renderer {
   std::vector<Speck> specks_, prevSpecks_;  // each particle's pixels, this frame and the last
   engine::Vec2 prevCentre_, prevHalf_;
   SDL_Rect prevVp_{};
-  bool keeps_ = false;       // the target keeps the last frame drawn
-  bool keptValid_ = false;   // and it holds the frame drawn last, at keptW_ x keptH_
+  bool keeps_ = false;      // the target keeps the last frame drawn
+  bool keptValid_ = false;  // and it holds the frame drawn last, at keptW_ x keptH_
   int keptW_ = 0, keptH_ = 0;
-  bool targets_ = false;     // render targets, for the turned copies of particles
+  bool targets_ = false;  // render targets, for the turned copies of particles
   DirtyRegion dirty_;
   std::vector<SDL_Rect> changed_;
   // Set while drawing: only items meeting it are drawn.
@@ -219,8 +229,9 @@ class Renderer {
   bool deferring_ = false;
   std::vector<std::string> deferred_;
   SpareTextures spares_;
-  // prepare(): rasterised art is kept packed in ready_. A packed picture stays there after it is uploaded, for as
-  // long as its scene may draw it, so its texture can go when not drawn and come back without rasterising.
+  // prepare(): rasterised art is kept packed in ready_. A packed picture stays there after it is uploaded,
+  // for as long as its scene may draw it, so its texture can go when not drawn and come back without
+  // rasterising.
   bool planning_ = false;
   struct Prepared {
     PackedPicture picture;  // its shown part only, when its margins are clear

@@ -10,7 +10,8 @@
 namespace sdlfront {
 
 ScratchWorld::ScratchWorld(const std::string& contentDir, uint32_t seed,
-                           std::unique_ptr<engine::PersistentStore> save, std::shared_ptr<engine::SceneFiles> files) {
+                           std::unique_ptr<engine::PersistentStore> save,
+                           std::shared_ptr<engine::SceneFiles> files) {
   game::registerTypes(registry);
   engine::WorldConfig config;
   config.contentDir = contentDir, config.seed = seed, config.sceneFiles = std::move(files);
@@ -42,8 +43,8 @@ void ScenePrefetch::start(int scene, Uint32 opaqueFormat, Prepare prepare) {
   job_->scene = scene;
   job_->scout = std::make_unique<Renderer>(nullptr, contentDir_);
   job_->scout->setOpaqueFormat(opaqueFormat);
-  // A helper beside it, so the repair's art with its pops is ready within a quick loading screen; the other cores
-  // stay with the frames being played, and the large pictures still wait unpacked one at a time.
+  // A helper beside it, so the repair's art with its pops is ready within a quick loading screen; the other
+  // cores stay with the frames being played, and the large pictures still wait unpacked one at a time.
   job_->scout->setThreads(1);
   Job* job = job_.get();
   job->thread = std::thread([job, prepare = std::move(prepare)]() mutable {
@@ -62,16 +63,16 @@ void ScenePrefetch::poll(engine::World& w, Renderer& renderer, const SDL_Rect& v
   // The scene it is for comes next frame: its art is worth waiting for, being most of it done.
   if (job_ && (job_->done || (job_->scene == current && !renderer.drawn(current)))) finish(renderer);
   if (job_) return;
-  // An overlay may come over any scene, the consent form within a second of a first start: its art comes first.
+  // An overlay may come over any scene, the consent form within a second of a first start: its art comes
+  // first.
   if (!overlaysStarted_) {
     overlaysStarted_ = true;
-    start(Renderer::EVERY_SCENE, renderer.opaqueFormat(), [this, vp](Renderer& scout) {
-      prepareOverlays(contentDir_, seed_, scout, vp);
-    });
+    start(Renderer::EVERY_SCENE, renderer.opaqueFormat(),
+          [this, vp](Renderer& scout) { prepareOverlays(contentDir_, seed_, scout, vp); });
     return;
   }
-  // The recurring scene's art, once prepared, is kept: one prefetch of it serves every visit, and it is made as
-  // soon as the scene expected next has its own.
+  // The recurring scene's art, once prepared, is kept: one prefetch of it serves every visit, and it is made
+  // as soon as the scene expected next has its own.
   const int recurring = w.scenes().recurring();
   int want = w.scenes().expected();
   if (want < 0 || want == current || want == started_ || (want == recurring && recurringStarted_))

@@ -1,5 +1,5 @@
-// The art of the scene the game expects next, of the one that keeps coming back, and of the ad networks' overlays,
-// rasterised on a thread of its own while the scene before plays.
+// The art of the scene the game expects next, of the one that keeps coming back, and of the ad networks'
+// overlays, rasterised on a thread of its own while the scene before plays.
 #pragma once
 
 #include <SDL.h>
@@ -30,7 +30,8 @@ struct ScratchWorld {
 // art of its first frame into `into`, which keeps it for the frame that draws the scene. False when the scene
 // cannot be built.
 bool prepareScene(const std::string& contentDir, uint32_t seed, std::unique_ptr<engine::PersistentStore> save,
-                  std::shared_ptr<engine::SceneFiles> files, int index, Renderer& into, const SDL_Rect& viewport);
+                  std::shared_ptr<engine::SceneFiles> files, int index, Renderer& into,
+                  const SDL_Rect& viewport);
 
 class ScenePrefetch {
  public:
@@ -50,8 +51,8 @@ class ScenePrefetch {
     std::atomic<bool> done{false};
     std::thread thread;
   };
-  // The scout keeps opaque pictures in `opaqueFormat`, as the renderer it prepares for does; `prepare(scout)` fills
-  // it on the job's thread.
+  // The scout keeps opaque pictures in `opaqueFormat`, as the renderer it prepares for does; `prepare(scout)`
+  // fills it on the job's thread.
   template <class Prepare>
   void start(int scene, Uint32 opaqueFormat, Prepare prepare);
   void finish(Renderer& renderer);

@@ -7,7 +7,8 @@ namespace sdlfront {
 
 SDL_Rect shownPart(const SDL_Surface& s) {
   if (!s.format->Amask || s.format->BytesPerPixel != 4 || SDL_MUSTLOCK(&s)) return {0, 0, s.w, s.h};
-  // A clear pixel beside an edge keeps the edge's colour, which a filtered turn or stretch blends in: it counts.
+  // A clear pixel beside an edge keeps the edge's colour, which a filtered turn or stretch blends in: it
+  // counts.
   auto shows = [&](int x, int y) {
     Uint32 px;
     std::memcpy(&px, static_cast<const Uint8*>(s.pixels) + y * s.pitch + x * 4, 4);

@@ -1,6 +1,6 @@
-// Streamed textures a scene change let go of, kept for the same frame's new art: a picture of the same size and
-// format is unpacked into one of them instead of into fresh memory, which the system clears page by page first
-// (a whole-screen picture took 3.7 ms to make, most of it that).
+// Streamed textures a scene change let go of, kept for the same frame's new art: a picture of the same size
+// and format is unpacked into one of them instead of into fresh memory, which the system clears page by page
+// first (a whole-screen picture took 3.7 ms to make, most of it that).
 #pragma once
 
 #include <SDL.h>
@@ -19,8 +19,8 @@ class SpareTextures {
 
   // Keeps `t` for take() when it can be streamed into; destroys it otherwise.
   void give(SDL_Texture* t);
-  // A kept streamed texture of this format and size, its mods, blending and filtering as a new one has them; null
-  // when none is kept. Its pixels are the old picture's: the caller writes every one.
+  // A kept streamed texture of this format and size, its mods, blending and filtering as a new one has them;
+  // null when none is kept. Its pixels are the old picture's: the caller writes every one.
   SDL_Texture* take(SDL_Renderer* r, Uint32 format, int w, int h);
   // Destroys those not taken, so their memory goes back.
   void clear();

@@ -8,7 +8,9 @@
 namespace sdlfront {
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // The value of attribute `name` in the tag text, by whole attribute name (so "stroke-width" is not "width").
 std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
@@ -47,7 +49,8 @@ std::optional<float> pixels(std::string_view v) {
 std::optional<SvgSize> svgRootSize(std::string_view svg) {
   // The root is the first element named svg; the prolog and comments before it hold no "<svg".
   size_t open = svg.find("<svg");
-  while (open != std::string_view::npos && open + 4 < svg.size() && !isSpace(svg[open + 4]) && svg[open + 4] != '>')
+  while (open != std::string_view::npos && open + 4 < svg.size() && !isSpace(svg[open + 4]) &&
+         svg[open + 4] != '>')
     open = svg.find("<svg", open + 1);
   if (open == std::string_view::npos) return std::nullopt;
   const size_t close = svg.find('>', open);

@@ -10,9 +10,9 @@ struct SvgSize {
   int w = 0, h = 0;
 };
 
-// The root's width and height in px (a bare number or "px"), rounded up as the rasteriser rounds them; nullopt
-// when the root gives its size some other way (other units, percentages, only a viewBox), so the caller draws
-// the picture to learn it.
+// The root's width and height in px (a bare number or "px"), rounded up as the rasteriser rounds them;
+// nullopt when the root gives its size some other way (other units, percentages, only a viewBox), so the
+// caller draws the picture to learn it.
 std::optional<SvgSize> svgRootSize(std::string_view svg);
 
 }  // namespace sdlfront

@@ -11,10 +11,12 @@ namespace sdlfront {
 namespace {
 
 const char* fontPath(bool bold) {
-  return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+              : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
-// The font library is one for the process: the scouts render their scenes' texts while the window draws its own.
+// The font library is one for the process: the scouts render their scenes' texts while the window draws its
+// own.
 std::mutex& fontLock() {
   static std::mutex m;
   return m;

@@ -1,5 +1,5 @@
-// Texts as pictures: the fonts they are rendered in, the key a rendering is cached under, and the texts a scene's
-// first frame shows, rendered ahead with its art and kept until that frame takes them.
+// Texts as pictures: the fonts they are rendered in, the key a rendering is cached under, and the texts a
+// scene's first frame shows, rendered ahead with its art and kept until that frame takes them.
 #pragma once
 
 #include <SDL.h>
@@ -21,10 +21,11 @@ class TextPictures {
   TextPictures(const TextPictures&) = delete;
   TextPictures& operator=(const TextPictures&) = delete;
 
-  // The key a text drawn at `scale` is cached under, into `key`, with the pixel size and wrap it is rendered at.
+  // The key a text drawn at `scale` is cached under, into `key`, with the pixel size and wrap it is rendered
+  // at.
   static void key(const engine::Text& t, float scale, std::string& key, int& px, int& wrap);
-  // White on clear, to be tinted when drawn; null for an empty text or a font that does not open. Safe from any
-  // thread: the font library is one for the process, and a scout renders while the window draws.
+  // White on clear, to be tinted when drawn; null for an empty text or a font that does not open. Safe from
+  // any thread: the font library is one for the process, and a scout renders while the window draws.
   SDL_Surface* render(const engine::Text& t, int px, int wrap);
 
   // Lists a text to render ahead, under the key a frame will ask for it by.

@@ -10,7 +10,8 @@ bool visiblePart(const SDL_FRect& dst, int w, int h, int outW, int outH, SDL_Rec
   const int dx = static_cast<int>(dst.x), dy = static_cast<int>(dst.y);
   const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
   if (dw <= 0 || dh <= 0 || w <= 0 || h <= 0) return false;
-  const int x0 = std::max(dx, 0), y0 = std::max(dy, 0), x1 = std::min(dx + dw, outW), y1 = std::min(dy + dh, outH);
+  const int x0 = std::max(dx, 0), y0 = std::max(dy, 0), x1 = std::min(dx + dw, outW),
+            y1 = std::min(dy + dh, outH);
   if (x1 <= x0 || y1 <= y0) return false;
   const double kx = double(w) / dw, ky = double(h) / dh;  // source pixels per output pixel
   const int sx0 = std::clamp(int(std::floor((x0 - dx) * kx)), 0, w);
@@ -18,8 +19,8 @@ bool visiblePart(const SDL_FRect& dst, int w, int h, int outW, int outH, SDL_Rec
   const int sx1 = std::clamp(int(std::ceil((x1 - dx) * kx)), sx0, w);
   const int sy1 = std::clamp(int(std::ceil((y1 - dy) * ky)), sy0, h);
   src = {sx0, sy0, sx1 - sx0, sy1 - sy0};
-  // They cover the visible part, a fraction of a pixel past it at the edges: laid on just that part, the edge source
-  // pixels are squeezed by under a pixel.
+  // They cover the visible part, a fraction of a pixel past it at the edges: laid on just that part, the edge
+  // source pixels are squeezed by under a pixel.
   to = {float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
   return src.w > 0 && src.h > 0 && to.w > 0 && to.h > 0;
 }

@@ -39,7 +39,8 @@ class InputRecorder {
  public:
   bool open(const std::string& file) {
     out_.open(file);
-    if (out_) out_ << "# recorded by coolfix --record; replay with coolfix --headless --script " << file << "\n";
+    if (out_)
+      out_ << "# recorded by coolfix --record; replay with coolfix --headless --script " << file << "\n";
     return bool(out_);
   }
   bool on() const { return out_.is_open(); }
@@ -142,24 +143,25 @@ bool WindowApp::open() {
   recorder_.command("ads " + o_.ads);
   audio_ = std::make_unique<DeviceAudio>(o_.contentDir);
   renderer_ = std::make_unique<Renderer>(nullptr, o_.contentDir);
-  // What a 24-bit display gives a window, for the art prepared while it opens; its own format replaces it then.
+  // What a 24-bit display gives a window, for the art prepared while it opens; its own format replaces it
+  // then.
   renderer_->setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
   prefetch_ = std::make_unique<ScenePrefetch>(o_.contentDir, o_.seed);
   const int w = o_.windowW > 0 ? o_.windowW : 1280, h = o_.windowH > 0 ? o_.windowH : 720;
-  // The game starts while SDL opens the window, and the first scene's art is rasterised meanwhile from a scratch
-  // world of that scene (no store, no services): none of the three waits for another. Nothing of SDL's video is
-  // touched off this thread.
+  // The game starts while SDL opens the window, and the first scene's art is rasterised meanwhile from a
+  // scratch world of that scene (no store, no services): none of the three waits for another. Nothing of
+  // SDL's video is touched off this thread.
   auto sceneFiles = std::make_shared<engine::SceneFiles>();
   std::thread starting([this, sceneFiles] {
     run_ = platform::startRun(o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H, sceneFiles);
   });
   std::thread drawing([this, w, h, sceneFiles] {
-    prepareScene(o_.contentDir, o_.seed, std::make_unique<engine::PersistentStore>(), sceneFiles, 0, *renderer_,
-                 letterbox(w, h));
+    prepareScene(o_.contentDir, o_.seed, std::make_unique<engine::PersistentStore>(), sceneFiles, 0,
+                 *renderer_, letterbox(w, h));
   });
   const bool shown = openWindow(w, h);
-  // The window's picture is cleared while the first scene is still being prepared: its pages come from the system
-  // now, not one by one in the first frame.
+  // The window's picture is cleared while the first scene is still being prepared: its pages come from the
+  // system now, not one by one in the first frame.
   if (shown) {
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
@@ -236,7 +238,8 @@ void WindowApp::pumpEvents() {
         closed_ = true;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) exposed_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          exposed_ = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
           setBackground(true);
         else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -257,8 +260,9 @@ void WindowApp::pumpEvents() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
-        input_.push({e.type == SDL_MOUSEBUTTONDOWN ? platform::PendingInput::Down : platform::PendingInput::Up,
-                            toLogical(float(e.button.x), float(e.button.y))});
+        input_.push(
+            {e.type == SDL_MOUSEBUTTONDOWN ? platform::PendingInput::Down : platform::PendingInput::Up,
+             toLogical(float(e.button.x), float(e.button.y))});
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
@@ -306,11 +310,12 @@ void WindowApp::simulate() {
 void WindowApp::present() {
   engine::World& w = *run_->world;
   bool wantCursor = w.device().flags().cursorVisible;
-  if (wantCursor != cursorShown_) SDL_ShowCursor(wantCursor ? SDL_ENABLE : SDL_DISABLE), cursorShown_ = wantCursor;
+  if (wantCursor != cursorShown_)
+    SDL_ShowCursor(wantCursor ? SDL_ENABLE : SDL_DISABLE), cursorShown_ = wantCursor;
   SDL_Rect vp = viewport();
   prefetch_->poll(w, *renderer_, vp);
-  // A scene whose scripts have not started is not shown as built: the last frame stays one frame longer while the
-  // scene's art is taken up, and the next frame, its first, only draws.
+  // A scene whose scripts have not started is not shown as built: the last frame stays one frame longer while
+  // the scene's art is taken up, and the next frame, its first, only draws.
   if (!exposed_ && w.sceneAwaitsStart()) {
     renderer_->getReady(w, vp);
     return;
@@ -412,7 +417,8 @@ int WindowApp::run() {
     Uint64 now = SDL_GetPerformanceCounter();
     acc += double(now - last) / freq;
     last = now;
-    // In the background no frame runs, but real time passes in whole steps, as a replay of this session has it.
+    // In the background no frame runs, but real time passes in whole steps, as a replay of this session has
+    // it.
     if (background_) {
       while (acc >= DT) {
         run_->world->passRealTime(DT);

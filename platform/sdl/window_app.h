@@ -1,4 +1,5 @@
-// The windowed front end: a 16:9 letterboxed window, mouse and touch as the pointer, sound through SDL's audio device.
+// The windowed front end: a 16:9 letterboxed window, mouse and touch as the pointer, sound through SDL's
+// audio device.
 #pragma once
 
 #include "platform/options.h"

@@ -58,7 +58,8 @@ TEST(AdsManagerRewarded, TheUnlockPathReportsInThePartsOrder) {
   a.seconds(2.2);
   a.take();
   engine::World& w = *a.t;
-  a.m().ShowRewardedInterstitial([&] { w.log().line("success", "info"); }, [&] { w.log().line("fail", "info"); });
+  a.m().ShowRewardedInterstitial([&] { w.log().line("success", "info"); },
+                                 [&] { w.log().line("fail", "info"); });
   a.seconds(5.2);
   a.tap("AdClose");
   a.frames(2);

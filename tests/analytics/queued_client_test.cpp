@@ -59,7 +59,8 @@ TEST(QueuedClientTest, AnEventFromAnotherThreadWhileTheMainThreadWaitsIsTracedTh
   DatabaseWorld dw;
   analytics::QueuedClient client(*dw.world);
   // The main thread waits for it, as it waits for the ad network at the frame boundary.
-  std::thread adNetwork([&] { dw.world->device().analytics()->logEvent("unity_advertisement_initialized_done"); });
+  std::thread adNetwork(
+      [&] { dw.world->device().analytics()->logEvent("unity_advertisement_initialized_done"); });
   adNetwork.join();
   EXPECT_EQ(dw.sink.count({"\"type\":\"analytics\"", "unity_advertisement_initialized_done"}), 1);
   dw.world->frame(1.0f / 60);

@@ -56,7 +56,8 @@ TEST_F(PointerTest, PointerGoesToTheTopmostColliderAndButtonsFireOnlyOverThemsel
   EXPECT_EQ(logged("Low.down").size(), 1u);
   in.pointerDown = false, in.released = true;
   tw.frames(1);
-  // A collider on an object scaled to nothing, as in a closed pop-up, covers no point: the press goes beneath.
+  // A collider on an object scaled to nothing, as in a closed pop-up, covers no point: the press goes
+  // beneath.
   tw->objects().find("High")->setCollider(true);
   tw->objects().find("High")->localScale = {0, 0, 1};
   probeLog().clear();

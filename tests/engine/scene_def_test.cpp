@@ -1,10 +1,12 @@
-// Scene files: defaults where a field is absent, and bad files named by path, JSON path and what was expected.
+// Scene files: defaults where a field is absent, and bad files named by path, JSON path and what was
+// expected.
+#include "engine/scene_def.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "engine/scene_def.h"
 #include "engine/world.h"
 #include "support/test_world.h"
 
@@ -16,7 +18,8 @@ std::optional<engine::SceneDef> parse(const std::string& text, std::string& err)
 
 TEST(SceneDefTest, AbsentFieldsTakeTheirDefaults) {
   std::string err;
-  auto def = parse(R"({"name":"S","objects":[{"name":"A","sprite":{"image":"square"},"collider":{"circle":0.3}}]})", err);
+  auto def = parse(
+      R"({"name":"S","objects":[{"name":"A","sprite":{"image":"square"},"collider":{"circle":0.3}}]})", err);
   ASSERT_TRUE(def) << err;
   const engine::ObjectDef& a = def->objects.at(0);
   EXPECT_EQ(a.id, "A");
@@ -37,8 +40,10 @@ TEST(SceneDefTest, BadFilesNameTheJsonPathAndWhatWasExpected) {
   for (Case k : {Case{R"({"name":"S","objects":{}})", "/objects"},
                  Case{R"({"name":"S","objects":[{"pos":[0,0,0]}]})", "/objects/0/name"},
                  Case{R"({"name":"S","objects":[{"name":"A","pos":[0,"x",0]}]})", "/objects/0/pos/1"},
-                 Case{R"({"name":"S","objects":[{"name":"A","sprite":{"tint":"#zz0000"}}]})", "/objects/0/sprite/tint"},
-                 Case{R"({"name":"S","objects":[{"name":"A","collider":{"body":"floppy"}}]})", "/objects/0/collider/body"},
+                 Case{R"({"name":"S","objects":[{"name":"A","sprite":{"tint":"#zz0000"}}]})",
+                      "/objects/0/sprite/tint"},
+                 Case{R"({"name":"S","objects":[{"name":"A","collider":{"body":"floppy"}}]})",
+                      "/objects/0/collider/body"},
                  Case{R"({"name":"S","objects":[{"name":"A","children":[{"name":"B","rot":"left"}]}]})",
                       "/objects/0/children/0/rot"}}) {
     std::string err;
@@ -52,9 +57,12 @@ TEST(SceneDefTest, BadFilesNameTheJsonPathAndWhatWasExpected) {
 // Script fields reach the scripts as the game's other JSON reads them, whatever reads the scene's text.
 TEST(SceneDefTest, SceneTextReadsAsTheGamesOtherJsonDoes) {
   std::string err;
-  auto def = parse("\xEF\xBB\xBF" R"({"name":"S","objects":[{"name":"A","name":"B","pos":[1,2],"pos":[3,4],
+  auto def = parse(
+      "\xEF\xBB\xBF"
+      R"({"name":"S","objects":[{"name":"A","name":"B","pos":[1,2],"pos":[3,4],
       "scripts":[{"type":"X","fields":{"n":1,"n":7,"neg":-3,"big":18446744073709551615,"f":1.5,"s":"\u00e9",
-                                       "list":[0,{"k":null}]}}]}]})", err);
+                                       "list":[0,{"k":null}]}}]}]})",
+      err);
   ASSERT_TRUE(def) << err;
   const engine::ObjectDef& o = def->objects.at(0);
   EXPECT_EQ(o.name, "B") << "of a key given twice the last counts";
@@ -78,7 +86,9 @@ TEST(SceneDefTest, ReferencesResolveToObjectsBuiltLaterOrInactive) {
   std::string err;
   ASSERT_TRUE(tw.loadJson(R"({"name":"S","objects":[
       {"name":"Btn","collider":{"box":[1,1]},"button":{"target":"later","step":"go"}},
-      {"name":"Later","id":"later","active":false}]})", &err)) << err;
+      {"name":"Later","id":"later","active":false}]})",
+                          &err))
+      << err;
   engine::GameObject* btn = tw->objects().find("Btn");
   ASSERT_NE(btn, nullptr);
   EXPECT_EQ(btn->button->target, tw->objects().findAny("Later")->id);
@@ -93,7 +103,8 @@ TEST(StoreInWorldTest, WritesAreDurableAtTheEndOfTheirFrame) {
   cfg.contentDir = COOLFIX_TEST_CONTENT;
   engine::World w(cfg, reg, std::make_unique<engine::PersistentStore>(dir / "coolfix.db"), nullptr);
   w.device().setInt("Level2Lock", 1);
-  EXPECT_EQ(engine::PersistentStore(dir / "coolfix.db").getInt("Level2Lock"), 0);  // not before the frame ends
+  EXPECT_EQ(engine::PersistentStore(dir / "coolfix.db").getInt("Level2Lock"),
+            0);  // not before the frame ends
   w.frame(1.0f / 60.0f);
   EXPECT_EQ(engine::PersistentStore(dir / "coolfix.db").getInt("Level2Lock"), 1);
   std::filesystem::remove_all(dir);

@@ -1,4 +1,6 @@
 // Parsed scene files: shared between readers on any thread, and read again once changed on disk.
+#include "engine/scene_files.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +11,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-
-#include "engine/scene_files.h"
 
 namespace {
 

@@ -171,11 +171,11 @@ TEST_F(TweenTest, RotationTakesTheShortWayAndLongTargetsStillSpin) {
     float start, to, speed, seconds, expect;
   };
   const Case cases[] = {
-      {350, 10, 20, 1, 370},        // across zero: +20, not -340
-      {10, 350, 20, 1, -10},        // and back the other way
-      {5, -5, 45, 1, -5},           // a wobble stays a wobble
-      {0, -1080, 45, 16, -720},     // a fan's "three turns" spins twice, at the asked speed
-      {5, -15000, 20, 60, -1195},    // a clock hand keeps turning, not a short hop to 120
+      {350, 10, 20, 1, 370},       // across zero: +20, not -340
+      {10, 350, 20, 1, -10},       // and back the other way
+      {5, -5, 45, 1, -5},          // a wobble stays a wobble
+      {0, -1080, 45, 16, -720},    // a fan's "three turns" spins twice, at the asked speed
+      {5, -15000, 20, 60, -1195},  // a clock hand keeps turning, not a short hop to 120
   };
   for (const Case& c : cases) {
     o().localRot = c.start;

@@ -16,8 +16,8 @@ namespace {
 using testing_support::logged;
 using testing_support::loggedCount;
 using testing_support::probeLog;
-using testing_support::TestWorld;
 using testing_support::registerProbes;
+using testing_support::TestWorld;
 
 class WorldTest : public testing_support::ProbeTest {
  protected:
@@ -50,7 +50,8 @@ TEST_F(WorldTest, AwakeAtBuildStartNextFrameThenUpdateEveryFrame) {
             (std::vector<std::string>{"A.start", "B.start", "A.update", "B.update", "A.update", "B.update"}));
 }
 
-// A front end that drew the frame a scene came in would show its objects as built, before their scripts set them up.
+// A front end that drew the frame a scene came in would show its objects as built, before their scripts set
+// them up.
 TEST_F(WorldTest, ASceneThatCameInAtAFramesEndAwaitsItsStartsUntilTheNextFrame) {
   ASSERT_TRUE(tw->scenes().loadTable());
   ASSERT_TRUE(tw->loadSceneNow(1));
@@ -97,7 +98,8 @@ TEST_F(WorldTest, UpdatesGoInSlotOrderAndFollowObjectsThroughDeactivationRemoval
   EXPECT_EQ(frameOf([] {}), (Log{"D.update", "B.update", "C.update", "Art.update"}));
 }
 
-// The update pass leaves out types that keep Behaviour's empty update(); one inherited from a base between counts.
+// The update pass leaves out types that keep Behaviour's empty update(); one inherited from a base between
+// counts.
 class InheritsUpdate : public testing_support::Probe {
  public:
   BEHAVIOUR_TYPE(InheritsUpdate)
@@ -115,8 +117,8 @@ TEST_F(WorldTest, ATypeIsUpdatedWhenItOrABaseBetweenDeclaresAnUpdate) {
           {"name":"C","scripts":["NoUpdate","Probe"]})");
   probeLog().clear();
   tw.frames(2);
-  EXPECT_EQ(logged(""), (std::vector<std::string>{"A.start", "A.start", "B.start", "C.start", "C.start", "A.update",
-                                                  "C.update", "A.update", "C.update"}));
+  EXPECT_EQ(logged(""), (std::vector<std::string>{"A.start", "A.start", "B.start", "C.start", "C.start",
+                                                  "A.update", "C.update", "A.update", "C.update"}));
 }
 
 TEST_F(WorldTest, RemovalTakesEffectAtEndOfFrameWithNoLaterCallback) {
@@ -260,7 +262,8 @@ TEST_F(WorldTest, BehaviourRemovedInsideACallbackGetsNoFurtherCallbackEvenInThat
 }
 
 TEST_F(WorldTest, InTheBackgroundNoFrameRunsAndOnlyRealTimePasses) {
-  load(R"({"name":"A","scripts":["Probe"]},{"name":"S","scripts":[{"type":"Sequencer","fields":{"real":true}}]})");
+  load(
+      R"({"name":"A","scripts":["Probe"]},{"name":"S","scripts":[{"type":"Sequencer","fields":{"real":true}}]})");
   tw.frames(1);
   tw->objects().find("A")->behaviour("Probe")->invoke("ping", 0.1f);
   probeLog().clear();

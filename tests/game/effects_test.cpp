@@ -25,7 +25,8 @@ class EffectsTest : public ::testing::Test {
 };
 
 TEST_F(EffectsTest, DownArrowTwiceLeavesOneBobAroundTheSecondPlace) {
-  load(R"({"name":"Arrow","pos":[-3,2,0],"sprite":{"image":"Arrow","tint":[1,1,1,0]},"scripts":["LeftArrowEffect"]})");
+  load(
+      R"({"name":"Arrow","pos":[-3,2,0],"sprite":{"image":"Arrow","tint":[1,1,1,0]},"scripts":["LeftArrowEffect"]})");
   tw.frames(20);
   game::downArrow(*tw, 1, 1);
   tw.frames(7);
@@ -73,9 +74,11 @@ TEST_F(EffectsTest, EachEffectStartsItsOwnMotion) {
     SetUp();
     TestWorld w{game::registerTypes, COOLFIX_CONTENT};
     std::string err;
-    ASSERT_TRUE(w.loadJson(std::string(R"({"name":"T","objects":[{"name":"O","pos":[1,1,0],"sprite":{"image":"Arrow"},"scripts":[")") +
-                               k.type + "\"]}]}",
-                           &err))
+    ASSERT_TRUE(w.loadJson(
+        std::string(
+            R"({"name":"T","objects":[{"name":"O","pos":[1,1,0],"sprite":{"image":"Arrow"},"scripts":[")") +
+            k.type + "\"]}]}",
+        &err))
         << err;
     w.frames(k.frames);
     engine::GameObject& o = *w->objects().find("O");

@@ -37,7 +37,8 @@ class SceneFlow : public ::testing::Test {
     std::ifstream splashIn(game / "splash.json");
     auto splash = nlohmann::json::parse(splashIn);
     auto& objects = splash["objects"];
-    for (auto it = objects.begin(); it != objects.end();) it = (*it)["name"] == "AdsManager" ? objects.erase(it) : it + 1;
+    for (auto it = objects.begin(); it != objects.end();)
+      it = (*it)["name"] == "AdsManager" ? objects.erase(it) : it + 1;
     std::ofstream(dir_ / "scenes" / "splash.json") << splash.dump();
     std::ifstream in(game / "scenes.json");
     const auto table = nlohmann::json::parse(in);

@@ -433,7 +433,8 @@ TEST_F(DragTest, RepairPartsShowTheirCueWhileHeldAndGoHomeWithItWhenLetGoShort) 
     engine::Vec3 rest{p.left - 0.4f, (p.bottom + p.top) / 2, 1.5f};
     load(repairScene(p, rest));
     std::string name(p.name);
-    w().tweens().add(obj(name), engine::moveXY(rest.x, rest.y + 5, 100));  // a running tween, to see the pause
+    w().tweens().add(obj(name),
+                     engine::moveXY(rest.x, rest.y + 5, 100));  // a running tween, to see the pause
     box->frames(1);
     press(rest.x, rest.y);
     EXPECT_EQ(obj(name).sprite->sorting, 60);

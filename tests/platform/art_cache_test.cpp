@@ -1,5 +1,6 @@
-// The window's art: a scene's pictures rasterised and packed ahead of its first frame (a pop's too), the recurring
-// scene's kept, a picture of one colour kept as a tile, and a zoom's new scale rasterised while frames go on.
+// The window's art: a scene's pictures rasterised and packed ahead of its first frame (a pop's too), the
+// recurring scene's kept, a picture of one colour kept as a tile, and a zoom's new scale rasterised while
+// frames go on.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -36,10 +37,12 @@ engine::GameObject* anyNamed(engine::World& w, std::string_view name) {
   return found;
 }
 
-bool start(TestWorld& t) { return t->scenes().loadTable() && t->loadSceneNow(0); }
+bool start(TestWorld& t) {
+  return t->scenes().loadTable() && t->loadSceneNow(0);
+}
 
-// The test content's first scene, drawn by a renderer holding what a scout prepared of it; "Hidden" in it starts
-// inactive.
+// The test content's first scene, drawn by a renderer holding what a scout prepared of it; "Hidden" in it
+// starts inactive.
 class PreparedStart : public testing::Test {
  protected:
   void SetUp() override {
@@ -78,9 +81,10 @@ TEST_F(PreparedStart, ItsFirstFrameAndWhatItShowsLaterDrawWithoutRasterising) {
   EXPECT_EQ(r->cachedTextures(), whole.cachedTextures());
 }
 
-// A new scene is drawn from the art prepared for it: drawn at once, or, as the window does, made ready in the frame
-// that loads it (drawing nothing) and drawn the next, even where a script changed the view between. Its objects may
-// take the places the old scene's left: one drawn there at another scale is not a picture changing scale.
+// A new scene is drawn from the art prepared for it: drawn at once, or, as the window does, made ready in the
+// frame that loads it (drawing nothing) and drawn the next, even where a script changed the view between. Its
+// objects may take the places the old scene's left: one drawn there at another scale is not a picture
+// changing scale.
 TEST(ArtCache, ANewSceneIsDrawnFromItsPreparedArtWhateverWasDrawnWhereItsObjectsAre) {
   constexpr int DOTS = 4, DOTS_AGAIN = 5;  // the same objects in two scenes
   const struct {
@@ -127,9 +131,9 @@ TEST(ArtCache, ANewSceneIsDrawnFromItsPreparedArtWhateverWasDrawnWhereItsObjects
   }
 }
 
-// The first scene's texts, rendered ahead with its art while the window opens, are those its first frame draws: it
-// renders none itself. One shown later, and every one of a view other than the one prepared for, is rendered when
-// drawn, as it would have been.
+// The first scene's texts, rendered ahead with its art while the window opens, are those its first frame
+// draws: it renders none itself. One shown later, and every one of a view other than the one prepared for, is
+// rendered when drawn, as it would have been.
 TEST(ArtCache, TextsRenderedAheadAreThoseTheFirstFrameDraws) {
   const std::string scene = R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
       {"name":"Title","pos":[0,1,0],"text":{"text":"Coolfix","size":60}},
@@ -162,8 +166,9 @@ TEST(ArtCache, TextsRenderedAheadAreThoseTheFirstFrameDraws) {
   }
 }
 
-// A scene made ready, as the window makes one in the frame that loads it, keeps the texts that frame made for the
-// frame that draws it: rendered once, by the scout that prepared the scene or else by the frame made ready.
+// A scene made ready, as the window makes one in the frame that loads it, keeps the texts that frame made for
+// the frame that draws it: rendered once, by the scout that prepared the scene or else by the frame made
+// ready.
 TEST(ArtCache, ASceneMadeReadyRendersItsTextsOnce) {
   constexpr int SIGN = 6;
   for (const bool scouted : {true, false}) {
@@ -204,7 +209,8 @@ TEST(ArtCache, APreparedSceneHasEveryFrameASpriteMayBeSwitchedTo) {
   EXPECT_EQ(r->rasterised(), 0u);
 }
 
-// A pop scaled to nothing at the start, and what it carries, grow in later from pictures prepared at their own size.
+// A pop scaled to nothing at the start, and what it carries, grow in later from pictures prepared at their
+// own size.
 TEST(ArtCache, APreparedSceneHasThePicturesOfAPopYetToGrowIn) {
   const std::string scene = R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
       {"name":"Pop","scale":[0,0,1],"sprite":{"image":"halves","size":[3,2]},
@@ -225,9 +231,9 @@ TEST(ArtCache, APreparedSceneHasThePicturesOfAPopYetToGrowIn) {
   EXPECT_TRUE(target.same(fresh));
 }
 
-// "corner" (a third of its canvas shows) is packed without its clear margins: the window's texture holds that part,
-// screenshots get the whole picture back, and either draws it, and holds it, as a renderer that rasterised it
-// itself; turned (which makes it whole) too.
+// "corner" (a third of its canvas shows) is packed without its clear margins: the window's texture holds that
+// part, screenshots get the whole picture back, and either draws it, and holds it, as a renderer that
+// rasterised it itself; turned (which makes it whole) too.
 TEST(ArtCache, APreparedPictureWithClearMarginsDrawsAsTheWholeOne) {
   const std::string scene = R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
       {"name":"Back","sprite":{"image":"halves","size":[6,6]}},
@@ -243,7 +249,8 @@ TEST(ArtCache, APreparedPictureWithClearMarginsDrawsAsTheWholeOne) {
     scout.setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
     scout.prepare(*scratch, VIEW);
     sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT), whole(fresh.sdl, COOLFIX_TEST_CONTENT);
-    for (sdlfront::Renderer* each : {&r, &whole}) each->setOpaqueFormat(SDL_PIXELFORMAT_RGB888), each->setExact(exact);
+    for (sdlfront::Renderer* each : {&r, &whole})
+      each->setOpaqueFormat(SDL_PIXELFORMAT_RGB888), each->setExact(exact);
     r.adopt(scout, t->scenes().index());
     for (int f = 0; f < 4; ++f) {
       if (f == 2) t->hierarchy().setRotation(*t->objects().find("Turning"), 30);
@@ -256,8 +263,8 @@ TEST(ArtCache, APreparedPictureWithClearMarginsDrawsAsTheWholeOne) {
   }
 }
 
-// Prepared for a full-size window, the large pictures (packed one at a time, on the caller's thread) are there
-// beside the small ones the helpers pack.
+// Prepared for a full-size window, the large pictures (packed one at a time, on the caller's thread) are
+// there beside the small ones the helpers pack.
 TEST(ArtCache, APreparedSceneHasItsLargePicturesAndItsSmallOnes) {
   const std::string scene = R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
       {"name":"Back","sprite":{"image":"halves","size":[6,6]}},
@@ -330,9 +337,9 @@ TEST(ArtCache, OnlyTheRecurringScenesArtOutlivesTheScenesBetweenItsVisits) {
 }
 
 TEST(ArtCache, APictureOfOneColourDrawsFromItsTileAsItWouldWhole) {
-  // The same veil, once of one colour (kept as a tile) and once with a red corner pixel (kept whole), drawn at its
-  // own 200x150 pixels, several tiles and parts of tiles, over a box that moves under it: the kept frame redraws
-  // parts of the veil clipped.
+  // The same veil, once of one colour (kept as a tile) and once with a red corner pixel (kept whole), drawn
+  // at its own 200x150 pixels, several tiles and parts of tiles, over a box that moves under it: the kept
+  // frame redraws parts of the veil clipped.
   auto scene = [](const char* veil) {
     return std::string(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
       {"name":"Back","sprite":{"image":"halves","size":[10,6]}},
@@ -345,7 +352,8 @@ TEST(ArtCache, APictureOfOneColourDrawsFromItsTileAsItWouldWhole) {
   ASSERT_TRUE(whole.loadJson(scene("veil_marked")));
   Target kept, fresh;
   sdlfront::Renderer r(kept.sdl, COOLFIX_TEST_CONTENT);
-  // 30 pixels a unit: the red pixel is the veil's top left, 12 right of and 9 above the view's centre less half.
+  // 30 pixels a unit: the red pixel is the veil's top left, 12 right of and 9 above the view's centre less
+  // half.
   const int redX = 160 + 12 - 100, redY = 90 - 9 - 75;
   for (int f = 0; f < 24; ++f) {
     for (TestWorld* t : {&tiled, &whole})
@@ -361,7 +369,8 @@ TEST(ArtCache, APictureOfOneColourDrawsFromItsTileAsItWouldWhole) {
   }
 }
 
-// Prepared ahead, a picture of one colour comes out of its packing as the same tile, without the whole picture.
+// Prepared ahead, a picture of one colour comes out of its packing as the same tile, without the whole
+// picture.
 TEST(ArtCache, APreparedPictureOfOneColourDrawsFromTheSameTile) {
   const std::string scene = R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
       {"name":"Back","sprite":{"image":"halves","size":[10,6]}},
@@ -376,7 +385,8 @@ TEST(ArtCache, APreparedPictureOfOneColourDrawsFromTheSameTile) {
     scout.setOpaqueFormat(format == SDL_PIXELFORMAT_RGB888 ? format : 0);
     scout.prepare(*scratch, VIEW);
     sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT), whole(fresh.sdl, COOLFIX_TEST_CONTENT);
-    for (sdlfront::Renderer* each : {&r, &whole}) each->setOpaqueFormat(format == SDL_PIXELFORMAT_RGB888 ? format : 0);
+    for (sdlfront::Renderer* each : {&r, &whole})
+      each->setOpaqueFormat(format == SDL_PIXELFORMAT_RGB888 ? format : 0);
     r.adopt(scout, t->scenes().index());
     target.draw(r, *t);
     fresh.draw(whole, *t);

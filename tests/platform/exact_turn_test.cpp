@@ -78,7 +78,13 @@ TEST(ExactTurn, LaysATurnedPictureAsSdlDoes) {
   const std::vector<Case> cases = {
       {"a fan a few degrees on", 130, 130, {95.0f, 35.0f, 130, 130}, 4.25},
       {"odd sizes, half pixels", 37, 52, {100.5f, 60.25f, 37, 52}, 33.3},
-      {"a rocking button, tinted and faded", 108, 52, {20.7f, 90.2f, 108.4f, 52.9f}, -5.0, NONE, LINEAR,
+      {"a rocking button, tinted and faded",
+       108,
+       52,
+       {20.7f, 90.2f, 108.4f, 52.9f},
+       -5.0,
+       NONE,
+       LINEAR,
        {255, 200, 90, 128}},
       {"past a quarter turn", 64, 40, {150, 80, 64, 40}, 91.7},
       {"nearly a half turn", 64, 40, {150, 80, 64, 40}, 179.99},
@@ -100,7 +106,14 @@ TEST(ExactTurn, LaysATurnedPictureAsSdlDoes) {
       {"through a clip", 96, 80, {110, 60, 96, 80}, -71.0, H, LINEAR, {200, 255, 255, 230}, true, true},
       {"grown as it turns", 40, 30, {100.2f, 50.7f, 52.6f, 39.2f}, 14.0},
       {"shrunk as it turns, unfiltered", 64, 64, {60, 60, 47.3f, 47.3f}, -33.0, NONE, NEAREST},
-      {"shrunk without its margins, tinted", 96, 80, {110, 60, 70.5f, 58.1f}, 23.0, V, LINEAR, {90, 255, 140, 200},
+      {"shrunk without its margins, tinted",
+       96,
+       80,
+       {110, 60, 70.5f, 58.1f},
+       23.0,
+       V,
+       LINEAR,
+       {90, 255, 140, 200},
        true},
       {"stretched a quarter turn, mirrored", 50, 30, {90, 70, 61, 35}, 90.0, H},
   };
@@ -150,7 +163,8 @@ TEST(ExactTurn, WhatItTurnsIntoStaysTheSizeOfTheLargestTurn) {
     ASSERT_TRUE(turn.draw(t.r, art, 60, 60, none, {40, 40, size, size}, i * 1.5 + 0.5, SDL_FLIP_NONE));
     ASSERT_TRUE(turn.draw(t.r, text, 60, 60, none, {40, 40, 60, 60}, -i * 2.5 - 0.7, SDL_FLIP_NONE));
   }
-  // At most the largest turned box (69 pixels at 45 degrees is 98 across) with the room spared, in each order.
+  // At most the largest turned box (69 pixels at 45 degrees is 98 across) with the room spared, in each
+  // order.
   EXPECT_LE(turn.scratchPixels(), size_t(2) * 116 * 116);
   // One zoomed far in is drawn as SDL draws it, then let go of.
   const SDL_FRect zoomed{-700, -800, 1500, 1500};

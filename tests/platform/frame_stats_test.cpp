@@ -24,7 +24,8 @@ TEST(FrameStatsTest, EachVisitOfAScenesGetsItsOwnLineWithItsFrames) {
   platform::FrameStats s;
   s.frameBegins();
   // Menu twice, a scene, then the menu again: three visits.
-  for (auto [index, name] : {std::pair{14, "MainMenu"}, {14, "MainMenu"}, {1, "Selection"}, {14, "MainMenu"}}) {
+  for (auto [index, name] :
+       {std::pair{14, "MainMenu"}, {14, "MainMenu"}, {1, "Selection"}, {14, "MainMenu"}}) {
     volatile double spin = 0;
     for (int i = 0; i < 20000; ++i) spin = spin + i;
     s.frameEnds(index, name);
@@ -38,7 +39,8 @@ TEST(FrameStatsTest, EachVisitOfAScenesGetsItsOwnLineWithItsFrames) {
     for (float ms : v.cpuMs) EXPECT_GT(ms, 0.0f);
   }
   const std::string text = printed(s);
-  const std::regex line(R"(stats: (\w+): (\d+) frames, peak [0-9.]+ MiB, ([0-9.]+) ms CPU a frame \(median\), max ([0-9.]+), wall max [0-9.]+\n)");
+  const std::regex line(
+      R"(stats: (\w+): (\d+) frames, peak [0-9.]+ MiB, ([0-9.]+) ms CPU a frame \(median\), max ([0-9.]+), wall max [0-9.]+\n)");
   auto it = std::sregex_iterator(text.begin(), text.end(), line);
   std::vector<std::string> names;
   for (; it != std::sregex_iterator(); ++it) {

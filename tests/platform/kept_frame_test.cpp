@@ -1,5 +1,5 @@
-// The window's renderer keeps the last frame and redraws only where items changed: every frame it draws so must be
-// the frame drawn whole, pixel for pixel, whatever moved, turned, faded, came or went.
+// The window's renderer keeps the last frame and redraws only where items changed: every frame it draws so
+// must be the frame drawn whole, pixel for pixel, whatever moved, turned, faded, came or went.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ using testing_support::TestWorld;
 using Target = testing_support::DrawTarget;
 constexpr int W = Target::W;
 
-// Draws the world over the kept frame, and whole with a renderer of its own: the first pixel where they differ, or -1.
+// Draws the world over the kept frame, and whole with a renderer of its own: the first pixel where they
+// differ, or -1.
 long keptAgainstWhole(Target& kept, sdlfront::Renderer& keeping, Target& whole, engine::World& w,
                       Uint32 opaqueFormat = 0) {
   kept.draw(keeping, w);
@@ -52,13 +53,14 @@ TEST(KeptFrame, EachFrameDrawnFromTheLastMatchesItDrawnWhole) {
   for (int f = 0; f < 48; ++f) {
     if (f == 2) t->media().playParticles("Spray");
     t.frames(1);
-    // A moving low item, one turning and one fading in the middle, the top one still, then moving, then gone and
-    // back: each kind of change below, at and above the boundary the renderer keeps.
+    // A moving low item, one turning and one fading in the middle, the top one still, then moving, then gone
+    // and back: each kind of change below, at and above the boundary the renderer keeps.
     t->hierarchy().setPosition(*o.find("Low"), {-2.0f + 0.037f * f, 0.3f * std::sin(f * 0.4f), 0});
     t->hierarchy().setRotation(*o.find("Turning"), 7.5f * f);
     o.find("Fading")->sprite->tint.a = 0.5f + 0.5f * std::cos(f * 0.3f);
     if (f >= 20) t->hierarchy().setPosition(*o.find("Top"), {3.5f - 0.05f * (f - 20), -2, 0});
-    if (f == 26 || f == 27) t->hierarchy().setPosition(*o.find("Low"), {f == 26 ? 3.0f : -3.0f, 2.0f, 0});  // a jump
+    if (f == 26 || f == 27)
+      t->hierarchy().setPosition(*o.find("Low"), {f == 26 ? 3.0f : -3.0f, 2.0f, 0});  // a jump
     if (f == 30) t->setActive(*still, false);
     if (f == 36) t->setActive(*still, true);
     if (f == 40) o.find("Label")->text->text = "Go!";
@@ -67,11 +69,13 @@ TEST(KeptFrame, EachFrameDrawnFromTheLastMatchesItDrawnWhole) {
   }
 }
 
-// A picture held at a tilt is turned once and its copy laid down after: it must land as the picture turned afresh.
+// A picture held at a tilt is turned once and its copy laid down after: it must land as the picture turned
+// afresh.
 TEST(KeptFrame, PicturesHeldAtATiltDrawAsTheyDoTurnedAfresh) {
   TestWorld t;
   std::string err;
-  // At its own size, scaled (turned from a scaled copy), flipped, faded and tinted, and one rocking between angles.
+  // At its own size, scaled (turned from a scaled copy), flipped, faded and tinted, and one rocking between
+  // angles.
   ASSERT_TRUE(t.loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
       {"name":"Back","sprite":{"image":"halves","size":[10.7,6]}},
       {"name":"Tilted","pos":[-3,1,0],"rot":17,"sprite":{"image":"square","size":[1.5,1.5],"sorting":1}},
@@ -99,12 +103,13 @@ TEST(KeptFrame, PicturesHeldAtATiltDrawAsTheyDoTurnedAfresh) {
   }
 }
 
-// Under an opaque picture nothing is redrawn: it must hide only what it covers, and only when nothing shows through.
+// Under an opaque picture nothing is redrawn: it must hide only what it covers, and only when nothing shows
+// through.
 TEST(KeptFrame, AnOpaquePictureHidesOnlyWhatItCovers) {
   TestWorld t;
   std::string err;
-  // "halves" is opaque at sizes that split it on a whole pixel: laid plain, faded, turned and flipped over pictures
-  // that move under and past them.
+  // "halves" is opaque at sizes that split it on a whole pixel: laid plain, faded, turned and flipped over
+  // pictures that move under and past them.
   ASSERT_TRUE(t.loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
       {"name":"Back","sprite":{"image":"halves","size":[6,6]}},
       {"name":"Under1","pos":[-3,1,0],"sprite":{"image":"square","size":[0.8,0.8],"sorting":1}},
@@ -153,11 +158,13 @@ TEST(DirtyRegion, MergesWhatMeetsAndStaysWithinItsCap) {
   for (int i = 0; i < 40; ++i) {
     SDL_Rect speck{(i % 8) * 100, (i / 8) * 100, 3, 3}, in;
     bool covered = false;
-    for (const SDL_Rect& r : d.rects()) covered |= SDL_IntersectRect(&speck, &r, &in) && in.w == 3 && in.h == 3;
+    for (const SDL_Rect& r : d.rects())
+      covered |= SDL_IntersectRect(&speck, &r, &in) && in.w == 3 && in.h == 3;
     EXPECT_TRUE(covered) << "speck " << i;
   }
   for (size_t a = 0; a < d.rects().size(); ++a)
-    for (size_t b = a + 1; b < d.rects().size(); ++b) EXPECT_FALSE(SDL_HasIntersection(&d.rects()[a], &d.rects()[b]));
+    for (size_t b = a + 1; b < d.rects().size(); ++b)
+      EXPECT_FALSE(SDL_HasIntersection(&d.rects()[a], &d.rects()[b]));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The window's large blocks: one freed is taken by the next large allocation, grown or shrunk to its size; those not
-// taken by the frame's end are freed on the thread, from however many threads they were let go; small ones are
-// neither kept nor handed over.
+// The window's large blocks: one freed is taken by the next large allocation, grown or shrunk to its size;
+// those not taken by the frame's end are freed on the thread, from however many threads they were let go;
+// small ones are neither kept nor handed over.
 #include "platform/sdl/large_blocks.h"
 
 #include <SDL.h>
@@ -36,7 +36,7 @@ TEST(LargeBlocks, AFreedBlockIsTakenByTheNextLargeAllocationGrownOrShrunk) {
   const size_t reused = sdlfront::largeBlocksReused(), freed = sdlfront::largeBlocksFreedOnTheThread();
   SDL_free(filled(2 * MiB));
   SDL_free(filled(1 * MiB));
-  void* grown = filled(3 * MiB);  // the larger, grown
+  void* grown = filled(3 * MiB);   // the larger, grown
   void* shrunk = filled(MiB / 2);  // the other, the one that holds it
   void* fresh = filled(MiB);       // none kept
   void* small = filled(4096);

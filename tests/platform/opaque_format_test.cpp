@@ -1,5 +1,5 @@
-// Opaque art is kept in the window's own pixel format, so copying it moves rows instead of converting each pixel;
-// whatever is done to it, the frame must come out as it does from the art in the rasteriser's format.
+// Opaque art is kept in the window's own pixel format, so copying it moves rows instead of converting each
+// pixel; whatever is done to it, the frame must come out as it does from the art in the rasteriser's format.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ TEST(OpaqueFormat, ArtKeptInTheWindowsFormatDrawsTheSameFrames) {
   Target native(SDL_PIXELFORMAT_RGB888), rasters(SDL_PIXELFORMAT_RGB888);
   sdlfront::Renderer inNative(native.sdl, COOLFIX_TEST_CONTENT), inRasters(rasters.sdl, COOLFIX_TEST_CONTENT);
   inNative.setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
-  // Its art is prepared ahead, packed in that format, as the window's is; the other's is rasterised when drawn.
+  // Its art is prepared ahead, packed in that format, as the window's is; the other's is rasterised when
+  // drawn.
   inNative.prepare(*t, Target::VIEW);
   auto& o = t->objects();
   o.find("Tinted")->sprite->tint = {0.9f, 0.4f, 0.2f, 1.0f};

@@ -1,12 +1,13 @@
-// The ad networks' overlays, prepared once as the window does, show over a scene without a picture rasterised on
-// the frame they come, however many scenes have come and gone before; a picture the content lacks is reported when
-// drawn.
+// The ad networks' overlays, prepared once as the window does, show over a scene without a picture rasterised
+// on the frame they come, however many scenes have come and gone before; a picture the content lacks is
+// reported when drawn.
+#include "platform/sdl/overlay_art.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "ads/ad_screen.h"
 #include "game/game.h"
-#include "platform/sdl/overlay_art.h"
 #include "platform/sdl/renderer.h"
 #include "support/draw_target.h"
 #include "support/test_world.h"
@@ -37,8 +38,8 @@ TEST(OverlayArt, PreparedOnceItShowsOverAnySceneWithoutRasterising) {
   game::AdScreen screen(*t);
   screen.showConsent({});
   screen.showFullScreen({game::AdFormat::Rewarded, game::AdTier::Medium, "unit", 5}, {}, {});
-  screen.setBanner(screen.addBanner("b", game::AdFormat::Banner, game::AdTier::Low, game::saveADPos::Top), true,
-                   true, game::saveADPos::Top);
+  screen.setBanner(screen.addBanner("b", game::AdFormat::Banner, game::AdTier::Low, game::saveADPos::Top),
+                   true, true, game::saveADPos::Top);
   for (int f = 0; f < 3; ++f) {
     t.frames(1);
     target.draw(r, *t);
@@ -49,8 +50,8 @@ TEST(OverlayArt, PreparedOnceItShowsOverAnySceneWithoutRasterising) {
   EXPECT_GT(whole.rasterised(), 0u);
 }
 
-// Content without the overlays' pictures: nothing is said while preparing, and the renderer that draws an overlay
-// says what it lacks then.
+// Content without the overlays' pictures: nothing is said while preparing, and the renderer that draws an
+// overlay says what it lacks then.
 TEST(OverlayArt, APictureMissingFromTheContentIsReportedWhenDrawnNotWhenPrepared) {
   testing_support::TestWorld t(game::registerTypes);
   Target target;

@@ -1,12 +1,12 @@
-// Pictures packed while they wait for their scene come back pixel for pixel, whatever their rows' padding, and in
-// part when their margins are clear.
+// Pictures packed while they wait for their scene come back pixel for pixel, whatever their rows' padding,
+// and in part when their margins are clear.
+#include "platform/sdl/packed_picture.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-
-#include "platform/sdl/packed_picture.h"
 
 namespace {
 
@@ -19,10 +19,12 @@ TEST(PackedPicture, UnpacksToTheSamePixelsAndFormat) {
     std::vector<Uint8> pixels(size_t(pitch) * H, 0xEE);
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
-        const Uint32 px = y < 8 ? 0xFF204060u : (0x80000000u | Uint32(x * 7) << 8 | Uint32(y * 11)) ^ Uint32(x == y);
+        const Uint32 px =
+            y < 8 ? 0xFF204060u : (0x80000000u | Uint32(x * 7) << 8 | Uint32(y * 11)) ^ Uint32(x == y);
         std::memcpy(&pixels[size_t(y) * pitch + size_t(x) * 4], &px, 4);
       }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), W, H, 32, pitch, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), W, H, 32, pitch, SDL_PIXELFORMAT_ABGR8888);
     ASSERT_NE(s, nullptr);
     const auto packed = sdlfront::PackedPicture::pack(*s);
     ASSERT_FALSE(packed.empty());
@@ -36,15 +38,17 @@ TEST(PackedPicture, UnpacksToTheSamePixelsAndFormat) {
     ASSERT_EQ(back->w, W);
     ASSERT_EQ(back->h, H);
     for (int y = 0; y < H; ++y)
-      EXPECT_EQ(std::memcmp(static_cast<Uint8*>(back->pixels) + y * back->pitch, &pixels[size_t(y) * pitch], W * 4), 0)
+      EXPECT_EQ(
+          std::memcmp(static_cast<Uint8*>(back->pixels) + y * back->pitch, &pixels[size_t(y) * pitch], W * 4),
+          0)
           << "row " << y;
     SDL_FreeSurface(back);
     SDL_FreeSurface(s);
   }
 }
 
-// Packed without its clear margins, a picture unpacks whole with them clear again, or as the part alone into rows of
-// any pitch; a part reaching outside the picture does not pack.
+// Packed without its clear margins, a picture unpacks whole with them clear again, or as the part alone into
+// rows of any pitch; a part reaching outside the picture does not pack.
 TEST(PackedPicture, PacksAPartAndUnpacksTheWholeOrThePart) {
   constexpr int W = 40, H = 30;
   const SDL_Rect part{7, 5, 21, 13};
@@ -63,7 +67,8 @@ TEST(PackedPicture, PacksAPartAndUnpacksTheWholeOrThePart) {
   ASSERT_NE(back, nullptr);
   for (int y = 0; y < H; ++y)
     EXPECT_EQ(std::memcmp(static_cast<Uint8*>(back->pixels) + y * back->pitch,
-                          static_cast<Uint8*>(s->pixels) + y * s->pitch, W * 4), 0)
+                          static_cast<Uint8*>(s->pixels) + y * s->pitch, W * 4),
+              0)
         << "row " << y;
   const int pitch = part.w * 4 + 8;
   std::vector<Uint8> rows(size_t(pitch) * part.h, 0xEE);

@@ -1,4 +1,5 @@
-// A window session's input, folded frame by frame and written as a script, replays headless to the same trace.
+// A window session's input, folded frame by frame and written as a script, replays headless to the same
+// trace.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// Pictures are kept without their clear margins; a frame drawn from them must be the frame drawn from whole ones.
+// Pictures are kept without their clear margins; a frame drawn from them must be the frame drawn from whole
+// ones.
 #include "platform/sdl/shown_part.h"
 
 #include <SDL.h>
@@ -34,8 +35,12 @@ TEST(ShownPart, FindsWhatShowsAndCropsOnlyWhereItPays) {
   const PartCase cases[] = {
       {"nothing shows", 200, 200, {}, {0, 0, 0, 0}, false},
       {"one speck in a corner", 200, 200, {{199, 0, 0xFF000000}}, {199, 0, 1, 1}, true},
-      {"a clear pixel with a colour", 200, 200, {{50, 60, clearButColoured}, {120, 140, 0xFFFFFFFF}},
-       {50, 60, 71, 81}, true},
+      {"a clear pixel with a colour",
+       200,
+       200,
+       {{50, 60, clearButColoured}, {120, 140, 0xFFFFFFFF}},
+       {50, 60, 71, 81},
+       true},
       {"corner to corner", 200, 200, {{0, 0, 0xFF000000}, {199, 199, 0xFF000000}}, {0, 0, 200, 200}, false},
       {"a thin margin", 200, 200, {{10, 10, 0xFF000000}, {189, 189, 0xFF000000}}, {10, 10, 180, 180}, false},
       {"too small to pay", 40, 40, {{39, 39, 0xFF000000}}, {39, 39, 1, 1}, false},
@@ -44,18 +49,19 @@ TEST(ShownPart, FindsWhatShowsAndCropsOnlyWhereItPays) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ABGR8888);
     ASSERT_NE(s, nullptr);
     SDL_FillRect(s, nullptr, 0);
-    for (const Dot& d : c.dots) std::memcpy(static_cast<Uint8*>(s->pixels) + d.y * s->pitch + d.x * 4, &d.px, 4);
+    for (const Dot& d : c.dots)
+      std::memcpy(static_cast<Uint8*>(s->pixels) + d.y * s->pitch + d.x * 4, &d.px, 4);
     const SDL_Rect got = sdlfront::shownPart(*s);
-    EXPECT_TRUE(SDL_RectEquals(&got, &c.part)) << c.name << ": " << got.x << "," << got.y << " " << got.w << "x"
-                                               << got.h;
+    EXPECT_TRUE(SDL_RectEquals(&got, &c.part))
+        << c.name << ": " << got.x << "," << got.y << " " << got.w << "x" << got.h;
     EXPECT_EQ(sdlfront::croppedPart(*s).has_value(), c.cropped) << c.name;
     SDL_FreeSurface(s);
   }
 }
 
-// Drawn in the window, "corner" (a third of its canvas shows) is kept cropped; screenshots draw it whole. Plain,
-// faded and tinted, sliding, then turned with filtering (whole again), with a square passing over them, on whole
-// pixels so that both draw the same.
+// Drawn in the window, "corner" (a third of its canvas shows) is kept cropped; screenshots draw it whole.
+// Plain, faded and tinted, sliding, then turned with filtering (whole again), with a square passing over
+// them, on whole pixels so that both draw the same.
 TEST(ShownPart, ACroppedPictureDrawsAsTheWholeOne) {
   TestWorld t;
   std::string err;
@@ -77,7 +83,11 @@ TEST(ShownPart, ACroppedPictureDrawsAsTheWholeOne) {
   for (int f = 0; f < 60; ++f) {
     t.frames(1);
     // Half a unit a frame, across the top row and then the bottom one: positions a float holds exactly.
-    t->hierarchy().setPosition(*o.find("Passing"), {-4.5f + 0.5f * (f % 20), f < 20 ? 1.5f : f < 40 ? 0.5f : -1.5f, 0});
+    t->hierarchy().setPosition(*o.find("Passing"), {-4.5f + 0.5f * (f % 20),
+                                                    f < 20   ? 1.5f
+                                                    : f < 40 ? 0.5f
+                                                             : -1.5f,
+                                                    0});
     // What a cropped picture leaves behind as it moves must be redrawn.
     t->hierarchy().setPosition(*o.find("Sliding"), {-3.0f + 0.5f * (f % 12), -1.5f, 0});
     if (f >= 20) t->hierarchy().setRotation(*o.find("Turning"), 7.0f * (f - 19));

@@ -1,5 +1,5 @@
-// A texture handed back at a scene change comes out for a picture of its size and format only, set as a new one is,
-// so a picture unpacked into it draws as it would into a new texture.
+// A texture handed back at a scene change comes out for a picture of its size and format only, set as a new
+// one is, so a picture unpacked into it draws as it would into a new texture.
 #include "platform/sdl/spare_textures.h"
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
-// A scaled copy reaching past the output is drawn only where it shows: every pixel must still show the source pixel
-// SDL's whole copy shows there, or one beside it, and the copy must stay inside the output.
+// A scaled copy reaching past the output is drawn only where it shows: every pixel must still show the source
+// pixel SDL's whole copy shows there, or one beside it, and the copy must stay inside the output.
 #include "platform/sdl/visible_part.h"
 
 #include <SDL.h>
@@ -12,7 +12,9 @@ namespace {
 constexpr int W = 320, H = 180, TW = 410, TH = 181;
 
 // Each pixel of the picture says where it is: column in the high bits, row in the low ones.
-Uint32 code(int x, int y) { return Uint32(x) << 12 | Uint32(y); }
+Uint32 code(int x, int y) {
+  return Uint32(x) << 12 | Uint32(y);
+}
 
 struct Output {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGB888);
@@ -54,7 +56,8 @@ TEST(VisiblePart, ShowsWhatTheWholeCopyShowsWithinAPixel) {
     SDL_Rect src;
     SDL_FRect to;
     ASSERT_TRUE(sdlfront::visiblePart(c.dst, TW, TH, W, H, src, to)) << c.name;
-    EXPECT_TRUE(to.x >= 0 && to.y >= 0 && to.x + to.w <= W && to.y + to.h <= H) << c.name << ": leaves the output";
+    EXPECT_TRUE(to.x >= 0 && to.y >= 0 && to.x + to.w <= W && to.y + to.h <= H)
+        << c.name << ": leaves the output";
     SDL_RenderCopyF(part.sdl, part.picture, &src, &to);
     SDL_RenderPresent(whole.sdl);
     SDL_RenderPresent(part.sdl);

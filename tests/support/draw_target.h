@@ -18,7 +18,8 @@ struct DrawTarget {
   SDL_Renderer* sdl;
   // A window's surface has no alpha: SDL_PIXELFORMAT_RGB888 draws as one does.
   explicit DrawTarget(Uint32 format = SDL_PIXELFORMAT_ARGB8888)
-      : surface(SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, format)), sdl(SDL_CreateSoftwareRenderer(surface)) {}
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, format)),
+        sdl(SDL_CreateSoftwareRenderer(surface)) {}
   DrawTarget(const DrawTarget&) = delete;
   DrawTarget& operator=(const DrawTarget&) = delete;
   ~DrawTarget() {
@@ -36,8 +37,8 @@ struct DrawTarget {
     return px;
   }
   const Uint8* row(int y) const { return static_cast<const Uint8*>(surface->pixels) + y * surface->pitch; }
-  // The first pixel, as y * W + x, where the two differ; -1 when they are alike. Without alpha, the fourth byte
-  // shows nowhere, and blits leave it as they please.
+  // The first pixel, as y * W + x, where the two differ; -1 when they are alike. Without alpha, the fourth
+  // byte shows nowhere, and blits leave it as they please.
   long firstDifference(const DrawTarget& o) const {
     const SDL_PixelFormat& f = *surface->format;
     const Uint32 shown = f.Amask ? ~0u : f.Rmask | f.Gmask | f.Bmask;
