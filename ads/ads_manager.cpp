@@ -132,7 +132,7 @@ bool AdsManager::reachable() {
 }
 
 void AdsManager::markAdShowing() {
-  if (AppOpenAdBase* a = AdsRegistry::appOpenManager(world())) a->AdShowing = true;
+  if (AppOpenAdBase* appOpen = AdsRegistry::appOpenManager(world())) appOpen->AdShowing = true;
 }
 
 void AdsManager::awake() {
@@ -194,7 +194,7 @@ void AdsManager::InitAdmob() {
       m.isAdmobInitialized = true;
       m.LoadRewardedInterstitial();
       m.LoadRewardedVideo();
-      if (AppOpenAdBase* a = AdsRegistry::appOpenManager(m.world())) a->LoadAppOpenAd();
+      if (AppOpenAdBase* appOpen = AdsRegistry::appOpenManager(m.world())) appOpen->LoadAppOpenAd();
       m.invoke("InitializeRemainingAds", REMAINING_ADS_DELAY);
     });
   });
@@ -222,17 +222,17 @@ void AdsManager::OnInitializationFailed(engine::World& w, SecondaryError error, 
 }
 
 void AdsManager::InitializeFirebase() {
-  AnalyticsDependencies* a = clients().analytics;
-  if (!a) return;
+  AnalyticsDependencies* deps = clients().analytics;
+  if (!deps) return;
   engine::World* w = &world();
   engine::Ref<> me = ref();
-  a->checkAndFixDependencies([w, me](DependencyStatus s) {
+  deps->checkAndFixDependencies([w, me](DependencyStatus s) {
     if (s != DependencyStatus::Available) {
       w->log().error("Could not resolve all Firebase dependencies: " + std::string(dependencyStatusName(s)));
       return;
     }
     hop(*w, me, [](AdsManager& m) {
-      if (AnalyticsDependencies* deps = m.clients().analytics) deps->setAnalyticsCollectionEnabled(true);
+      if (AnalyticsDependencies* ready = m.clients().analytics) ready->setAnalyticsCollectionEnabled(true);
     });
   });
 }

@@ -30,7 +30,7 @@ void GDPRManager::start() {
       return;
     }
     onMain(*w, me, [](GDPRManager& g) {
-      if (ConsentService* s = g.service(); s && s->isFormAvailable()) g.LoadForm();
+      if (ConsentService* consent = g.service(); consent && consent->isFormAvailable()) g.LoadForm();
     });
   });
 }

@@ -91,10 +91,10 @@ class SimulatedFullScreenAd : public FullScreenAd,
     const int64_t micros = cfg.revenueMicros(format_);
     const std::string currency = cfg.currency;
     c_.net().at(w.clock().realTime, [self, micros, currency] {
-      engine::World& w = self->c_.world();
-      adLine(w, self->format_, self->tier_, "opened", self->unit_);
+      engine::World& world = self->c_.world();
+      adLine(world, self->format_, self->tier_, "opened", self->unit_);
       if (self->events.onOpened) self->events.onOpened();
-      adLine(w, self->format_, self->tier_, "impression", self->unit_);
+      adLine(world, self->format_, self->tier_, "impression", self->unit_);
       if (self->events.onImpression) self->events.onImpression();
       if (self->events.onPaid) self->events.onPaid(micros, currency);
     });

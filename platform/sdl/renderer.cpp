@@ -816,21 +816,21 @@ void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
           // In the window a speck is a copy of its picture turned ahead to the nearest step: turning each one
           // as it is drawn built a surface a speck, most of a confetti frame.
           Cached* draw = tex;
-          SDL_FRect to = dst;
+          SDL_FRect into = dst;
           if (!exact_) {
             const int step =
                 static_cast<int>(std::lround(q.spin * q.age / (360.0f / TURN_STEPS))) % TURN_STEPS;
             if (Cached* t = turned(key, *tex, (step + TURN_STEPS) % TURN_STEPS)) {
-              const float k = static_cast<float>(px) / static_cast<float>(tex->w);
+              const float fit = static_cast<float>(px) / static_cast<float>(tex->w);
               draw = t;
-              to = SDL_FRect{qc.x - t->w * k / 2.0f, qc.y - t->h * k / 2.0f, t->w * k, t->h * k};
+              into = SDL_FRect{qc.x - t->w * fit / 2.0f, qc.y - t->h * fit / 2.0f, t->w * fit, t->h * fit};
             }
           }
           SDL_SetTextureColorMod(draw->tex, channel(p.def.color.r), channel(p.def.color.g),
                                  channel(p.def.color.b));
           SDL_SetTextureAlphaMod(draw->tex, channel(p.def.color.a * fade));
           if (draw != tex)
-            SDL_RenderCopyF(r_, draw->tex, nullptr, &to);
+            SDL_RenderCopyF(r_, draw->tex, nullptr, &into);
           else
             copyTurned(*tex, dst, q.spin * q.age, SDL_FLIP_NONE);
         }

@@ -374,9 +374,9 @@ int WindowApp::runScript() {
     }
     if (c) commands.push_back(std::move(*c));
   }
-  headless::Driver d(*run_->world, *sink_, [this](engine::World&, const std::string& f, std::string& error) {
+  headless::Driver d(*run_->world, *sink_, [this](engine::World&, const std::string& f, std::string& why) {
     if (screenshot(f)) return true;
-    error = "could not write the screenshot " + f + ": " + SDL_GetError();
+    why = "could not write the screenshot " + f + ": " + SDL_GetError();
     return false;
   });
   d.afterFrame = [this](engine::World&) {

@@ -332,6 +332,6 @@ TEST_P(Emptying, OnlyTheFirstAndThirdFridgesForceLandscape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fridges, Emptying, ::testing::ValuesIn(FRIDGES),
-                         [](const auto& info) { return std::string(info.param.script); });
+                         [](const auto& param) { return std::string(param.param.script); });
 
 }  // namespace

@@ -278,6 +278,6 @@ TEST_P(Interior, OneFrameCanEndTwoStages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fridges, Interior, ::testing::ValuesIn(FRIDGES),
-                         [](const auto& info) { return std::string(info.param.script); });
+                         [](const auto& param) { return std::string(param.param.script); });
 
 }  // namespace

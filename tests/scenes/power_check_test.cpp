@@ -146,7 +146,7 @@ TEST_P(PowerCheckChain, PlugSwitchUnplugZoomThenNextToThatFridgesEmptying) {
 INSTANTIATE_TEST_SUITE_P(EachFridge, PowerCheckChain,
                          ::testing::Values(FridgeCase{1, "Fridge1", 4}, FridgeCase{2, "Fridge2", 5},
                                            FridgeCase{3, "Fridge3", 6}),
-                         [](const auto& info) { return "Fridge" + std::to_string(info.param.fridge); });
+                         [](const auto& param) { return "Fridge" + std::to_string(param.param.fridge); });
 
 TEST_F(PowerCheck, SwitchTapWithNeitherFlagOnlyHidesTheArrowAndDisablesTheSwitch) {
   open(1);
@@ -198,8 +198,8 @@ TEST_P(PowerCheckZoom, ClimbsToTheFirstValueNotBelowTheLimitThenSchedulesNext) {
 
 INSTANTIATE_TEST_SUITE_P(StartingZoom, PowerCheckZoom,
                          ::testing::Values(ZoomCase{1.0f}, ZoomCase{1.1f}, ZoomCase{1.25f}),
-                         [](const auto& info) {
-                           return "x" + std::to_string(static_cast<int>(info.param.start * 100));
+                         [](const auto& param) {
+                           return "x" + std::to_string(static_cast<int>(param.param.start * 100));
                          });
 
 TEST_F(PowerCheck, NextWithNoFridgeChosenStaysInTheScene) {
