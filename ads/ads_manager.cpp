@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "ads/banner_slot.h"
+#include "ads/log_helper.h"
 #include "analytics/analytics.h"
-#include "analytics/log_helper.h"
-#include "game/game_state.h"
+#include "common/game_state.h"
 
 namespace game {
 
@@ -143,7 +143,7 @@ void AdsManager::awake() {
   else if (registered != this)
     w.destroy(objectId());
   w.device().flags().sleepTimeout = NEVER_SLEEP;
-  statics().Logs = DisableDebugLogs;
+  w.log().setDiagnosticsOff(DisableDebugLogs);
   ADMOB_ID = EnableTestModeAds ? TestAdmob_ID : AndroidAdmob_ID;
   w.device().setInt("showMediumBanner", 0);
   w.device().setInt("showBanner1", 0);

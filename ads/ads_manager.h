@@ -13,8 +13,8 @@
 #include "ads/admob_id.h"
 #include "ads/ads_manager_statics.h"
 #include "ads/ads_registry.h"
+#include "ads/events.h"
 #include "ads/fallback_event.h"
-#include "analytics/events.h"
 #include "engine/behaviour_ref.h"
 #include "engine/sequence.h"
 

@@ -1,6 +1,5 @@
-// The ad manager's process-wide state (one set per run): the diagnostic switch other modules read before any
-// manager exists, each format's tier flags and loaded flags, the last reward delegate and the fallback
-// events.
+// The ad manager's process-wide state (one set per run): each format's tier flags and loaded flags, the last
+// reward delegate and the fallback events.
 #pragma once
 
 #include <functional>
@@ -11,9 +10,6 @@
 namespace game {
 
 struct AdsManagerStatics {
-  bool Logs =
-      false;  // true silences diagnostic logging; the manager copies DisableDebugLogs here when it wakes
-
   // Exactly one of each pair is true: which network or tier serves the format now.
   bool Interstitial_HighEcpm = true, UnityAds = false;
   bool FirstBanner_Medium_Ecpm = true, FirstBanner_Low_Ecpm = false;

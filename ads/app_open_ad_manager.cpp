@@ -4,7 +4,7 @@
 
 #include "ads/ad_clients.h"
 #include "ads/ads_manager.h"
-#include "game/game_state.h"
+#include "common/game_state.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "ads/ads_manager.h"
+#include "ads/log_helper.h"
 #include "analytics/analytics.h"
-#include "analytics/log_helper.h"
 
 namespace game {
 

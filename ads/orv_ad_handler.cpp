@@ -2,7 +2,7 @@
 
 #include "ads/ads_registry.h"
 #include "analytics/analytics.h"
-#include "game/game_state.h"
+#include "common/game_state.h"
 
 namespace game {
 

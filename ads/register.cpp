@@ -1,8 +1,9 @@
+#include "ads/register.h"
+
 #include "ads/ad_screen.h"
 #include "ads/ads_manager.h"
 #include "ads/app_open_ad_manager.h"
 #include "ads/gdpr_manager.h"
-#include "game/game.h"
 
 namespace game {
 

@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "ads/ads_manager_statics.h"
-
 namespace game {
 
 namespace {
@@ -34,7 +32,7 @@ void Analytics::LogLevelStart(engine::World& w, std::string_view SceneSequnce) {
 
 void Analytics::LogGamePlay(engine::World& w, std::string_view SceneSequnce) {
   LogEvent(w, "VYR >> ", SceneSequnce, 1);
-  // Always written, whatever the Logs switch says.
+  // Always written, diagnostics on or off.
   w.log().line(SceneSequnce, "info");
 }
 
@@ -43,7 +41,7 @@ void Analytics::LogLevelComplete(engine::World& w, std::string_view SceneSequnce
 }
 
 void Logging::Log(engine::World& w, std::string_view message) {
-  if (!AdsManagerStatics::Instance(w).Logs) w.log().line(message, "info");
+  w.log().diagnostic(message);
 }
 
 }  // namespace game

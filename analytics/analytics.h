@@ -21,7 +21,8 @@ struct Analytics {
 };
 
 struct Logging {
-  // Silent while the ad manager's Logs switch is on (it copies DisableDebugLogs, true unless the scene says).
+  // A diagnostic line: silent while the log has diagnostics off (the ad manager copies DisableDebugLogs
+  // there).
   static void Log(engine::World& w, std::string_view message);
 };
 

@@ -6,11 +6,11 @@
 
 #include <memory>
 
+#include "app/wiring.h"
+#include "common/game_state.h"
 #include "engine/persistent_store.h"
 #include "engine/registry.h"
 #include "engine/world.h"
-#include "game/game.h"
-#include "game/game_state.h"
 #include "platform/sdl/exact_turn.h"
 #include "platform/sdl/renderer.h"
 
@@ -38,7 +38,7 @@ struct SceneWorld {
   int scene = -1;
   bool open(int index) {
     scene = index;
-    game::registerTypes(registry);
+    app::registerTypes(registry);
     world = std::make_unique<engine::World>(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1, nullptr},
                                             registry, std::make_unique<engine::PersistentStore>(), nullptr);
     game::GameManager::Instance(*world).Fridge1 = true;

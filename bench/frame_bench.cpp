@@ -19,14 +19,14 @@
 #include "ads/ad_handler.h"
 #include "ads/network_config.h"
 #include "ads/simulated_ads.h"
+#include "app/wiring.h"
+#include "common/game_state.h"
 #include "engine/easing.h"
 #include "engine/persistent_store.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/world.h"
-#include "game/game.h"
-#include "game/game_state.h"
-#include "platform/headless/driver.h"
+#include "platform/driver/driver.h"
 
 // Our operator new is malloc, so free is its match; GCC cannot see through the replacement.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -143,7 +143,7 @@ BENCHMARK(BM_FindByName)->Arg(10)->Arg(1000)->Arg(100000);
 // A game scene, idle after its opening: what a steady frame of the real game costs headless.
 void BM_GameSceneFrame(benchmark::State& state) {
   engine::Registry registry;
-  game::registerTypes(registry);
+  app::registerTypes(registry);
   engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1, nullptr}, registry,
                   std::make_unique<engine::PersistentStore>(), nullptr);
   game::GameManager::Instance(w).Fridge1 = true;
@@ -175,19 +175,19 @@ BENCHMARK(BM_GameSceneFrame)
 void sceneWhileDragging(benchmark::State& state, int scene, std::vector<std::string> commands,
                         const char* held) {
   engine::Registry registry;
-  game::registerTypes(registry);
+  app::registerTypes(registry);
   engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1, nullptr}, registry,
                   std::make_unique<engine::PersistentStore>(), nullptr);
   game::GameManager::Instance(w).Fridge1 = true;
   if (!w.scenes().loadTable() || !w.loadSceneNow(scene)) return state.SkipWithError("scene not available");
-  headless::RecordingSink sink(nullptr);
-  headless::Driver d(w, sink, nullptr);
+  driver::RecordingSink sink(nullptr);
+  driver::Driver d(w, sink, nullptr);
   commands.push_back(std::string("press ") + held);
   int line = 0;
   for (const auto& text : commands) {
     std::string error, message;
-    auto c = headless::parseLine(text, ++line, error);
-    if (!c || d.run(*c, message) != headless::EXIT_DONE)
+    auto c = driver::parseLine(text, ++line, error);
+    if (!c || d.run(*c, message) != driver::EXIT_DONE)
       return state.SkipWithError((text + ": " + message).c_str());
   }
   engine::Vec2 at = w.input().pointer;
@@ -272,10 +272,12 @@ void BM_MenuFrameWithAnalytics(benchmark::State& state) {
   {
     HangingCollector collector;
     engine::Registry registry;
-    game::registerTypes(registry);
+    app::registerTypes(registry);
     engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1, nullptr}, registry,
                     std::make_unique<engine::PersistentStore>(dir / "coolfix.db"), nullptr);
-    auto session = game::startSession(w, dir, {uploading ? collector.url : std::string()});
+    platform::Options options;
+    options.collector = uploading ? collector.url : std::string();
+    auto session = app::startSession(w, dir, options);
     if (!w.scenes().loadTable() || !w.loadSceneNow(14)) return state.SkipWithError("scene not available");
     for (int i = 0; i < 600; ++i) w.frame(1.0f / 60.0f);
     if (uploading) {
@@ -310,7 +312,7 @@ BENCHMARK(BM_MenuFrameWithAnalytics)
 // frame.
 void loadingScreen(benchmark::State& state, bool withAds) {
   engine::Registry registry;
-  game::registerTypes(registry);
+  app::registerTypes(registry);
   engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1, nullptr}, registry,
                   std::make_unique<engine::PersistentStore>(), nullptr);
   std::unique_ptr<game::SimulatedAds> ads;

@@ -1,5 +1,7 @@
 #include "engine/database.h"
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <system_error>
 #include <utility>
@@ -103,6 +105,10 @@ std::string moveAside(const fs::path& file) {
 
 Database::Database(sqlite3* db, std::filesystem::path file, LogFn log)
     : db_(db), file_(std::move(file)), log_(std::move(log)) {}
+
+int64_t Database::changes() const {
+  return sqlite3_changes64(db_);
+}
 
 Database::~Database() {
   sqlite3_close_v2(db_);

@@ -1,14 +1,15 @@
 // Database: one connection to the data dir's SQLite file (WAL), with prepared statements and transactions.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -79,7 +80,7 @@ class Database {
   };
   Statement prepare(std::string_view sql) { return Statement(*this, sql); }
 
-  int64_t changes() const { return sqlite3_changes64(db_); }
+  int64_t changes() const;
   const std::filesystem::path& file() const { return file_; }
   sqlite3* handle() { return db_; }
   void log(std::string_view level, std::string_view text) const;

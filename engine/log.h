@@ -20,10 +20,17 @@ class Log {
   // The first content error of the run; empty while there is none.
   const std::string& firstContentError() const { return firstContentError_; }
   void setHook(Hook h) { hook_ = std::move(h); }
+  // Diagnostic lines are for a developer: a build that ships may switch them off.
+  void diagnostic(std::string_view text) {
+    if (!diagnosticsOff_) line(text);
+  }
+  void setDiagnosticsOff(bool off) { diagnosticsOff_ = off; }
+  bool diagnosticsOff() const { return diagnosticsOff_; }
 
  private:
   Trace& trace_;
   Hook hook_;
+  bool diagnosticsOff_ = false;
   std::string firstContentError_;
 };
 

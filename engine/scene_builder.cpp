@@ -1,6 +1,7 @@
 #include "engine/scene_builder.h"
 
 #include <algorithm>
+#include <span>
 #include <unordered_map>
 
 #include "engine/field_reader.h"
@@ -62,7 +63,8 @@ void SceneBuilder::build() {
     w_.viewport().track(o);
     w_.media().track(o);
     if (o.collider) w_.addCollider(o);
-    for (const auto& s : d.scripts) {
+    for (const auto& s :
+         w_.objectsOnly_ ? std::span<const ScriptDef>() : std::span<const ScriptDef>(d.scripts)) {
       auto b = w_.registry_.make(s.type);
       if (!b) {
         error(s.path + "/type: expected a known script type, not \"" + s.type + "\"");

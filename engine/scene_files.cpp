@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "engine/scene_def.h"
+
 namespace engine {
 
 std::optional<SceneFiles::Stamp> SceneFiles::stampOf(const std::string& file) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/scene_def.h"
-
 namespace engine {
+
+struct SceneDef;
 
 class SceneFiles {
  public:

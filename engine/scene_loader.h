@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "engine/scene_def.h"
 #include "engine/scene_files.h"
 
 namespace engine {

@@ -9,6 +9,7 @@ namespace engine {
 World::World(WorldConfig config, const Registry& registry, std::unique_ptr<PersistentStore> store,
              TraceSink* trace)
     : registry_(registry),
+      objectsOnly_(config.objectsOnly),
       trace_(trace),
       log_(trace_),
       random_(config.seed),

@@ -35,6 +35,9 @@ struct WorldConfig {
   float screenW = 1280, screenH = 720;
   uint32_t seed = 1;
   std::shared_ptr<SceneFiles> sceneFiles;  // shared with the process's other worlds; null: a cache of its own
+  // A scene's objects only, its scripts left out: what a front end preparing the scene's art needs of it, as
+  // it looks before any script has started.
+  bool objectsOnly = false;
 };
 
 // Changes made inside callbacks (steps, update, pointer, contacts, tween completions, posted work):
@@ -148,6 +151,7 @@ class World {
   void deliverPause();
 
   const Registry& registry_;
+  const bool objectsOnly_;
   Trace trace_;
   Log log_;
   FrameClock clock_;

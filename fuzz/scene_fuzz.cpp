@@ -9,10 +9,10 @@
 #include <random>
 #include <string>
 
+#include "app/wiring.h"
 #include "engine/persistent_store.h"
 #include "engine/scene_def.h"
 #include "engine/world.h"
-#include "game/game.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ namespace {
 void runOne(const uint8_t* data, size_t size) {
   static engine::Registry registry = [] {
     engine::Registry r;
-    game::registerTypes(r);
+    app::registerTypes(r);
     return r;
   }();
   static Nowhere sink;

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "analytics/analytics.h"
+#include "common/config.h"
+#include "common/effects.h"
+#include "common/game_state.h"
 #include "engine/world.h"
-#include "game/config.h"
-#include "game/effects.h"
-#include "game/game.h"
-#include "game/game_state.h"
+#include "game/register.h"
 
 namespace game {
 

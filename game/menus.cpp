@@ -7,13 +7,14 @@
 
 #include "ads/orv_ad_handler.h"
 #include "analytics/analytics.h"
+#include "common/config.h"
+#include "common/game_state.h"
+#include "common/scene_index.h"
+#include "common/through_loading.h"
 #include "engine/field_reader.h"
 #include "engine/world.h"
-#include "game/config.h"
-#include "game/game.h"
-#include "game/game_state.h"
+#include "game/register.h"
 #include "game/scene_flow.h"
-#include "game/scene_index.h"
 #include "game/sound_controller.h"
 
 namespace game {

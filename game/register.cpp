@@ -1,9 +1,10 @@
+#include "game/register.h"
+
+#include "common/effects.h"
+#include "common/game_state.h"
 #include "game/ambient.h"
 #include "game/button_glow.h"
 #include "game/button_sound.h"
-#include "game/effects.h"
-#include "game/game.h"
-#include "game/game_state.h"
 #include "game/rewarded_video.h"
 
 namespace game {

@@ -3,11 +3,11 @@
 #include <array>
 
 #include "ads/ads_registry.h"
+#include "common/game_state.h"
 #include "engine/behaviour_ref.h"
 #include "engine/field_reader.h"
 #include "engine/world.h"
-#include "game/game.h"
-#include "game/game_state.h"
+#include "game/register.h"
 
 namespace game {
 

@@ -4,18 +4,13 @@
 
 #include "ads/ads_registry.h"
 #include "ads/orv_ad_handler.h"
+#include "common/game_state.h"
+#include "common/scene_index.h"
 #include "engine/field_reader.h"
 #include "engine/world.h"
-#include "game/game.h"
-#include "game/game_state.h"
-#include "game/scene_index.h"
+#include "game/register.h"
 
 namespace game {
-
-void openThroughLoading(engine::World& w, int index) {
-  GameManager::Instance(w).SelectionJ = index;
-  w.scenes().load(scene::LOADING);
-}
 
 namespace {
 constexpr float FILL_TO = 0.95f, FILL_TIME = 3.9f, COMPLETE_TIME = 0.852f;

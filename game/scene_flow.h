@@ -9,10 +9,6 @@
 
 namespace game {
 
-// Every scene change but the splash's and the selection's goes through the loading screen, which opens
-// `index` when its bar is full.
-void openThroughLoading(engine::World& w, int index);
-
 // Splash: the app-open ad at 4 s, the main menu at 6 s.
 class Loading1 : public engine::Behaviour {
  public:

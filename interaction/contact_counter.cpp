@@ -3,8 +3,8 @@
 #include <array>
 #include <cassert>
 
+#include "common/game_state.h"
 #include "engine/world.h"
-#include "game/game_state.h"
 
 namespace game {
 namespace {

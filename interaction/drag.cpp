@@ -5,10 +5,10 @@
 #include <cassert>
 #include <string>
 
+#include "common/effects.h"
+#include "common/game_state.h"
 #include "engine/tween.h"
 #include "engine/world.h"
-#include "game/effects.h"
-#include "game/game_state.h"
 
 namespace game {
 namespace {

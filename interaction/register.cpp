@@ -1,4 +1,5 @@
-#include "game/game.h"
+#include "interaction/register.h"
+
 #include "interaction/contact_counter.h"
 #include "interaction/drag.h"
 

@@ -5,19 +5,20 @@
 
 #include <string>
 
-#include "platform/headless/driver.h"
+#include "platform/game.h"
 #include "platform/options.h"
+#include "platform/screenshot.h"
 
 namespace platform {
 
 struct Drawing {
-  int (*runWindow)(const Options& o);
+  int (*runWindow)(const Options& o, const Game& game);
   // A screenshot function over one offscreen camera of width x height, kept for all of a run's shots.
-  headless::Driver::Screenshot (*camera)(const std::string& contentDir, int width, int height);
+  Screenshot (*camera)(const std::string& contentDir, int width, int height);
 };
 
-// The drawing linked into this program, else the module beside it, loaded on first use; null with `why` set
-// when neither can be had.
+// The drawing: linked into the program (platform/sdl/drawing_linked.cpp) or the module beside it, loaded on
+// first use (platform/drawing_module.cpp); null with `why` set when it cannot be had.
 const Drawing* drawing(std::string& why);
 
 }  // namespace platform

@@ -10,11 +10,11 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<Run> startRun(const Options& o, const std::string& dataDir, engine::TraceSink* trace,
-                              engine::AudioDevice* audio, float screenW, float screenH,
-                              std::shared_ptr<engine::SceneFiles> sceneFiles) {
+std::unique_ptr<Run> startRun(const Game& game, const Options& o, const std::string& dataDir,
+                              engine::TraceSink* trace, engine::AudioDevice* audio, float screenW,
+                              float screenH, std::shared_ptr<engine::SceneFiles> sceneFiles) {
   auto run = std::make_unique<Run>();
-  game::registerTypes(run->registry);
+  game.registerTypes(run->registry);
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   engine::WorldConfig cfg;
@@ -41,7 +41,7 @@ std::unique_ptr<Run> startRun(const Options& o, const std::string& dataDir, engi
     if (level == "error") std::cerr << text << '\n';
   });
   for (const auto& [level, text] : *early) run->world->log().line(text, level);
-  run->session = game::startSession(*run->world, dataDir, {o.collector, o.ads.empty() ? "none" : o.ads});
+  run->session = game.startSession(*run->world, dataDir, o);
   if (!run->world->scenes().loadTable() || !run->world->loadSceneNow(0)) {
     std::cerr << "coolfix: the game's content could not be loaded from " << o.contentDir << '\n';
     return nullptr;

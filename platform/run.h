@@ -6,7 +6,7 @@
 
 #include "engine/registry.h"
 #include "engine/world.h"
-#include "game/game.h"
+#include "platform/game.h"
 #include "platform/options.h"
 
 namespace platform {
@@ -14,7 +14,7 @@ namespace platform {
 struct Run {
   engine::Registry registry;
   std::unique_ptr<engine::World> world;
-  std::unique_ptr<game::Session> session;
+  std::unique_ptr<Session> session;
 
   // The end of a run: the last writes made durable. False, with `error` saying so, when a save of the run
   // failed, so a front end never reports a run as done while the player's progress was not written.
@@ -25,8 +25,8 @@ struct Run {
 };
 
 // Nullptr (after an error line on stderr) when the content cannot be loaded.
-std::unique_ptr<Run> startRun(const Options& o, const std::string& dataDir, engine::TraceSink* trace,
-                              engine::AudioDevice* audio, float screenW = 1280, float screenH = 720,
-                              std::shared_ptr<engine::SceneFiles> sceneFiles = nullptr);
+std::unique_ptr<Run> startRun(const Game& game, const Options& o, const std::string& dataDir,
+                              engine::TraceSink* trace, engine::AudioDevice* audio, float screenW = 1280,
+                              float screenH = 720, std::shared_ptr<engine::SceneFiles> sceneFiles = nullptr);
 
 }  // namespace platform

@@ -4,11 +4,11 @@
 #include <array>
 #include <string>
 
+#include "common/effects.h"
+#include "common/game_state.h"
 #include "engine/field_reader.h"
 #include "engine/scene_def.h"
 #include "engine/world.h"
-#include "game/effects.h"
-#include "game/game_state.h"
 #include "scenes/fridge_art.h"
 #include "scenes/scenes.h"
 

@@ -3,8 +3,8 @@
 #include <limits>
 #include <string>
 
+#include "common/effects.h"
 #include "engine/world.h"
-#include "game/effects.h"
 
 namespace game::cleaning {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "analytics/analytics.h"
+#include "common/effects.h"
+#include "common/game_state.h"
 #include "engine/world.h"
-#include "game/effects.h"
-#include "game/game_state.h"
 #include "scenes/scenes.h"
 
 namespace game {

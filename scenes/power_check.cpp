@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "common/effects.h"
+#include "common/game_state.h"
+#include "common/scene_index.h"
+#include "common/through_loading.h"
 #include "engine/world.h"
-#include "game/effects.h"
-#include "game/game_state.h"
-#include "game/scene_flow.h"
-#include "game/scene_index.h"
 #include "scenes/scenes.h"
 
 namespace game {

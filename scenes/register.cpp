@@ -1,4 +1,3 @@
-#include "game/game.h"
 #include "scenes/scenes.h"
 
 namespace game {

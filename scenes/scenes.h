@@ -5,6 +5,8 @@
 
 namespace game {
 
+void registerScenes(engine::Registry& r);  // scenes/register.cpp: all of the below
+
 void registerPowerCheck(engine::Registry& r);        // scenes/power_check.cpp
 void registerEmptying(engine::Registry& r);          // scenes/emptying.cpp
 void registerExteriorCleaning(engine::Registry& r);  // scenes/exterior_cleaning.cpp

@@ -11,12 +11,20 @@
 #include "engine/clip_library.h"
 #include "engine/read_file.h"
 #include "platform/drawing.h"
+#include "platform/driver/driver.h"
 #include "platform/frame_stats.h"
-#include "platform/headless/driver.h"
 #include "platform/run.h"
 
 namespace headless {
 namespace {
+
+using driver::Command;
+using driver::Driver;
+using driver::EXIT_CONTENT;
+using driver::EXIT_DONE;
+using driver::EXIT_USAGE;
+using driver::parseLine;
+using driver::RecordingSink;
 
 namespace fs = std::filesystem;
 
@@ -41,9 +49,9 @@ constexpr size_t MAX_SCRIPT_BYTES = 16u << 20;
 
 // Screenshots come out at --size when it is given, else at the 1280x720 the art is drawn for. The drawing is
 // loaded at the first one, so a run that takes none never loads SDL.
-Driver::Screenshot shooter(const platform::Options& o) {
+platform::Screenshot shooter(const platform::Options& o) {
   const int width = o.windowW > 0 ? o.windowW : 1280, height = o.windowH > 0 ? o.windowH : 720;
-  auto camera = std::make_shared<Driver::Screenshot>();
+  auto camera = std::make_shared<platform::Screenshot>();
   return [camera, content = o.contentDir, width, height](engine::World& w, const std::string& file,
                                                          std::string& error) {
     if (!*camera) {
@@ -63,7 +71,8 @@ bool isGesture(const Command& c) {
 }
 
 // A whole script file, checked before it runs so that a typo on its last line costs no run.
-bool readScript(const std::string& file, std::vector<Command>& commands, const std::string& who) {
+bool readScript(const std::string& file, std::vector<Command>& commands, const std::string& who,
+                const engine::ScriptCommands& extra) {
   std::string error;
   auto text = engine::readFile(file, MAX_SCRIPT_BYTES, error);
   if (!text) {
@@ -74,7 +83,7 @@ bool readScript(const std::string& file, std::vector<Command>& commands, const s
   std::string line;
   int n = 0;
   while (std::getline(in, line)) {
-    auto c = parseLine(line, ++n, error);
+    auto c = parseLine(line, ++n, error, &extra);
     if (!error.empty()) {
       std::cerr << who << error << '\n';
       return false;
@@ -87,13 +96,14 @@ bool readScript(const std::string& file, std::vector<Command>& commands, const s
 // Runs commands from `in` (live) or `commands`. With `shots`, a PNG of every scene a second in (or just
 // before its first touch); with a `plan` too, one in the middle of each task and one just before its last
 // touch. `survey` collects the plan instead.
-int runScript(const platform::Options& o, std::istream* in, const std::vector<Command>& commands,
-              std::ostream* traceOut, const std::string& dataDir, const std::string& shots,
-              const std::string& label, const TouchPlan* plan = nullptr, TouchPlan* survey = nullptr) {
+int runScript(const platform::Options& o, const platform::Game& game, std::istream* in,
+              const std::vector<Command>& commands, std::ostream* traceOut, const std::string& dataDir,
+              const std::string& shots, const std::string& label, const TouchPlan* plan = nullptr,
+              TouchPlan* survey = nullptr) {
   const std::string who = label.empty() ? "" : label + ": ";
   RecordingSink sink(traceOut);
   SilentAudio audio(o.contentDir);
-  auto run = platform::startRun(o, dataDir, &sink, &audio);
+  auto run = platform::startRun(game, o, dataDir, &sink, &audio);
   if (!run) return EXIT_CONTENT;
   // --stats: the first frame's stamp, and a line for each scene visit once the run ends.
   auto stats = o.stats ? std::make_unique<platform::FrameStats>() : nullptr;
@@ -105,7 +115,7 @@ int runScript(const platform::Options& o, std::istream* in, const std::vector<Co
   } printAtEnd{stats.get()};
   if (stats) stats->frameBegins();
   Driver::Screenshot shot = shooter(o);
-  Driver d(*run->world, sink, shot);
+  Driver d(*run->world, sink, shot, &game.commands);
   d.closeAds = o.autoplay;
   int lastScene = -1, visit = -1;
   int sceneFrames = 0, shotNo = 0, gestures = 0;
@@ -154,7 +164,7 @@ int runScript(const platform::Options& o, std::istream* in, const std::vector<Co
     std::string line, error;
     int n = 0;
     while (std::getline(*in, line)) {
-      auto c = parseLine(line, ++n, error);
+      auto c = parseLine(line, ++n, error, &game.commands);
       if (!c) {
         if (!error.empty()) {
           std::cerr << error << '\n';
@@ -185,7 +195,7 @@ int runScript(const platform::Options& o, std::istream* in, const std::vector<Co
 
 }  // namespace
 
-int runHeadless(const platform::Options& o) {
+int runHeadless(const platform::Options& o, const platform::Game& game) {
   std::ofstream traceFile;
   std::ostream* traceOut = nullptr;
   if (o.trace == "-") {
@@ -213,20 +223,21 @@ int runHeadless(const platform::Options& o) {
     for (const auto& b : books) {
       std::string label = b.stem().string();
       std::vector<Command> commands;
-      if (!readScript(b.string(), commands, label + ": ")) return EXIT_CONTENT;
+      if (!readScript(b.string(), commands, label + ": ", game.commands)) return EXIT_CONTENT;
       // Every playbook starts from a fresh install of its own.
       std::string data = (fs::path(o.dataDir) / ("autoplay-" + label)).string();
       fs::remove_all(data, ec);
       int rc = EXIT_DONE;
       if (o.shotsDir.empty()) {
-        rc = runScript(o, nullptr, commands, traceOut, data, "", label);
+        rc = runScript(o, game, nullptr, commands, traceOut, data, "", label);
       } else {
         // A silent first run finds how many touches each task takes, so the second can shoot its middle and
         // end.
         TouchPlan plan;
-        rc = runScript(o, nullptr, commands, nullptr, data, "", label, nullptr, &plan);
+        rc = runScript(o, game, nullptr, commands, nullptr, data, "", label, nullptr, &plan);
         fs::remove_all(data, ec);
-        if (rc == EXIT_DONE) rc = runScript(o, nullptr, commands, traceOut, data, o.shotsDir, label, &plan);
+        if (rc == EXIT_DONE)
+          rc = runScript(o, game, nullptr, commands, traceOut, data, o.shotsDir, label, &plan);
       }
       std::cout << "playbook " << label << ": " << (rc == 0 ? "played" : "FAILED") << std::endl;
       if (rc) return rc;
@@ -237,10 +248,10 @@ int runHeadless(const platform::Options& o) {
     std::cerr << "coolfix: --headless needs --script FILE|- or --autoplay\n";
     return EXIT_USAGE;
   }
-  if (o.script == "-") return runScript(o, &std::cin, {}, traceOut, o.dataDir, "", "");
+  if (o.script == "-") return runScript(o, game, &std::cin, {}, traceOut, o.dataDir, "", "");
   std::vector<Command> commands;
-  if (!readScript(o.script, commands, "coolfix: ")) return EXIT_USAGE;
-  return runScript(o, nullptr, commands, traceOut, o.dataDir, o.shotsDir, "");
+  if (!readScript(o.script, commands, "coolfix: ", game.commands)) return EXIT_USAGE;
+  return runScript(o, game, nullptr, commands, traceOut, o.dataDir, o.shotsDir, "");
 }
 
 }  // namespace headless

@@ -15,11 +15,18 @@
 
 #include "engine/read_file.h"
 #include "engine/services.h"
-#include "platform/headless/driver.h"
+#include "platform/driver/driver.h"
 #include "platform/run.h"
 
 namespace headless {
 namespace {
+
+using driver::Command;
+using driver::Driver;
+using driver::EXIT_CONTENT;
+using driver::EXIT_DONE;
+using driver::parseLine;
+using driver::RecordingSink;
 
 namespace fs = std::filesystem;
 
@@ -177,7 +184,7 @@ class Soaker {
   double stuckSince_ = 0;
 };
 
-std::vector<Command> readPlaybook(const fs::path& file) {
+std::vector<Command> readPlaybook(const fs::path& file, const engine::ScriptCommands& extra) {
   std::vector<Command> out;
   std::string err;
   auto text = engine::readFile(file.string(), 16u << 20, err);
@@ -185,14 +192,14 @@ std::vector<Command> readPlaybook(const fs::path& file) {
   std::istringstream in(*text);
   std::string line;
   for (int n = 1; std::getline(in, line); ++n)
-    if (auto c = parseLine(line, n, err); c && c->verb != "expect" && c->verb != "screenshot")
+    if (auto c = parseLine(line, n, err, &extra); c && c->verb != "expect" && c->verb != "screenshot")
       out.push_back(*c);
   return out;
 }
 
 }  // namespace
 
-int runSoak(const platform::Options& o, int rounds) {
+int runSoak(const platform::Options& o, const platform::Game& game, int rounds) {
   std::vector<fs::path> books;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(fs::path(o.contentDir) / "playbooks", ec))
@@ -219,16 +226,16 @@ int runSoak(const platform::Options& o, int rounds) {
     auto start = [&] {
       if (run) played += run->world->clock().gameTime;
       soak.reset(), d.reset(), run.reset();
-      run = platform::startRun(o, data, &sink, &sound);
+      run = platform::startRun(game, o, data, &sink, &sound);
       if (!run) return false;
-      d = std::make_unique<Driver>(*run->world, sink, nullptr);
+      d = std::make_unique<Driver>(*run->world, sink, nullptr, &game.commands);
       soak = std::make_unique<Soaker>(*d, *run->world, rng, dog);
       return true;
     };
     if (!start()) return EXIT_CONTENT;
     bool ok = true;
     // The bot plays its playbook with a restless player's input mixed in, then the player goes on alone.
-    for (const Command& c : readPlaybook(book)) {
+    for (const Command& c : readPlaybook(book, game.commands)) {
       if (std::uniform_int_distribution<int>(0, 99)(rng) < 10) ok = soak->monkey();
       if (ok) ok = soak->run(c);
       if (!ok || run->world->device().flags().quitRequested) break;

@@ -8,7 +8,7 @@
 
 namespace {
 
-headless::Driver::Screenshot offscreenCamera(const std::string& contentDir, int width, int height) {
+platform::Screenshot offscreenCamera(const std::string& contentDir, int width, int height) {
   auto camera = std::make_shared<sdlfront::OffscreenCamera>(contentDir, width, height);
   return [camera](engine::World& w, const std::string& file, std::string& error) {
     std::error_code ec;

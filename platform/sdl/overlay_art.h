@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/overlay_preview.h"
 #include "platform/sdl/renderer.h"
 
 namespace sdlfront {
 
-// Builds every overlay in a world of its own and rasterises their art into `into`, as prepare() does,
-// quietly: a picture missing from the content is reported when an overlay is drawn with it. False when that
-// world cannot be made.
-bool prepareOverlays(const std::string& contentDir, uint32_t seed, Renderer& into, const SDL_Rect& viewport);
+// Rasterises the art of every overlay `overlays` shows into `into`, as prepare() does, quietly: a picture
+// missing from the content is reported when an overlay is drawn with it. False when their world cannot be
+// made.
+bool prepareOverlays(const engine::OverlayPreview& overlays, const std::string& contentDir, Renderer& into,
+                     const SDL_Rect& viewport);
 
 }  // namespace sdlfront

@@ -4,26 +4,20 @@
 #include <malloc.h>
 #endif
 
-#include "game/game.h"
+#include "engine/persistent_store.h"
 #include "platform/sdl/overlay_art.h"
 
 namespace sdlfront {
 
-ScratchWorld::ScratchWorld(const std::string& contentDir, uint32_t seed,
-                           std::unique_ptr<engine::PersistentStore> save,
-                           std::shared_ptr<engine::SceneFiles> files) {
-  game::registerTypes(registry);
+bool prepareScene(const std::string& contentDir, std::shared_ptr<engine::SceneFiles> files, int index,
+                  Renderer& into, const SDL_Rect& vp) {
+  static const engine::Registry NO_TYPES;
   engine::WorldConfig config;
-  config.contentDir = contentDir, config.seed = seed, config.sceneFiles = std::move(files);
-  world = std::make_unique<engine::World>(config, registry, std::move(save), nullptr);
-  world->log().setHook([](std::string_view, std::string_view) {});
-}
-
-bool prepareScene(const std::string& contentDir, uint32_t seed, std::unique_ptr<engine::PersistentStore> save,
-                  std::shared_ptr<engine::SceneFiles> files, int index, Renderer& into, const SDL_Rect& vp) {
-  ScratchWorld scratch(contentDir, seed, std::move(save), std::move(files));
-  if (!scratch.world->scenes().loadTable() || !scratch.world->loadSceneNow(index)) return false;
-  into.prepare(*scratch.world, vp);
+  config.contentDir = contentDir, config.sceneFiles = std::move(files), config.objectsOnly = true;
+  engine::World scratch(config, NO_TYPES, std::make_unique<engine::PersistentStore>(), nullptr);
+  scratch.log().setHook([](std::string_view, std::string_view) {});
+  if (!scratch.scenes().loadTable() || !scratch.loadSceneNow(index)) return false;
+  into.prepare(scratch, vp);
   return true;
 }
 
@@ -65,10 +59,10 @@ void ScenePrefetch::poll(engine::World& w, Renderer& renderer, const SDL_Rect& v
   if (job_) return;
   // An overlay may come over any scene, the consent form within a second of a first start: its art comes
   // first.
-  if (!overlaysStarted_) {
+  if (!overlaysStarted_ && overlays_) {
     overlaysStarted_ = true;
     start(Renderer::EVERY_SCENE, renderer.opaqueFormat(),
-          [this, vp](Renderer& scout) { prepareOverlays(contentDir_, seed_, scout, vp); });
+          [this, vp](Renderer& scout) { prepareOverlays(*overlays_, contentDir_, scout, vp); });
     return;
   }
   // The recurring scene's art, once prepared, is kept: one prefetch of it serves every visit, and it is made
@@ -82,11 +76,9 @@ void ScenePrefetch::poll(engine::World& w, Renderer& renderer, const SDL_Rect& v
     recurringStarted_ = true;
   else
     started_ = want;
-  auto save = w.device().prefs().memoryCopy();
-  start(want, renderer.opaqueFormat(),
-        [this, want, vp, save = std::move(save), files = w.scenes().files()](Renderer& scout) mutable {
-          prepareScene(contentDir_, seed_, std::move(save), std::move(files), want, scout, vp);
-        });
+  start(want, renderer.opaqueFormat(), [this, want, vp, files = w.scenes().files()](Renderer& scout) mutable {
+    prepareScene(contentDir_, std::move(files), want, scout, vp);
+  });
 }
 
 }  // namespace sdlfront

@@ -10,32 +10,24 @@
 #include <string>
 #include <thread>
 
-#include "engine/persistent_store.h"
-#include "engine/registry.h"
+#include "engine/overlay_preview.h"
 #include "engine/world.h"
 #include "platform/sdl/renderer.h"
 
 namespace sdlfront {
 
-// A world of its own to prepare art in: the game's types, no services, and a log that says nothing.
-struct ScratchWorld {
-  // `files`: the game's parsed scene files, so neither parses what the other has.
-  ScratchWorld(const std::string& contentDir, uint32_t seed, std::unique_ptr<engine::PersistentStore> save,
-               std::shared_ptr<engine::SceneFiles> files = nullptr);
-  engine::Registry registry;
-  std::unique_ptr<engine::World> world;
-};
-
-// Builds scene `index` in a world of its own (no services; `save`, a copy of the player's) and rasterises the
-// art of its first frame into `into`, which keeps it for the frame that draws the scene. False when the scene
-// cannot be built.
-bool prepareScene(const std::string& contentDir, uint32_t seed, std::unique_ptr<engine::PersistentStore> save,
-                  std::shared_ptr<engine::SceneFiles> files, int index, Renderer& into,
-                  const SDL_Rect& viewport);
+// Builds scene `index` as its file has it, its objects only (no script has started when its first frame is
+// drawn), in a quiet world of its own, and rasterises the art of its first frame into `into`, which keeps it
+// for the frame that draws the scene. `files`: the game's parsed scene files, so neither parses what the
+// other has. False when the scene cannot be built.
+bool prepareScene(const std::string& contentDir, std::shared_ptr<engine::SceneFiles> files, int index,
+                  Renderer& into, const SDL_Rect& viewport);
 
 class ScenePrefetch {
  public:
-  ScenePrefetch(std::string contentDir, uint32_t seed) : contentDir_(std::move(contentDir)), seed_(seed) {}
+  // `overlays`: what may come over any scene; null when nothing does.
+  ScenePrefetch(std::string contentDir, const engine::OverlayPreview* overlays)
+      : contentDir_(std::move(contentDir)), overlays_(overlays) {}
   ~ScenePrefetch();  // waits for a prefetch under way
   ScenePrefetch(const ScenePrefetch&) = delete;
   ScenePrefetch& operator=(const ScenePrefetch&) = delete;
@@ -58,7 +50,7 @@ class ScenePrefetch {
   void finish(Renderer& renderer);
 
   std::string contentDir_;
-  uint32_t seed_;
+  const engine::OverlayPreview* overlays_;
   std::unique_ptr<Job> job_;
   int visit_ = -2;    // the scene the world was in at the last poll
   int started_ = -1;  // the scene prefetched for during this visit: one hint starts one prefetch

@@ -16,10 +16,9 @@
 #include <thread>
 
 #include "engine/persistent_store.h"
-#include "game/game.h"
+#include "platform/driver/driver.h"
 #include "platform/error_screen.h"
 #include "platform/frame_stats.h"
-#include "platform/headless/driver.h"
 #include "platform/input_folder.h"
 #include "platform/run.h"
 #include "platform/sdl/audio.h"
@@ -67,7 +66,7 @@ class InputRecorder {
 
 class WindowApp {
  public:
-  explicit WindowApp(const platform::Options& o) : o_(o) {}
+  WindowApp(const platform::Options& o, const platform::Game& game) : o_(o), game_(game) {}
   ~WindowApp();
   int run();
 
@@ -88,12 +87,13 @@ class WindowApp {
   int runScript();
 
   platform::Options o_;
+  const platform::Game& game_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<ScenePrefetch> prefetch_;
   std::unique_ptr<DeviceAudio> audio_;
-  std::unique_ptr<headless::RecordingSink> sink_;
+  std::unique_ptr<driver::RecordingSink> sink_;
   std::ofstream traceFile_;
   std::unique_ptr<platform::Run> run_;
   platform::InputFolder input_;
@@ -134,7 +134,7 @@ bool WindowApp::open() {
     traceFile_.open(o_.trace);
     traceOut = &traceFile_;
   }
-  sink_ = std::make_unique<headless::RecordingSink>(traceOut);
+  sink_ = std::make_unique<driver::RecordingSink>(traceOut);
   if (!o_.record.empty() && !recorder_.open(o_.record)) {
     std::cerr << "coolfix: cannot write the recording to " << o_.record << '\n';
     return false;
@@ -146,19 +146,18 @@ bool WindowApp::open() {
   // What a 24-bit display gives a window, for the art prepared while it opens; its own format replaces it
   // then.
   renderer_->setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
-  prefetch_ = std::make_unique<ScenePrefetch>(o_.contentDir, o_.seed);
+  prefetch_ = std::make_unique<ScenePrefetch>(o_.contentDir, game_.overlays);
   const int w = o_.windowW > 0 ? o_.windowW : 1280, h = o_.windowH > 0 ? o_.windowH : 720;
   // The game starts while SDL opens the window, and the first scene's art is rasterised meanwhile from a
-  // scratch world of that scene (no store, no services): none of the three waits for another. Nothing of
+  // scratch world of that scene (its objects only): none of the three waits for another. Nothing of
   // SDL's video is touched off this thread.
   auto sceneFiles = std::make_shared<engine::SceneFiles>();
   std::thread starting([this, sceneFiles] {
-    run_ = platform::startRun(o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H, sceneFiles);
+    run_ = platform::startRun(game_, o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H,
+                              sceneFiles);
   });
-  std::thread drawing([this, w, h, sceneFiles] {
-    prepareScene(o_.contentDir, o_.seed, std::make_unique<engine::PersistentStore>(), sceneFiles, 0,
-                 *renderer_, letterbox(w, h));
-  });
+  std::thread drawing(
+      [this, w, h, sceneFiles] { prepareScene(o_.contentDir, sceneFiles, 0, *renderer_, letterbox(w, h)); });
   const bool shown = openWindow(w, h);
   // The window's picture is cleared while the first scene is still being prepared: its pages come from the
   // system now, not one by one in the first frame.
@@ -362,23 +361,26 @@ int WindowApp::runScript() {
   std::ifstream in(o_.script);
   if (!in) {
     std::cerr << "coolfix: cannot read the script " << o_.script << '\n';
-    return headless::EXIT_USAGE;
+    return driver::EXIT_USAGE;
   }
-  std::vector<headless::Command> commands;
+  std::vector<driver::Command> commands;
   std::string line, error;
   for (int n = 1; std::getline(in, line); ++n) {
-    auto c = headless::parseLine(line, n, error);
+    auto c = driver::parseLine(line, n, error, &game_.commands);
     if (!error.empty()) {
       std::cerr << error << '\n';
-      return headless::EXIT_USAGE;
+      return driver::EXIT_USAGE;
     }
     if (c) commands.push_back(std::move(*c));
   }
-  headless::Driver d(*run_->world, *sink_, [this](engine::World&, const std::string& f, std::string& why) {
-    if (screenshot(f)) return true;
-    why = "could not write the screenshot " + f + ": " + SDL_GetError();
-    return false;
-  });
+  driver::Driver d(
+      *run_->world, *sink_,
+      [this](engine::World&, const std::string& f, std::string& why) {
+        if (screenshot(f)) return true;
+        why = "could not write the screenshot " + f + ": " + SDL_GetError();
+        return false;
+      },
+      &game_.commands);
   d.afterFrame = [this](engine::World&) {
     SDL_PumpEvents();
     present();
@@ -394,7 +396,7 @@ int WindowApp::runScript() {
     }
     if (run_->world->device().flags().quitRequested) break;
   }
-  return headless::EXIT_DONE;
+  return driver::EXIT_DONE;
 }
 
 int WindowApp::run() {
@@ -405,7 +407,7 @@ int WindowApp::run() {
 #endif
   manageLargeBlocks();
   if (o_.stats) stats_ = std::make_unique<platform::FrameStats>();
-  if (!open()) return headless::EXIT_CONTENT;
+  if (!open()) return driver::EXIT_CONTENT;
   if (stats_) stats_->frameBegins();
   if (!o_.script.empty()) return runScript();
   // Fixed 1/60 s steps, so a recorded session replays frame for frame.
@@ -445,15 +447,15 @@ int WindowApp::run() {
   }
   if (std::string why; !run_->finish(why)) {
     std::cerr << why << '\n';
-    return headless::EXIT_CONTENT;
+    return driver::EXIT_CONTENT;
   }
-  return headless::EXIT_DONE;
+  return driver::EXIT_DONE;
 }
 
 }  // namespace
 
-int runWindow(const platform::Options& opts) {
-  WindowApp app(opts);
+int runWindow(const platform::Options& opts, const platform::Game& game) {
+  WindowApp app(opts, game);
   return app.run();
 }
 

@@ -2,10 +2,11 @@
 // audio device.
 #pragma once
 
+#include "platform/game.h"
 #include "platform/options.h"
 
 namespace sdlfront {
 
-int runWindow(const platform::Options& opts);
+int runWindow(const platform::Options& opts, const platform::Game& game);
 
 }  // namespace sdlfront

@@ -8,7 +8,7 @@
 #include "ads/admob_id.h"
 #include "ads/ads_registry.h"
 #include "ads/orv_ad_handler.h"
-#include "game/game_state.h"
+#include "common/game_state.h"
 #include "support/fake_ad_manager.h"
 #include "support/test_world.h"
 

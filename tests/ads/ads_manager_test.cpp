@@ -8,7 +8,7 @@
 
 #include "ads/ads_world.h"
 #include "ads/app_open_ad_manager.h"
-#include "game/game_state.h"
+#include "common/game_state.h"
 
 namespace {
 

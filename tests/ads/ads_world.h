@@ -11,7 +11,7 @@
 
 #include "ads/ads_manager.h"
 #include "ads/simulated_ads.h"
-#include "game/game.h"
+#include "app/wiring.h"
 #include "support/test_world.h"
 
 namespace ads_test {
@@ -31,7 +31,7 @@ class AdsWorld {
   // `fields` replaces the splash's own settings of the manager; `extra` adds objects to the scene.
   explicit AdsWorld(const std::string& profile = "fill", nlohmann::json fields = nlohmann::json::object(),
                     const std::string& extra = "")
-      : t([](engine::Registry& r) { game::registerTypes(r); }, COOLFIX_CONTENT) {
+      : t([](engine::Registry& r) { app::registerTypes(r); }, COOLFIX_CONTENT) {
     t->device().setAnalytics(&analytics);
     ads = std::make_unique<game::SimulatedAds>(*t, profile);
     game::NetworkConfig::of(*t).consent = game::ConsentOutcome::NotRequired;

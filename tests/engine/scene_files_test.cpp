@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/scene_def.h"
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "app/wiring.h"
 #include "engine/world.h"
-#include "game/game.h"
 #include "game/sound_controller.h"
 #include "support/test_world.h"
 
@@ -26,7 +26,7 @@ class Ambient : public ::testing::Test {
   float rot(const char* name) { return obj(name).localRot; }
   engine::Vec3 pos(const char* name) { return tw->hierarchy().position(obj(name)); }
   int lines(std::initializer_list<std::string_view> parts) { return tw.sink.count(parts); }
-  TestWorld tw{game::registerTypes, COOLFIX_CONTENT};
+  TestWorld tw{app::registerTypes, COOLFIX_CONTENT};
 };
 
 TEST_F(Ambient, TheFanSpinsTwiceARoundAndStartsOverAndTheClockHandKeepsGoing) {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "app/wiring.h"
+#include "common/game_state.h"
 #include "engine/persistent_store.h"
 #include "engine/world.h"
-#include "game/game.h"
-#include "game/game_state.h"
 #include "support/test_world.h"
 
 namespace {
@@ -31,7 +31,7 @@ bool interactable(engine::World& w, const char* name) {
 
 class Menus : public ::testing::Test {
  protected:
-  Menus() : tw([](engine::Registry& r) { game::registerTypes(r); }, COOLFIX_CONTENT) {
+  Menus() : tw([](engine::Registry& r) { app::registerTypes(r); }, COOLFIX_CONTENT) {
     EXPECT_TRUE(tw->scenes().loadTable());
   }
 
@@ -48,7 +48,7 @@ class Menus : public ::testing::Test {
 // A run of the game on a save file, as the front ends start one.
 struct SavedRun {
   explicit SavedRun(const std::filesystem::path& save) {
-    game::registerTypes(registry);
+    app::registerTypes(registry);
     engine::WorldConfig cfg;
     cfg.contentDir = COOLFIX_CONTENT;
     world = std::make_unique<engine::World>(cfg, registry, std::make_unique<engine::PersistentStore>(save),

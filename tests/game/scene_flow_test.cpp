@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ads/ads_registry.h"
-#include "game/game.h"
-#include "game/game_state.h"
+#include "app/wiring.h"
+#include "common/game_state.h"
 #include "support/fake_ad_manager.h"
 #include "support/test_world.h"
 
@@ -57,7 +57,7 @@ class SceneFlow : public ::testing::Test {
   std::unique_ptr<TestWorld> world(bool withAdManager) {
     auto t = std::make_unique<TestWorld>(
         [](engine::Registry& r) {
-          game::registerTypes(r);
+          app::registerTypes(r);
           fake_ads::fakes(r);
         },
         dir_.string());

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "app/wiring.h"
+#include "common/game_state.h"
 #include "engine/world.h"
-#include "game/game.h"
-#include "game/game_state.h"
 #include "support/test_world.h"
 
 namespace {
@@ -48,7 +48,7 @@ std::string common(int dust = 10) {
 class ContactCounterTest : public ::testing::Test {
  protected:
   void load(const std::string& objects) {
-    box = std::make_unique<TestWorld>(game::registerTypes, COOLFIX_CONTENT);
+    box = std::make_unique<TestWorld>(app::registerTypes, COOLFIX_CONTENT);
     std::string err;
     ASSERT_TRUE(box->loadJson(R"({"name":"T","objects":[)" + objects + "]}", &err)) << err;
     box->frames(2);

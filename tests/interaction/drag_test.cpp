@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "app/wiring.h"
+#include "common/effects.h"
+#include "common/game_state.h"
 #include "engine/world.h"
-#include "game/effects.h"
-#include "game/game.h"
-#include "game/game_state.h"
 #include "interaction/drag.h"
 #include "support/test_world.h"
 
@@ -98,7 +98,7 @@ class DragTest : public ::testing::Test {
     box.reset();
     box = std::make_unique<TestWorld>(
         [](engine::Registry& r) {
-          game::registerTypes(r);
+          app::registerTypes(r);
           r.add<StubIndoor>();
           r.add<StubRepair>();
         },

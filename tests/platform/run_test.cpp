@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "app/wiring.h"
 #include "support/test_world.h"
 
 namespace {
@@ -29,7 +30,7 @@ TEST(RunStartTest, AnOlderVersionsSavesAndEventsAreTakenOverOnceAndKept) {
   for (int start = 0; start < 2; ++start) {
     SCOPED_TRACE(start == 0 ? "first start" : "second start");
     testing_support::LinesSink sink;
-    auto run = platform::startRun(o, data.string(), &sink, nullptr);
+    auto run = platform::startRun(app::game(), o, data.string(), &sink, nullptr);
     ASSERT_TRUE(run);
     // Both fridges the player had unlocked are still open.
     run->world->scenes().load(1);

@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
+#include "app/wiring.h"
+#include "common/game_state.h"
 #include "engine/world.h"
-#include "game/game.h"
-#include "game/game_state.h"
 #include "support/test_world.h"
 
 namespace {
@@ -120,7 +120,7 @@ class Repair : public ::testing::TestWithParam<Fridge> {
     t.seconds(2.05f);
   }
 
-  TestWorld t{game::registerTypes, COOLFIX_CONTENT};
+  TestWorld t{app::registerTypes, COOLFIX_CONTENT};
 };
 
 TEST_P(Repair, StartsWithOnlyTheChosenFrontAndOnlyThePanelLive) {

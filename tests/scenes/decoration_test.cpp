@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/wiring.h"
+#include "common/effects.h"
+#include "common/game_state.h"
 #include "engine/world.h"
-#include "game/effects.h"
-#include "game/game.h"
-#include "game/game_state.h"
 #include "support/test_world.h"
 
 namespace {
@@ -81,7 +81,7 @@ class Rounds : public ::testing::Test {
   }
 
   Events events;
-  TestWorld t{game::registerTypes, COOLFIX_CONTENT};
+  TestWorld t{app::registerTypes, COOLFIX_CONTENT};
 };
 
 TEST_F(Rounds, TheChosenFridgeWaitsForTheFirstStickerButtonAsThePanelArrives) {

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <string>
 
+#include "app/wiring.h"
+#include "common/effects.h"
+#include "common/game_state.h"
 #include "engine/world.h"
-#include "game/effects.h"
-#include "game/game.h"
-#include "game/game_state.h"
 #include "interaction/drag.h"
 #include "support/test_world.h"
 
@@ -99,7 +99,7 @@ class Emptying : public ::testing::TestWithParam<Fridge> {
     t.seconds(2.6f);
   }
 
-  TestWorld t{game::registerTypes, COOLFIX_CONTENT};
+  TestWorld t{app::registerTypes, COOLFIX_CONTENT};
 };
 
 TEST_P(Emptying, StartsClosedAndMuddyWithTheArrowOnTheFridge) {

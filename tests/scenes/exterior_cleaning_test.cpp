@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/wiring.h"
+#include "common/game_state.h"
 #include "engine/persistent_store.h"
 #include "engine/world.h"
-#include "game/game.h"
-#include "game/game_state.h"
-#include "platform/headless/driver.h"
+#include "platform/driver/driver.h"
 #include "platform/sdl/offscreen.h"
 #include "support/test_world.h"
 
@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Sink : public headless::RecordingSink {
+class Sink : public driver::RecordingSink {
  public:
   Sink() : RecordingSink(nullptr) {}
   void line(std::string_view json) override {
@@ -86,16 +86,16 @@ move 0.3 -0.4 0.3
 class ExteriorCleaningTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::registerTypes(registry);
+    app::registerTypes(registry);
     engine::WorldConfig cfg;
     cfg.contentDir = COOLFIX_CONTENT;
     w = std::make_unique<engine::World>(cfg, registry, std::make_unique<engine::PersistentStore>(), &sink);
     data = fs::temp_directory_path() / ("coolfix-exterior-" + std::to_string(::getpid()));
     fs::create_directories(data);
-    session = game::startSession(*w, data);
+    session = app::startSession(*w, data);
     // COOLFIX_SHOTS=DIR writes the screenshots the scripts ask for; otherwise they are skipped.
     const char* shots = std::getenv("COOLFIX_SHOTS");
-    driver = std::make_unique<headless::Driver>(
+    driver = std::make_unique<driver::Driver>(
         *w, sink, [shots](engine::World& world, const std::string& file, std::string& error) {
           return !shots || sdlfront::renderToPng(world, COOLFIX_CONTENT, (fs::path(shots) / file).string(),
                                                  1280, 720, &error);
@@ -125,10 +125,10 @@ class ExteriorCleaningTest : public ::testing::Test {
     std::istringstream in(script);
     std::string text, error, message;
     for (int n = 1; std::getline(in, text); ++n) {
-      auto c = headless::parseLine(text, n, error);
+      auto c = driver::parseLine(text, n, error);
       ASSERT_TRUE(error.empty()) << error;
       if (!c) continue;
-      ASSERT_EQ(driver->run(*c, message), headless::EXIT_DONE) << message << "\n  in: " << text;
+      ASSERT_EQ(driver->run(*c, message), driver::EXIT_DONE) << message << "\n  in: " << text;
     }
   }
 
@@ -145,8 +145,8 @@ class ExteriorCleaningTest : public ::testing::Test {
   Sink sink;
   std::unique_ptr<engine::World> w;
   fs::path data;
-  std::unique_ptr<game::Session> session;
-  std::unique_ptr<headless::Driver> driver;
+  std::unique_ptr<platform::Session> session;
+  std::unique_ptr<driver::Driver> driver;
 };
 
 TEST_F(ExteriorCleaningTest, StartShowsTheChosenFridgeAndWakesOnlyTheSoapButton) {

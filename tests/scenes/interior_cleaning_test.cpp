@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/wiring.h"
+#include "common/game_state.h"
 #include "engine/world.h"
-#include "game/game.h"
-#include "game/game_state.h"
 #include "support/test_world.h"
 
 namespace {
@@ -109,7 +109,7 @@ class Interior : public ::testing::TestWithParam<Fridge> {
   }
 
   Events events;
-  TestWorld t{game::registerTypes, COOLFIX_CONTENT};
+  TestWorld t{app::registerTypes, COOLFIX_CONTENT};
   std::string allowedError;
 };
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "app/wiring.h"
+#include "common/game_state.h"
 #include "engine/world.h"
-#include "game/game.h"
-#include "game/game_state.h"
 #include "support/test_world.h"
 
 namespace {
@@ -16,7 +16,7 @@ using testing_support::TestWorld;
 
 class PowerCheck : public ::testing::Test {
  protected:
-  PowerCheck() : tw([](engine::Registry& r) { game::registerTypes(r); }, COOLFIX_CONTENT) {
+  PowerCheck() : tw([](engine::Registry& r) { app::registerTypes(r); }, COOLFIX_CONTENT) {
     EXPECT_TRUE(tw->scenes().loadTable());
   }
 

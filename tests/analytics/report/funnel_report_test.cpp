@@ -1,0 +1,133 @@
+#include "analytics/report/funnel_report.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "analytics/event_queue.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using analytics::EventQueue;
+using analytics::FunnelReport;
+
+// One device's database with the sessions given as the scenes they entered, and some events.
+void writeDevice(const fs::path& dir,
+                 const std::vector<std::pair<std::string, std::vector<std::string>>>& sessions,
+                 const std::vector<std::pair<std::string, int>>& events) {
+  engine::PersistentStore store(dir / "coolfix.db", {});
+  EventQueue q(store);
+  for (const auto& [session, scenes] : sessions)
+    for (const auto& s : scenes) q.sceneVisited(session, 0, 0, s);
+  for (const auto& [name, n] : events)
+    for (int i = 0; i < n; ++i) q.push(name, 0, sessions.front().first);
+  ASSERT_TRUE(store.flush());
+}
+
+class FunnelReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "coolfix-report-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directories(dir_ / "round-a");
+    fs::create_directories(dir_ / "round-b");
+    writeDevice(
+        dir_ / "round-a",
+        {{"s1",
+          {"Splash", "MainMenu", "Loading", "Selection", "Loading", "PowerCheck", "Loading", "Emptying2"}},
+         {"s2", {"Splash", "MainMenu"}}},
+        {{"Admob_iAd_LoadRequest_H_Ecpm", 3},
+         {"Admob_iAd_Loaded_H_Ecpm", 2},
+         {"Admob_iAd_Displayed_H_Ecpm", 1},
+         {"Admob_iAd_NoInventery_H_Ecpm", 1},
+         {"Admob_AB_NoInventory_M_Ecpm", 2},
+         {"Admob_rAd_ShowCall_L_Ecpm", 4},
+         {"Level_Start_MainMEnu", 2}});
+    writeDevice(
+        dir_ / "round-b",
+        {{"s3",
+          {"Splash", "MainMenu", "Selection", "PowerCheck", "Emptying1", "ExteriorCleaning",
+           "InteriorCleaning1", "Repair", "Decoration", "Final", "Loading", "Selection"}}},
+        {{"Interstitial ad was clicked.", 1}, {"odd <&\"name\xff\n", 2}, {"Admob_MB_Loaded_L_Ecpm", 5}});
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+};
+
+TEST_F(FunnelReportTest, CountsHowFarEachSessionGotAndTheAdStepsOfEachFormatAndTier) {
+  FunnelReport r;
+  std::string error;
+  ASSERT_TRUE(r.read(dir_, error)) << error;
+  EXPECT_EQ(r.databases, 2);
+  EXPECT_EQ(r.sessions, 3);
+  EXPECT_EQ(r.events, 23);
+  EXPECT_EQ(r.waiting, 23);
+  struct Expect {
+    const char* step;
+    int reached, stopped;
+  };
+  const std::vector<Expect> expected = {
+      {"Splash", 3, 0},     {"Main menu", 3, 1},         {"Fridge selection", 2, 0},  {"Power check", 2, 0},
+      {"Emptying", 2, 1},   {"Exterior cleaning", 1, 0}, {"Interior cleaning", 1, 0}, {"Repair", 1, 0},
+      {"Decoration", 1, 0}, {"Final scene", 1, 1},
+  };
+  ASSERT_EQ(r.steps.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].step);
+    EXPECT_EQ(r.steps[i].label, expected[i].step);
+    EXPECT_EQ(r.steps[i].reached, expected[i].reached);
+    EXPECT_EQ(r.steps[i].stopped, expected[i].stopped);
+  }
+  const auto& iadHigh = r.ads[0][0];
+  EXPECT_EQ(iadHigh.requests, 3);
+  EXPECT_EQ(iadHigh.loads, 2);
+  EXPECT_EQ(iadHigh.shows, 1);
+  EXPECT_EQ(iadHigh.failures, 1);
+  EXPECT_EQ(r.ads[1][1].failures, 2) << "the banners spell their failure NoInventory";
+  EXPECT_EQ(r.ads[2][2].loads, 5);
+  const auto& rewardedLow = r.ads[3][2];
+  EXPECT_EQ(rewardedLow.requests + rewardedLow.loads + rewardedLow.shows + rewardedLow.failures, 0)
+      << "a show call is not a show";
+  ASSERT_EQ(r.refusedNames.size(), 2u);
+  EXPECT_EQ(r.refusedNames[0].name, "Interstitial ad was clicked.");
+  EXPECT_EQ(r.refusedNames[1].count, 2);
+}
+
+TEST_F(FunnelReportTest, SvgIsSelfContainedAndShowsOddNamesSafely) {
+  FunnelReport r;
+  std::string error;
+  ASSERT_TRUE(r.read(dir_, error)) << error;
+  const std::string svg = r.svg();
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(
+      svg.find("data-step=\"Emptying\" data-scenes=\"Emptying1 Emptying2 Emptying3\" data-reached=\"2\""),
+      std::string::npos);
+  EXPECT_NE(
+      svg.find("data-format=\"iAd\" data-tier=\"H\" data-requests=\"3\" data-loads=\"2\" data-shows=\"1\""),
+      std::string::npos);
+  EXPECT_NE(svg.find("odd &lt;&amp;&quot;name\xEF\xBF\xBD\\n"), std::string::npos);
+  EXPECT_EQ(svg.find('\xff'), std::string::npos);
+  for (const char* external : {"href", "url(", "@import", "<image", "<script"})
+    EXPECT_EQ(svg.find(external), std::string::npos) << external;
+
+  fs::path out = dir_ / "out";
+  ASSERT_EQ(analytics::writeFunnelReport(dir_, out), 0);
+  std::ifstream in(out / "funnel.svg", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), svg);
+}
+
+TEST_F(FunnelReportTest, AFolderWithoutADatabaseIsAnError) {
+  FunnelReport r;
+  std::string error;
+  EXPECT_FALSE(r.read(dir_ / "round-a" / "nothing-here", error));
+  EXPECT_NE(error.find("no analytics database"), std::string::npos) << error;
+  EXPECT_EQ(analytics::writeFunnelReport(dir_ / "missing", dir_ / "out"), 3);
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+// Bad content and bad scripts, as a hostile tester makes them: each ends the run with its exit code and a
+// message naming the file and place, never with a crash, a hang or a run reported as done.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/wiring.h"
+#include "platform/headless/headless_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void write(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+void replaceWith(const fs::path& p, const std::function<void(const fs::path&)>& make) {
+  fs::remove(p);
+  make(p);
+}
+
+std::string nested(int depth) {
+  std::string s = R"({"name":"Deep","objects":[)";
+  for (int i = 0; i < depth; ++i) s += R"({"name":"n","children":[)";
+  for (int i = 0; i < depth; ++i) s += "]}";
+  return s + "]}";
+}
+
+// The main menu's file, which the splash opens after 6 s, made of the given objects.
+std::string menu(const std::string& objects) {
+  return R"({"name":"MainMenu","objects":[)" + objects + "]}";
+}
+
+// A copy of the game's content and a data dir in a temporary folder, spoiled by each case.
+class HostileInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("coolfix-hostile-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(COOLFIX_CONTENT, root / "content", fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(root); }
+  void fresh() {
+    TearDown();
+    SetUp();
+  }
+  fs::path content() const { return root / "content"; }
+
+  // Runs the script headless; returns the exit code and keeps what was said on stderr.
+  int run(const std::string& script, std::string scriptPath = {}) {
+    if (scriptPath.empty()) {
+      scriptPath = (root / "script.txt").string();
+      write(scriptPath, script);
+    }
+    platform::Options o;
+    o.headless = true;
+    o.script = scriptPath;
+    o.contentDir = content().string();
+    o.dataDir = data().string();
+    o.trace = (root / "trace.jsonl").string();
+    testing::internal::CaptureStderr();
+    int rc = headless::runHeadless(o, app::game());
+    said = testing::internal::GetCapturedStderr();
+    std::ifstream t(o.trace);
+    traced.assign(std::istreambuf_iterator<char>(t), {});
+    return rc;
+  }
+  fs::path data() const { return root / "data"; }
+
+  fs::path root;
+  std::string said, traced;
+};
+
+TEST_F(HostileInputTest, ABrokenSceneReachedLaterEndsTheRunWithExit3AndSaysWhere) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& menuFile)> spoil;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& f) { replaceWith(f, [](auto& p) { fs::create_directory(p); }); },
+       "main_menu.json: is a folder"},
+      {"a pipe", [](const fs::path& f) { replaceWith(f, [](auto& p) { ::mkfifo(p.c_str(), 0644); }); },
+       "main_menu.json: is not a regular file"},
+      {"an endless device",
+       [](const fs::path& f) { replaceWith(f, [](auto& p) { fs::create_symlink("/dev/zero", p); }); },
+       "main_menu.json: is not a regular file"},
+      {"empty", [](const fs::path& f) { write(f, ""); }, "main_menu.json: is not valid JSON"},
+      {"nested 10,000 deep", [](const fs::path& f) { write(f, nested(10000)); }, "deeper than 64 levels"},
+      {"children 30 deep", [](const fs::path& f) { write(f, nested(30)); },
+       "children nested at most 24 deep"},
+      {"a pool of two billion particles",
+       [](const fs::path& f) { write(f, menu(R"({"name":"P","particles":{"max":2147483647}})")); },
+       "/objects/0/particles/max: expected a whole number from 1 to 10000"},
+      {"particles at two billion a second",
+       [](const fs::path& f) { write(f, menu(R"({"name":"P","particles":{"rate":2e9}})")); },
+       "/objects/0/particles/rate: expected a number from"},
+      {"a burst of two billion",
+       [](const fs::path& f) { write(f, menu(R"({"name":"P","particles":{"burst":2000000000}})")); },
+       "/objects/0/particles/burst: expected a whole number from 0 to 10000"},
+      {"a sorting order of 2^64-1",
+       [](const fs::path& f) {
+         write(f, menu(R"({"name":"S","sprite":{"image":"Arrow","sorting":18446744073709551615}})"));
+       },
+       "/objects/0/sprite/sorting: expected a whole number"},
+      {"a number too large for a float",
+       [](const fs::path& f) { write(f, menu(R"({"name":"S","pos":[1e39,0,0]})")); },
+       "/objects/0/pos/0: expected a number"},
+      {"an unknown script type",
+       [](const fs::path& f) { write(f, menu(R"({"name":"S","scripts":["NoSuchScript"]})")); },
+       "expected a known script type, not \"NoSuchScript\""},
+      {"a sound with no recipe",
+       [](const fs::path& f) { write(f, menu(R"({"name":"S","sound":{"clip":"nothing"}})")); },
+       "nothing.json: cannot be read"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fresh();
+    k.spoil(content() / "scenes/main_menu.json");
+    EXPECT_EQ(run("wait 8\nexpect scene 14\n"), 3) << said;
+    EXPECT_NE(said.find("line 1: content error:"), std::string::npos) << said;
+    EXPECT_NE(said.find(k.says), std::string::npos) << said;
+  }
+}
+
+TEST_F(HostileInputTest, ATapOnAButtonNamingAnUnknownStepEndsTheRunWithExit3) {
+  write(content() / "scenes/main_menu.json", menu(R"({"name":"Main Camera","camera":{}},
+                {"name":"B","collider":{"box":[2,2]},"button":{"target":"B","step":"noSuchStep"}})"));
+  EXPECT_EQ(run("wait 8\ntap B\nwait 1\n"), 3) << said;
+  EXPECT_NE(said.find("line 2: content error: no step named \"noSuchStep\""), std::string::npos) << said;
+}
+
+TEST_F(HostileInputTest, ABrokenSceneTableOrFirstSceneStopsTheStartWithExit3) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& content)> spoil;
+    const char* says;
+  };
+  auto table = [](const std::string& entry) {
+    return R"({"scenes":[{"index":0,"name":"Splash","file":"splash.json"},)" + entry + "]}";
+  };
+  const Case cases[] = {
+      {"a file name that is a number",
+       [&](const fs::path& c) {
+         write(c / "scenes/scenes.json", table(R"({"index":14,"name":"MainMenu","file":5})"));
+       },
+       "/scenes/1/file: expected the scene file's name"},
+      {"an index past any scene",
+       [&](const fs::path& c) {
+         write(c / "scenes/scenes.json", table(R"({"index":4294967299,"name":"X","file":"x.json"})"));
+       },
+       "/scenes/1/index: expected a whole number from 0 to 9999"},
+      {"a table that is a folder",
+       [](const fs::path& c) {
+         replaceWith(c / "scenes/scenes.json", [](auto& p) { fs::create_directory(p); });
+       },
+       "scenes.json: is a folder"},
+      {"a splash that is not JSON", [](const fs::path& c) { write(c / "scenes/splash.json", "{\"name\": "); },
+       "splash.json: is not valid JSON"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fresh();
+    k.spoil(content());
+    EXPECT_EQ(run("frames 1\n"), 3) << said;
+    EXPECT_NE(said.find(k.says), std::string::npos) << said;
+  }
+}
+
+TEST_F(HostileInputTest, AnImageThatCannotBeReadFailsItsScreenshotWithExit3) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& image)> spoil;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"empty", [](const fs::path& f) { write(f, ""); }, "splash_bg.svg: is empty"},
+      {"an endless device",
+       [](const fs::path& f) { replaceWith(f, [](auto& p) { fs::create_symlink("/dev/zero", p); }); },
+       "splash_bg.svg: is not a regular file"},
+      {"not an image", [](const fs::path& f) { write(f, "this is no picture"); },
+       "splash_bg.svg: is not an SVG image"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fresh();
+    k.spoil(content() / "images/splash_bg.svg");
+    EXPECT_EQ(run("frames 2\nscreenshot " + (root / "shot.png").string() + "\n"), 3) << said;
+    EXPECT_NE(said.find(k.says), std::string::npos) << said;
+  }
+}
+
+TEST_F(HostileInputTest, BadScriptsEndWithExit2AndTheirLineBeforeAnythingRuns) {
+  struct Case {
+    const char* script;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"frames 2\nframes 999999999999\n", 2, "line 2: usage: frames N"},
+      {"wait 1e9\n", 2, "line 1: usage: wait SECONDS"},
+      {"move 0 0 1e9\n", 2, "line 1: usage: move X Y [SECONDS]"},
+      {"pref coins 99999999999\n", 2, "line 1: usage: pref KEY INT"},
+      {"expect Arrow x abc\n", 2, "line 1: expect NAME x takes a number"},
+      {"expect Arrow active maybe\n", 2, "line 1: expect NAME active takes true, false or null"},
+      {"expect pref coins many\n", 2, "line 1: expect pref KEY INT|\"TEXT\""},
+      {"frames 1\nscreenshot /proc/no/such/dir/shot.png\n", 3, "line 2: could not write the screenshot"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.script);
+    EXPECT_EQ(run(k.script), k.code) << said;
+    EXPECT_NE(said.find(k.says), std::string::npos) << said;
+  }
+  fs::create_directory(root / "a-folder");
+  EXPECT_EQ(run("", (root / "a-folder").string()), 2);
+  EXPECT_NE(said.find("a-folder: is a folder"), std::string::npos) << said;
+}
+
+TEST_F(HostileInputTest, ASaveThatCannotBeWrittenEndsTheRunWithExit3AndThePlayGoesOn) {
+  ASSERT_EQ(run("frames 2\npref coins 1\nframes 1\n"), 0) << said;
+  // Another writer holds the database, so every save of this run fails.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((data() / "coolfix.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(run("frames 2\npref coins 2\nframes 1\nexpect pref coins 2\n"), 3) << said;
+  EXPECT_NE(said.find("the game could not be saved to"), std::string::npos) << said;
+  EXPECT_NE(traced.find("the saved game could not be written"), std::string::npos);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  // Nothing half-written: the store holds what the last good run saved.
+  EXPECT_EQ(run("frames 1\nexpect pref coins 1\n"), 0) << said;
+}
+
+TEST_F(HostileInputTest, SavesAndOldFilesThatAreNotWhatTheySeemStartTheGameFromDefaultsWithAnErrorLine) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& data)> spoil;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"the database is a pipe", [](const fs::path& d) { ::mkfifo((d / "coolfix.db").c_str(), 0644); },
+       "coolfix.db is not a regular file; moved aside"},
+      {"the database is an endless device",
+       [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "coolfix.db"); },
+       "coolfix.db is not a regular file; moved aside"},
+      {"the database is a folder", [](const fs::path& d) { fs::create_directory(d / "coolfix.db"); },
+       "coolfix.db is not a regular file; moved aside"},
+      {"its journal is a pipe", [](const fs::path& d) { ::mkfifo((d / "coolfix.db-wal").c_str(), 0644); },
+       "coolfix.db-wal is not a regular file; removed"},
+      {"an old save that is an endless device",
+       [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "prefs.json"); },
+       "prefs.json cannot be read (is not a regular file)"},
+      {"an old save that is a pipe", [](const fs::path& d) { ::mkfifo((d / "prefs.json").c_str(), 0644); },
+       "prefs.json cannot be read (is not a regular file)"},
+      {"an old save of 2 MB", [](const fs::path& d) { write(d / "prefs.json", std::string(2u << 20, '{')); },
+       "prefs.json cannot be read (is larger than"},
+      {"an old event log that is a pipe",
+       [](const fs::path& d) { ::mkfifo((d / "events.jsonl").c_str(), 0644); },
+       "events.jsonl cannot be read (is not a regular file)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fresh();
+    fs::create_directories(data());
+    k.spoil(data());
+    EXPECT_EQ(run("frames 2\npref coins 3\nframes 1\nexpect pref coins 3\n"), 0) << said;
+    EXPECT_NE(said.find(k.says), std::string::npos) << said;
+  }
+}
+
+TEST_F(HostileInputTest, AHugeOldEventLogWithATornTailIsTakenInBoundedMemoryFromItsNewestPart) {
+  fs::create_directories(data());
+  {
+    std::ofstream log(data() / "events.jsonl", std::ios::binary);
+    const std::string line = R"({"name":"Level_Start_MainMEnu","time":1700000000.5,"session":"old"})"
+                             "\n";
+    for (size_t written = 0; written < (4u << 20); written += line.size()) log << line;
+    log << R"({"name":"torn)";
+  }
+  EXPECT_EQ(run("frames 2\n"), 0) << said;
+  EXPECT_NE(traced.find("its oldest part, past what the queue keeps, left out"), std::string::npos);
+  EXPECT_NE(traced.find("1 unreadable lines skipped"), std::string::npos);
+  EXPECT_TRUE(fs::exists(data() / "events.jsonl.imported"));
+}
+
+TEST_F(HostileInputTest, QuotedNamesReachObjectsWithSpacesInThem) {
+  EXPECT_EQ(run("frames 1\nprint \"Main Camera\"\nexpect \"Main Camera\" active true\n"), 0) << said;
+  EXPECT_EQ(run("frames 1\nexpect \"Main Camera\" active false\n"), 1) << said;
+}
+
+}  // namespace
