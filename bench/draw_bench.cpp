@@ -62,7 +62,7 @@ void BM_DrawSceneFrame(benchmark::State& state) {
   if (!s.open(int(state.range(0)))) return state.SkipWithError("scene not available");
   Target t;
   sdlfront::Renderer r(t.sdl, COOLFIX_CONTENT);
-  r.setOpaqueFormat(Target::FORMAT);
+  r.art().setOpaqueFormat(Target::FORMAT);
   for (int i = 0; i < 3; ++i) s.world->frame(1.0f / 60.0f), t.draw(r, *s.world);
   for (auto _ : state) {
     s.step(state);
@@ -78,7 +78,7 @@ void BM_DrawSceneFirstFrame(benchmark::State& state) {
   Target t;
   for (auto _ : state) {
     sdlfront::Renderer r(t.sdl, COOLFIX_CONTENT);
-    r.setOpaqueFormat(Target::FORMAT);
+    r.art().setOpaqueFormat(Target::FORMAT);
     t.draw(r, *s.world);
   }
   state.SetLabel(s.world->scenes().name());
@@ -94,11 +94,11 @@ void BM_DrawPreparedFirstFrame(benchmark::State& state) {
   const SDL_Rect viewport{0, 0, 1280, 720};
   for (auto _ : state) {
     state.PauseTiming();
-    sdlfront::Renderer scout(nullptr, COOLFIX_CONTENT);
+    sdlfront::ArtCache scout(nullptr, COOLFIX_CONTENT);
     scout.setOpaqueFormat(Target::FORMAT);
-    scout.prepare(*s.world, viewport);
+    sdlfront::prepareArt(*s.world, viewport, scout);
     auto r = std::make_unique<sdlfront::Renderer>(t.sdl, COOLFIX_CONTENT);
-    r->setOpaqueFormat(Target::FORMAT);
+    r->art().setOpaqueFormat(Target::FORMAT);
     r->adopt(scout, s.world->scenes().index());
     state.ResumeTiming();
     t.draw(*r, *s.world);

@@ -93,7 +93,7 @@ bool OffscreenCamera::shoot(engine::World& w, const std::string& file, std::stri
     parts_ = std::move(p);
   }
   bool saved = drawAndSave(w, parts_->surface, parts_->sdl, *parts_->renderer, file);
-  if (!parts_->renderer->brokenImage().empty()) return fail(parts_->renderer->brokenImage());
+  if (!parts_->renderer->art().brokenImage().empty()) return fail(parts_->renderer->art().brokenImage());
   if (!saved) return fail("could not write the screenshot " + file);
   return true;
 }

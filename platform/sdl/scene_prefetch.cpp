@@ -9,15 +9,15 @@
 
 namespace sdlfront {
 
-bool prepareScene(const std::string& contentDir, std::shared_ptr<engine::SceneFiles> files, int index,
-                  Renderer& into, const SDL_Rect& vp) {
+bool withSceneObjects(const std::string& contentDir, std::shared_ptr<engine::SceneFiles> files, int index,
+                      const std::function<void(engine::World&)>& use) {
   static const engine::Registry NO_TYPES;
   engine::WorldConfig config;
   config.contentDir = contentDir, config.sceneFiles = std::move(files), config.objectsOnly = true;
   engine::World scratch(config, NO_TYPES, std::make_unique<engine::PersistentStore>(), nullptr);
   scratch.log().setHook([](std::string_view, std::string_view) {});
   if (!scratch.scenes().loadTable() || !scratch.loadSceneNow(index)) return false;
-  into.prepare(scratch, vp);
+  use(scratch);
   return true;
 }
 
@@ -35,7 +35,7 @@ template <class Prepare>
 void ScenePrefetch::start(int scene, Uint32 opaqueFormat, Prepare prepare) {
   job_ = std::make_unique<Job>();
   job_->scene = scene;
-  job_->scout = std::make_unique<Renderer>(nullptr, contentDir_);
+  job_->scout = std::make_unique<ArtCache>(nullptr, contentDir_);
   job_->scout->setOpaqueFormat(opaqueFormat);
   // A helper beside it, so the repair's art with its pops is ready within a quick loading screen; the other
   // cores stay with the frames being played, and the large pictures still wait unpacked one at a time.
@@ -61,8 +61,8 @@ void ScenePrefetch::poll(engine::World& w, Renderer& renderer, const SDL_Rect& v
   // first.
   if (!overlaysStarted_ && overlays_) {
     overlaysStarted_ = true;
-    start(Renderer::EVERY_SCENE, renderer.opaqueFormat(),
-          [this, vp](Renderer& scout) { prepareOverlays(*overlays_, contentDir_, scout, vp); });
+    start(ArtCache::EVERY_SCENE, renderer.art().opaqueFormat(),
+          [this, vp](ArtCache& scout) { prepareOverlays(*overlays_, contentDir_, scout, vp); });
     return;
   }
   // The recurring scene's art, once prepared, is kept: one prefetch of it serves every visit, and it is made
@@ -76,9 +76,11 @@ void ScenePrefetch::poll(engine::World& w, Renderer& renderer, const SDL_Rect& v
     recurringStarted_ = true;
   else
     started_ = want;
-  start(want, renderer.opaqueFormat(), [this, want, vp, files = w.scenes().files()](Renderer& scout) mutable {
-    prepareScene(contentDir_, std::move(files), want, scout, vp);
-  });
+  start(want, renderer.art().opaqueFormat(),
+        [this, want, vp, files = w.scenes().files()](ArtCache& scout) mutable {
+          withSceneObjects(contentDir_, std::move(files), want,
+                           [&](engine::World& scene) { prepareArt(scene, vp, scout); });
+        });
 }
 
 }  // namespace sdlfront

@@ -1,11 +1,12 @@
-// The art of the scene the game expects next, of the one that keeps coming back, and of the ad networks'
-// overlays, rasterised on a thread of its own while the scene before plays.
+// The art of the scene the game expects next, of the one that keeps coming back, and of the overlays that may come
+// over any scene, rasterised on a thread of its own while the scene before plays.
 #pragma once
 
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,11 +18,10 @@
 namespace sdlfront {
 
 // Builds scene `index` as its file has it, its objects only (no script has started when its first frame is
-// drawn), in a quiet world of its own, and rasterises the art of its first frame into `into`, which keeps it
-// for the frame that draws the scene. `files`: the game's parsed scene files, so neither parses what the
-// other has. False when the scene cannot be built.
-bool prepareScene(const std::string& contentDir, std::shared_ptr<engine::SceneFiles> files, int index,
-                  Renderer& into, const SDL_Rect& viewport);
+// drawn), in a quiet world of its own, and hands the world to `use`. `files`: the game's parsed scene files,
+// so neither parses what the other has. False when the scene cannot be built.
+bool withSceneObjects(const std::string& contentDir, std::shared_ptr<engine::SceneFiles> files, int index,
+                      const std::function<void(engine::World&)>& use);
 
 class ScenePrefetch {
  public:
@@ -39,7 +39,7 @@ class ScenePrefetch {
  private:
   struct Job {
     int scene = -1;
-    std::unique_ptr<Renderer> scout;
+    std::unique_ptr<ArtCache> scout;
     std::atomic<bool> done{false};
     std::thread thread;
   };

@@ -145,7 +145,7 @@ bool WindowApp::open() {
   renderer_ = std::make_unique<Renderer>(nullptr, o_.contentDir);
   // What a 24-bit display gives a window, for the art prepared while it opens; its own format replaces it
   // then.
-  renderer_->setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
+  renderer_->art().setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
   prefetch_ = std::make_unique<ScenePrefetch>(o_.contentDir, game_.overlays);
   const int w = o_.windowW > 0 ? o_.windowW : 1280, h = o_.windowH > 0 ? o_.windowH : 720;
   // The game starts while SDL opens the window, and the first scene's art is rasterised meanwhile from a
@@ -156,8 +156,10 @@ bool WindowApp::open() {
     run_ = platform::startRun(game_, o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H,
                               sceneFiles);
   });
-  std::thread drawing(
-      [this, w, h, sceneFiles] { prepareScene(o_.contentDir, sceneFiles, 0, *renderer_, letterbox(w, h)); });
+  std::thread drawing([this, w, h, sceneFiles] {
+    withSceneObjects(o_.contentDir, sceneFiles, 0,
+                     [&](engine::World& scene) { renderer_->prepare(scene, letterbox(w, h)); });
+  });
   const bool shown = openWindow(w, h);
   // The window's picture is cleared while the first scene is still being prepared: its pages come from the
   // system now, not one by one in the first frame.
@@ -170,7 +172,7 @@ bool WindowApp::open() {
   drawing.join();
   if (!shown || !run_) return false;
   renderer_->attach(sdl_);
-  renderer_->setOpaqueFormat(renderer_->keepsFrame() ? SDL_GetWindowPixelFormat(window_) : 0);
+  renderer_->art().setOpaqueFormat(renderer_->keepsFrame() ? SDL_GetWindowPixelFormat(window_) : 0);
   run_->world->device().setUrlHook([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
   return true;
 }
@@ -333,7 +335,7 @@ void WindowApp::present() {
     SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
   }
   if (stats_) platform::stampFirstFrame();
-  if (w.clock().frame % 120 == 0) renderer_->trim();
+  if (w.clock().frame % 120 == 0) renderer_->art().trim();
 }
 
 void WindowApp::frameOut() {

@@ -23,8 +23,8 @@ constexpr SDL_Rect VIEW = Target::VIEW;
 
 // A renderer drawing into `target` that holds what a scout prepared from `scratch` for scene `scene`.
 std::unique_ptr<sdlfront::Renderer> preparedFrom(engine::World& scratch, Target& target, int scene) {
-  sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
-  scout.prepare(scratch, VIEW);
+  sdlfront::ArtCache scout(nullptr, COOLFIX_TEST_CONTENT);
+  sdlfront::prepareArt(scratch, VIEW, scout);
   auto r = std::make_unique<sdlfront::Renderer>(target.sdl, COOLFIX_TEST_CONTENT);
   r->adopt(scout, scene);
   return r;
@@ -67,18 +67,18 @@ class PreparedStart : public testing::Test {
 
 TEST_F(PreparedStart, ItsFirstFrameAndWhatItShowsLaterDrawWithoutRasterising) {
   target.draw(*r, *t);
-  EXPECT_EQ(r->rasterised(), 0u);
+  EXPECT_EQ(r->art().rasterised(), 0u);
   // Shown frames later, the hidden object's art was prepared with the rest.
   t.frames(3);
   t->setActive(*hidden, true);
   target.draw(*r, *t);
-  EXPECT_EQ(r->rasterised(), 0u);
+  EXPECT_EQ(r->art().rasterised(), 0u);
   EXPECT_TRUE(matchesFreshDraw());
   // Art prepared for a scene already drawn is of no use: it is not taken.
-  sdlfront::Renderer late(nullptr, COOLFIX_TEST_CONTENT);
-  late.prepare(*scratch, VIEW);
+  sdlfront::ArtCache late(nullptr, COOLFIX_TEST_CONTENT);
+  sdlfront::prepareArt(*scratch, VIEW, late);
   r->adopt(late, 0);
-  EXPECT_EQ(r->cachedTextures(), whole.cachedTextures());
+  EXPECT_EQ(r->art().cachedTextures(), whole.art().cachedTextures());
 }
 
 // A new scene is drawn from the art prepared for it: drawn at once, or, as the window does, made ready in the
@@ -108,12 +108,12 @@ TEST(ArtCache, ANewSceneIsDrawnFromItsPreparedArtWhateverWasDrawnWhereItsObjects
     small->localScale = {1, 1, 1};
     target.draw(r, *t);
     const std::vector<Uint8> shown(target.row(0), target.row(0) + H * target.surface->pitch);
-    sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
-    scout.prepare(*scratch, VIEW);
+    sdlfront::ArtCache scout(nullptr, COOLFIX_TEST_CONTENT);
+    sdlfront::prepareArt(*scratch, VIEW, scout);
     r.adopt(scout, DOTS_AGAIN);
     ASSERT_TRUE(t->loadSceneNow(DOTS_AGAIN));
     ASSERT_EQ(anyNamed(*t, "Small"), small);  // where the old one was
-    const size_t before = r.rasterised();
+    const size_t before = r.art().rasterised();
     if (c.madeReady) {
       r.getReady(*t, VIEW);
       SDL_RenderPresent(target.sdl);
@@ -122,7 +122,7 @@ TEST(ArtCache, ANewSceneIsDrawnFromItsPreparedArtWhateverWasDrawnWhereItsObjects
       t.frames(1);
     }
     target.draw(r, *t);
-    EXPECT_EQ(r.rasterised(), before);
+    EXPECT_EQ(r.art().rasterised(), before);
     if (c.viewChanges) continue;  // drawn scaled from the art made ready, as a zoom's frames are
     Target fresh;
     sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
@@ -155,12 +155,12 @@ TEST(ArtCache, TextsRenderedAheadAreThoseTheFirstFrameDraws) {
     r.prepare(*t, c.preparedFor);
     r.attach(target.sdl);
     target.draw(r, *t);
-    EXPECT_EQ(r.textsRendered(), c.renderedWhenDrawn);
+    EXPECT_EQ(r.art().textsRendered(), c.renderedWhenDrawn);
     fresh.draw(whole, *t);
     EXPECT_TRUE(target.same(fresh));
     t->setActive(*anyNamed(*t, "Later"), true);
     target.draw(r, *t);
-    EXPECT_EQ(r.textsRendered(), c.renderedWhenDrawn + 1);
+    EXPECT_EQ(r.art().textsRendered(), c.renderedWhenDrawn + 1);
     fresh.draw(whole, *t);
     EXPECT_TRUE(target.same(fresh));
   }
@@ -181,15 +181,15 @@ TEST(ArtCache, ASceneMadeReadyRendersItsTextsOnce) {
     if (scouted) {
       TestWorld scratch;
       ASSERT_TRUE(scratch->scenes().loadTable() && scratch->loadSceneNow(SIGN));
-      sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
-      scout.prepare(*scratch, VIEW);
+      sdlfront::ArtCache scout(nullptr, COOLFIX_TEST_CONTENT);
+      sdlfront::prepareArt(*scratch, VIEW, scout);
       r.adopt(scout, SIGN);
     }
     ASSERT_TRUE(t->loadSceneNow(SIGN));
     r.getReady(*t, VIEW);
     t.frames(1);
     target.draw(r, *t);
-    EXPECT_EQ(r.textsRendered(), scouted ? 0u : 1u);
+    EXPECT_EQ(r.art().textsRendered(), scouted ? 0u : 1u);
     fresh.draw(whole, *t);
     EXPECT_TRUE(target.same(fresh));
   }
@@ -206,7 +206,7 @@ TEST(ArtCache, APreparedSceneHasEveryFrameASpriteMayBeSwitchedTo) {
   target.draw(*r, *t);
   t->objects().find("Door")->sprite->frame = "halves";  // the door opened
   target.draw(*r, *t);
-  EXPECT_EQ(r->rasterised(), 0u);
+  EXPECT_EQ(r->art().rasterised(), 0u);
 }
 
 // A pop scaled to nothing at the start, and what it carries, grow in later from pictures prepared at their
@@ -225,7 +225,7 @@ TEST(ArtCache, APreparedSceneHasThePicturesOfAPopYetToGrowIn) {
     t->objects().find("Pop")->localScale = {s, s, 1};
     target.draw(*r, *t);
   }
-  EXPECT_EQ(r->rasterised(), 0u);
+  EXPECT_EQ(r->art().rasterised(), 0u);
   sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
   fresh.draw(whole, *t);
   EXPECT_TRUE(target.same(fresh));
@@ -245,21 +245,21 @@ TEST(ArtCache, APreparedPictureWithClearMarginsDrawsAsTheWholeOne) {
     ASSERT_TRUE(scratch.loadJson(scene));
     ASSERT_TRUE(t.loadJson(scene));
     Target target(SDL_PIXELFORMAT_RGB888), fresh(SDL_PIXELFORMAT_RGB888);
-    sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
+    sdlfront::ArtCache scout(nullptr, COOLFIX_TEST_CONTENT);
     scout.setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
-    scout.prepare(*scratch, VIEW);
+    sdlfront::prepareArt(*scratch, VIEW, scout);
     sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT), whole(fresh.sdl, COOLFIX_TEST_CONTENT);
     for (sdlfront::Renderer* each : {&r, &whole})
-      each->setOpaqueFormat(SDL_PIXELFORMAT_RGB888), each->setExact(exact);
+      each->art().setOpaqueFormat(SDL_PIXELFORMAT_RGB888), each->setExact(exact);
     r.adopt(scout, t->scenes().index());
     for (int f = 0; f < 4; ++f) {
       if (f == 2) t->hierarchy().setRotation(*t->objects().find("Turning"), 30);
       target.draw(r, *t);
       fresh.draw(whole, *t);
       EXPECT_EQ(target.firstDifference(fresh), -1) << "frame " << f;
-      EXPECT_EQ(r.texturePixels(), whole.texturePixels()) << "frame " << f;
+      EXPECT_EQ(r.art().texturePixels(), whole.art().texturePixels()) << "frame " << f;
     }
-    EXPECT_EQ(r.rasterised(), 0u);
+    EXPECT_EQ(r.art().rasterised(), 0u);
   }
 }
 
@@ -281,14 +281,14 @@ TEST(ArtCache, APreparedSceneHasItsLargePicturesAndItsSmallOnes) {
     sdl[i] = SDL_CreateSoftwareRenderer(surfaces[i]);
   }
   {
-    sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT), r(sdl[0], COOLFIX_TEST_CONTENT),
-        whole(sdl[1], COOLFIX_TEST_CONTENT);
+    sdlfront::ArtCache scout(nullptr, COOLFIX_TEST_CONTENT);
+    sdlfront::Renderer r(sdl[0], COOLFIX_TEST_CONTENT), whole(sdl[1], COOLFIX_TEST_CONTENT);
     scout.setThreads(2);
-    scout.prepare(*scratch, full);
+    sdlfront::prepareArt(*scratch, full, scout);
     r.adopt(scout, t->scenes().index());
     r.draw(*t, full);
     whole.draw(*t, full);
-    EXPECT_EQ(r.rasterised(), 0u);
+    EXPECT_EQ(r.art().rasterised(), 0u);
     EXPECT_EQ(std::memcmp(surfaces[0]->pixels, surfaces[1]->pixels, size_t(surfaces[0]->pitch) * full.h), 0);
   }
   for (int i = 0; i < 2; ++i) SDL_DestroyRenderer(sdl[i]), SDL_FreeSurface(surfaces[i]);
@@ -298,22 +298,22 @@ TEST_F(PreparedStart, APreparedPictureWaitsPackedAndComesBackWithoutRasterising)
   auto frames = [&](int n) {
     for (int f = 1; f <= n; ++f) {
       target.draw(*r, *t);
-      if (f % 30 == 0) r->trim();
+      if (f % 30 == 0) r->art().trim();
     }
   };
   // Ten seconds of frames without the hidden object: its picture waits, packed, for the frame that shows it.
   frames(620);
   t->setActive(*hidden, true);
   frames(1);
-  const size_t shown = r->cachedTextures();
+  const size_t shown = r->art().cachedTextures();
   // Hidden again, its texture goes within seconds, and shown again it is unpacked, not rasterised.
   t->setActive(*hidden, false);
   frames(120);
-  EXPECT_LT(r->cachedTextures(), shown);
+  EXPECT_LT(r->art().cachedTextures(), shown);
   t->setActive(*hidden, true);
   frames(1);
-  EXPECT_EQ(r->cachedTextures(), shown);
-  EXPECT_EQ(r->rasterised(), 0u);
+  EXPECT_EQ(r->art().cachedTextures(), shown);
+  EXPECT_EQ(r->art().rasterised(), 0u);
   EXPECT_TRUE(matchesFreshDraw());
 }
 
@@ -326,13 +326,13 @@ TEST(ArtCache, OnlyTheRecurringScenesArtOutlivesTheScenesBetweenItsVisits) {
     Target target;
     sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT);
     target.draw(r, *t);
-    const size_t first = r.rasterised();
+    const size_t first = r.art().rasterised();
     ASSERT_GT(first, 0u);
     ASSERT_TRUE(t->loadSceneNow(1));
     target.draw(r, *t);
     ASSERT_TRUE(t->loadSceneNow(0));
     target.draw(r, *t);
-    EXPECT_EQ(r.rasterised() == first, recurring);
+    EXPECT_EQ(r.art().rasterised() == first, recurring);
   }
 }
 
@@ -381,18 +381,18 @@ TEST(ArtCache, APreparedPictureOfOneColourDrawsFromTheSameTile) {
     ASSERT_TRUE(scratch.loadJson(scene));
     ASSERT_TRUE(t.loadJson(scene));
     Target target(format), fresh(format);
-    sdlfront::Renderer scout(nullptr, COOLFIX_TEST_CONTENT);
+    sdlfront::ArtCache scout(nullptr, COOLFIX_TEST_CONTENT);
     scout.setOpaqueFormat(format == SDL_PIXELFORMAT_RGB888 ? format : 0);
-    scout.prepare(*scratch, VIEW);
+    sdlfront::prepareArt(*scratch, VIEW, scout);
     sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT), whole(fresh.sdl, COOLFIX_TEST_CONTENT);
     for (sdlfront::Renderer* each : {&r, &whole})
-      each->setOpaqueFormat(format == SDL_PIXELFORMAT_RGB888 ? format : 0);
+      each->art().setOpaqueFormat(format == SDL_PIXELFORMAT_RGB888 ? format : 0);
     r.adopt(scout, t->scenes().index());
     target.draw(r, *t);
     fresh.draw(whole, *t);
     EXPECT_EQ(target.firstDifference(fresh), -1);
-    EXPECT_EQ(r.texturePixels(), whole.texturePixels());
-    EXPECT_EQ(r.rasterised(), 0u);
+    EXPECT_EQ(r.art().texturePixels(), whole.art().texturePixels());
+    EXPECT_EQ(r.art().rasterised(), 0u);
   }
 }
 
@@ -409,7 +409,7 @@ TEST(ArtCache, AZoomHeldIsRasterisedAtItsScaleWhileFramesGoOn) {
   target.draw(r, *t);
   engine::GameObject* cam = t->objects().find("Main Camera");
   ASSERT_NE(cam, nullptr);
-  const size_t before = r.rasterised();
+  const size_t before = r.art().rasterised();
   // Held for a frame at 1.1, the zoom goes on to 1.2: what was begun for 1.1 is of no use there.
   for (float zoom : {1.05f, 1.1f, 1.1f, 1.15f, 1.2f}) {
     cam->camera->zoom = zoom;
@@ -417,13 +417,13 @@ TEST(ArtCache, AZoomHeldIsRasterisedAtItsScaleWhileFramesGoOn) {
   }
   // Held: the frames keep coming from the old art until the new scale's is ready, then match it drawn afresh.
   int frames = 0;
-  while (r.rasterised() == before && frames < 2000) {
+  while (r.art().rasterised() == before && frames < 2000) {
     target.draw(r, *t);
     SDL_Delay(1);
     ++frames;
   }
-  ASSERT_GT(r.rasterised(), before) << "the held scale was never rasterised";
-  EXPECT_EQ(r.rasterised() - before, 2u);  // once each, at the held scale only
+  ASSERT_GT(r.art().rasterised(), before) << "the held scale was never rasterised";
+  EXPECT_EQ(r.art().rasterised() - before, 2u);  // once each, at the held scale only
   target.draw(r, *t);
   sdlfront::Renderer whole(fresh.sdl, COOLFIX_TEST_CONTENT);
   fresh.draw(whole, *t);

@@ -25,7 +25,7 @@ long keptAgainstWhole(Target& kept, sdlfront::Renderer& keeping, Target& whole, 
                       Uint32 opaqueFormat = 0) {
   kept.draw(keeping, w);
   sdlfront::Renderer fresh(whole.sdl, COOLFIX_TEST_CONTENT);
-  fresh.setOpaqueFormat(opaqueFormat);
+  fresh.art().setOpaqueFormat(opaqueFormat);
   whole.draw(fresh, w);
   return kept.firstDifference(whole);
 }
@@ -89,7 +89,7 @@ TEST(KeptFrame, PicturesHeldAtATiltDrawAsTheyDoTurnedAfresh) {
       << err;
   Target kept(SDL_PIXELFORMAT_RGB888), whole(SDL_PIXELFORMAT_RGB888);
   sdlfront::Renderer keeping(kept.sdl, COOLFIX_TEST_CONTENT);
-  keeping.setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
+  keeping.art().setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
   auto& o = t->objects();
   o.find("Faded")->sprite->tint = {0.9f, 0.5f, 0.3f, 0.6f};
   const float rocking[] = {-5.0f, -2.5f, 0.5f, 2.5f, 5.0f};
@@ -122,7 +122,7 @@ TEST(KeptFrame, AnOpaquePictureHidesOnlyWhatItCovers) {
       << err;
   Target kept(SDL_PIXELFORMAT_RGB888), whole(SDL_PIXELFORMAT_RGB888);
   sdlfront::Renderer keeping(kept.sdl, COOLFIX_TEST_CONTENT);
-  keeping.setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
+  keeping.art().setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
   auto& o = t->objects();
   o.find("Faded")->sprite->tint.a = 0.5f;
   for (int f = 0; f < 80; ++f) {

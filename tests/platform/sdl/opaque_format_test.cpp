@@ -29,7 +29,7 @@ TEST(OpaqueFormat, ArtKeptInTheWindowsFormatDrawsTheSameFrames) {
       << err;
   Target native(SDL_PIXELFORMAT_RGB888), rasters(SDL_PIXELFORMAT_RGB888);
   sdlfront::Renderer inNative(native.sdl, COOLFIX_TEST_CONTENT), inRasters(rasters.sdl, COOLFIX_TEST_CONTENT);
-  inNative.setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
+  inNative.art().setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
   // Its art is prepared ahead, packed in that format, as the window's is; the other's is rasterised when
   // drawn.
   inNative.prepare(*t, Target::VIEW);

@@ -25,9 +25,9 @@ TEST(OverlayArt, PreparedOnceItShowsOverAnySceneWithoutRasterising) {
   Target target, fresh;
   sdlfront::Renderer r(target.sdl, COOLFIX_CONTENT), whole(fresh.sdl, COOLFIX_CONTENT);
   {
-    sdlfront::Renderer scout(nullptr, COOLFIX_CONTENT);
+    sdlfront::ArtCache scout(nullptr, COOLFIX_CONTENT);
     ASSERT_TRUE(sdlfront::prepareOverlays(*app::game().overlays, COOLFIX_CONTENT, scout, Target::VIEW));
-    r.adopt(scout, sdlfront::Renderer::EVERY_SCENE);
+    r.adopt(scout, sdlfront::ArtCache::EVERY_SCENE);
   }
   // Two scenes come and go first.
   for (const char* name : {"A", "B"}) {
@@ -46,8 +46,8 @@ TEST(OverlayArt, PreparedOnceItShowsOverAnySceneWithoutRasterising) {
     fresh.draw(whole, *t);
     EXPECT_EQ(target.firstDifference(fresh), -1) << "frame " << f;
   }
-  EXPECT_EQ(r.rasterised(), 0u);
-  EXPECT_GT(whole.rasterised(), 0u);
+  EXPECT_EQ(r.art().rasterised(), 0u);
+  EXPECT_GT(whole.art().rasterised(), 0u);
 }
 
 // Content without the overlays' pictures: nothing is said while preparing, and the renderer that draws an
@@ -55,17 +55,18 @@ TEST(OverlayArt, PreparedOnceItShowsOverAnySceneWithoutRasterising) {
 TEST(OverlayArt, APictureMissingFromTheContentIsReportedWhenDrawnNotWhenPrepared) {
   testing_support::TestWorld t(app::registerTypes);
   Target target;
-  sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT), scout(nullptr, COOLFIX_TEST_CONTENT);
+  sdlfront::Renderer r(target.sdl, COOLFIX_TEST_CONTENT);
+  sdlfront::ArtCache scout(nullptr, COOLFIX_TEST_CONTENT);
   ASSERT_TRUE(sdlfront::prepareOverlays(*app::game().overlays, COOLFIX_TEST_CONTENT, scout, Target::VIEW));
   EXPECT_EQ(scout.brokenImage(), "");
-  r.adopt(scout, sdlfront::Renderer::EVERY_SCENE);
+  r.adopt(scout, sdlfront::ArtCache::EVERY_SCENE);
   ASSERT_TRUE(t.loadJson(scene("A")));
   target.draw(r, *t);
-  EXPECT_EQ(r.brokenImage(), "");
+  EXPECT_EQ(r.art().brokenImage(), "");
   game::AdScreen screen(*t);
   screen.showFullScreen({game::AdFormat::Interstitial, game::AdTier::High, "unit", 0}, {}, {});
   target.draw(r, *t);
-  EXPECT_NE(r.brokenImage().find("ad_backdrop"), std::string::npos) << r.brokenImage();
+  EXPECT_NE(r.art().brokenImage().find("ad_backdrop"), std::string::npos) << r.art().brokenImage();
 }
 
 }  // namespace

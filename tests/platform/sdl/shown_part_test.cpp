@@ -76,7 +76,7 @@ TEST(ShownPart, ACroppedPictureDrawsAsTheWholeOne) {
       << err;
   Target kept(SDL_PIXELFORMAT_RGB888), whole(SDL_PIXELFORMAT_RGB888);
   sdlfront::Renderer window(kept.sdl, COOLFIX_TEST_CONTENT), shots(whole.sdl, COOLFIX_TEST_CONTENT);
-  window.setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
+  window.art().setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
   shots.setExact(true);
   auto& o = t->objects();
   o.find("Faded")->sprite->tint = {0.9f, 0.5f, 0.3f, 0.6f};

@@ -1,0 +1,123 @@
+// What a frame draws, in the order it is drawn: each sprite, UI image, text and particle emitter of a world,
+// the art it is drawn from and where it lands in the output. The painter only draws it.
+#pragma once
+
+#include <SDL.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/world.h"
+#include "platform/sdl/art_cache.h"
+
+namespace sdlfront {
+
+// The view a frame is drawn in: the world's camera over `vp`, in output pixels.
+struct FrameView {
+  SDL_Rect vp{};
+  engine::Vec2 centre, half;
+  float sx = 0, sy = 0;              // output pixels per world unit
+  float rasterSx = 0, rasterSy = 0;  // the scale the art is rasterised at: the one held while a zoom moves
+  bool moving = false;               // the scale moves, so art is drawn scaled from the held scale's
+  bool exact = false;                // screenshots: every picture at the size it is drawn
+  // The view of `w`'s camera over `vp`, its art rasterised at the scale it is drawn.
+  static FrameView of(engine::World& w, const SDL_Rect& vp, bool exact);
+  SDL_FPoint toScreen(engine::Vec3 p) const {
+    return SDL_FPoint{vp.x + (p.x - centre.x + half.x) * sx, vp.y + (half.y - (p.y - centre.y)) * sy};
+  }
+};
+
+// Where an unscaled copy of a w x h texture centred on `c` lands.
+SDL_Rect onWholePixels(SDL_FPoint c, int w, int h);
+
+class DisplayList {
+ public:
+  enum class Kind { Picture, Text, Particles };
+  // One particle of an emitter, where it lands this frame.
+  struct Speck {
+    SDL_FPoint centre;
+    SDL_FRect dst;
+    float angle, fade;
+    int px;
+    SDL_Rect at;                       // its pixels
+    ArtCache::Texture* tex = nullptr;  // screenshots: its own picture, at its size
+  };
+  // What orders the items: layer, sorting, nearer first, then scene order.
+  struct Key {
+    int layer, sorting;
+    float negZ;
+    uint64_t order;
+    Kind kind;
+    engine::GameObject* obj;
+  };
+  struct Item : Key {
+    // Placed: where it is and how large, and the art it wants.
+    SDL_FPoint c{};
+    engine::Vec3 scale;
+    float rot = 0;
+    bool skip = false;                  // nothing to draw this frame
+    const std::string* name = nullptr;  // a picture's
+    engine::Color tint;
+    float wpx = 0, hpx = 0;  // its size drawn, in output pixels
+    int rw = 0, rh = 0;      // the size it is rasterised at
+    float grow = 1;          // rw x rh over the size it is drawn at scale 1
+    bool unseen = false;     // scaled to nothing
+    bool shrunk = false;     // scaled below its own size and changing: drawn filtered from its own size
+    float textScale = 0;     // a text's
+    int largest = 0;         // a particle emitter's: the size of its largest speck's picture
+    // Resolved with its art: where it lands.
+    ArtCache::Texture* tex = nullptr;
+    std::string turnKey;  // a particle picture's key, for its turned copies
+    SDL_FRect dst{};
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    bool filling = false, scrolled = false, turns = false, laid = false, onPixels = false;
+    SDL_Rect rect{0, 0, 0, 0};   // its pixels in the output, with a margin
+    SDL_Rect cover{0, 0, 0, 0};  // the pixels it lays over whatever is under it
+    bool stretched = false;      // drawn scaled and unturned: redrawn whole or not at all
+    std::vector<Speck> specks;
+  };
+  // What an item looks like this frame: equal signatures draw the same pixels.
+  struct Signature {
+    const engine::GameObject* obj = nullptr;
+    Kind kind = Kind::Picture;
+    float x = 0, y = 0, rot = 0, sx = 0, sy = 0, r = 0, g = 0, b = 0, a = 0, fill = 0, ou = 0, ov = 0;
+    float w = 0, h = 0;  // a picture's size, or a text's size and wrap
+    std::string name;
+    bool operator==(const Signature& o) const;
+  };
+
+  // Room for `items` without growing: a frame's list is made without allocating once the list has been as
+  // long.
+  void reserve(size_t items) { keys_.reserve(items), items_.reserve(items), signatures_.reserve(items); }
+  // The world's drawable parts in drawing order; with `everything`, also those the scene shows later
+  // (inactive, hidden, emitters at rest), whose art a scene prepared ahead wants too.
+  void collect(engine::World& w, bool everything);
+  // Each item's signature.
+  void sign(engine::World& w);
+  // Where each item is, how large, and the art it wants at the view's raster scale. `shrinking[k]`: item k is
+  // a picture scaled below its own size whose scale moved since the last frame drawn.
+  void place(engine::World& w, const FrameView& view, ArtCache& art, const std::vector<bool>& shrinking,
+             bool everything);
+  // Lists in `art` what the placed items want, to be made together; `preparing`, for a frame to come.
+  void listArt(engine::World& w, const FrameView& view, ArtCache& art, ArtCache::Listing how);
+  // Takes up each placed item's art, made now where it is missing, and works out where it lands.
+  void resolve(const FrameView& view, ArtCache& art);
+
+  std::span<const Item> items() const { return {items_.data(), size_}; }
+  const std::vector<Signature>& signatures() const { return signatures_; }
+  std::vector<Signature>& signatures() { return signatures_; }
+  size_t size() const { return size_; }
+
+ private:
+  std::span<Item> all() { return {items_.data(), size_}; }
+
+  // Sorted alone, so the items' buffers stay where they are.
+  std::vector<Key> keys_;
+  // The first size_ are this frame's; those past it keep their buffers for the frames to come.
+  std::vector<Item> items_;
+  size_t size_ = 0;
+  std::vector<Signature> signatures_;
+};
+
+}  // namespace sdlfront
