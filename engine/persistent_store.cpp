@@ -118,13 +118,6 @@ void PersistentStore::importLegacy() {
   log(prefs ? "info" : "error", line);
 }
 
-std::unique_ptr<PersistentStore> PersistentStore::memoryCopy() const {
-  auto copy = std::make_unique<PersistentStore>();
-  copy->ints_ = ints_;
-  copy->strings_ = strings_;
-  return copy;
-}
-
 int PersistentStore::getInt(std::string_view key) const {
   const auto it = ints_.find(key);
   return it == ints_.end() ? 0 : it->second;

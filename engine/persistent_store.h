@@ -53,9 +53,6 @@ class PersistentStore {
   void setInt(std::string_view key, int value);
   void setString(std::string_view key, std::string_view value);
 
-  // A memory-only store with this one's values: a scratch world builds a scene as the player's save has it.
-  std::unique_ptr<PersistentStore> memoryCopy() const;
-
   // Changed keys, or a frame writer with work.
   bool dirty() const;
 

@@ -1,5 +1,5 @@
-// What the game may put over any scene (engine::OverlayPreview) is made of pictures no scene file names: prepared
-// once, their art is unpacked the frame one first shows instead of rasterised then.
+// What the game may put over any scene (engine::OverlayPreview) is made of pictures no scene file names:
+// prepared once, their art is unpacked the frame one first shows instead of rasterised then.
 #pragma once
 
 #include <SDL.h>

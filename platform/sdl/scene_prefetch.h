@@ -1,5 +1,5 @@
-// The art of the scene the game expects next, of the one that keeps coming back, and of the overlays that may come
-// over any scene, rasterised on a thread of its own while the scene before plays.
+// The art of the scene the game expects next, of the one that keeps coming back, and of the overlays that may
+// come over any scene, rasterised on a thread of its own while the scene before plays.
 #pragma once
 
 #include <SDL.h>

@@ -20,6 +20,7 @@
 #include "platform/error_screen.h"
 #include "platform/frame_stats.h"
 #include "platform/input_folder.h"
+#include "platform/input_recorder.h"
 #include "platform/run.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/large_blocks.h"
@@ -32,37 +33,6 @@ namespace {
 constexpr float DT = 1.0f / 60.0f;
 
 constexpr float LOGICAL_W = 1280, LOGICAL_H = 720;
-
-// Writes the session's input as a driver script: one command per frame that had input, "frames N" between.
-class InputRecorder {
- public:
-  bool open(const std::string& file) {
-    out_.open(file);
-    if (out_)
-      out_ << "# recorded by coolfix --record; replay with coolfix --headless --script " << file << "\n";
-    return bool(out_);
-  }
-  bool on() const { return out_.is_open(); }
-  void idle() { ++idle_; }
-  void command(const std::string& text) {
-    if (!on()) return;
-    flushIdle();
-    out_ << text << '\n';
-  }
-  void close() {
-    if (!on()) return;
-    flushIdle();
-    out_.close();
-  }
-
- private:
-  void flushIdle() {
-    if (idle_) out_ << "frames " << idle_ << '\n';
-    idle_ = 0;
-  }
-  std::ofstream out_;
-  long idle_ = 0;
-};
 
 class WindowApp {
  public:
@@ -97,7 +67,7 @@ class WindowApp {
   std::ofstream traceFile_;
   std::unique_ptr<platform::Run> run_;
   platform::InputFolder input_;
-  InputRecorder recorder_;
+  platform::InputRecorder recorder_;
   bool background_ = false;
   bool closed_ = false;
   bool errorShown_ = false;

@@ -1,0 +1,41 @@
+// A session's input written as a driver script, to be replayed headless.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace platform {
+
+// Writes the session's input as a driver script: one command per frame that had input, "frames N" between.
+class InputRecorder {
+ public:
+  bool open(const std::string& file) {
+    out_.open(file);
+    if (out_)
+      out_ << "# recorded by coolfix --record; replay with coolfix --headless --script " << file << "\n";
+    return bool(out_);
+  }
+  bool on() const { return out_.is_open(); }
+  void idle() { ++idle_; }
+  void command(const std::string& text) {
+    if (!on()) return;
+    flushIdle();
+    out_ << text << '\n';
+  }
+  void close() {
+    if (!on()) return;
+    flushIdle();
+    out_.close();
+  }
+
+ private:
+  void flushIdle() {
+    if (idle_) out_ << "frames " << idle_ << '\n';
+    idle_ = 0;
+  }
+  std::ofstream out_;
+  int64_t idle_ = 0;
+};
+
+}  // namespace platform
