@@ -4,6 +4,7 @@
 
 #include "ads/banner_slot.h"
 #include "ads/log_helper.h"
+#include "ads/secondary_listener.h"
 #include "analytics/analytics.h"
 #include "common/game_state.h"
 
@@ -22,52 +23,6 @@ void info(engine::World& w, const std::string& line) {
 }
 
 }  // namespace
-
-// The manager as the secondary network's listener. It is called on the network thread: the lines are written
-// there, every change of state hops to the main thread. It holds the placements it compares, copied at
-// start-up.
-class AdsManager::SecondaryListener : public SecondaryInitListener,
-                                      public SecondaryLoadListener,
-                                      public SecondaryShowListener {
- public:
-  SecondaryListener(engine::World& w, engine::Ref<> m, std::string interstitial, std::string rewarded)
-      : w_(w), m_(m), interstitial_(std::move(interstitial)), rewarded_(std::move(rewarded)) {}
-
-  void OnInitializationComplete() override { AdsManager::OnInitializationComplete(w_); }
-  void OnInitializationFailed(SecondaryError error, const std::string& message) override {
-    AdsManager::OnInitializationFailed(w_, error, message);
-  }
-  void OnSecondaryAdLoaded(const std::string& placement) override {
-    info(w_, "Enter1");
-    hop([placement](AdsManager& m) { m.OnSecondaryAdLoaded(placement); });
-  }
-  void OnSecondaryAdFailedToLoad(const std::string& placement, SecondaryError error,
-                                 const std::string& message) override {
-    info(w_, "Error loading Ad Unit: " + placement + " - " + std::string(secondaryErrorName(error)) + " - " +
-                 message);
-    if (placement != interstitial_ && placement == rewarded_) info(w_, "Ad_Failed");
-    hop([placement, error, message](AdsManager& m) {
-      m.OnSecondaryAdFailedToLoad(placement, error, message);
-    });
-  }
-  void OnSecondaryShowFailure(const std::string& placement, SecondaryError error,
-                              const std::string& message) override {
-    info(w_, "Error showing Ad Unit " + placement + ": " + std::string(secondaryErrorName(error)) + " - " +
-                 message);
-    hop([placement, error, message](AdsManager& m) { m.OnSecondaryShowFailure(placement, error, message); });
-  }
-  void OnSecondaryShowStart(const std::string&) override {}
-  void OnSecondaryShowClick(const std::string&) override {}
-  void OnSecondaryShowComplete(const std::string& placement, ShowCompletion state) override {
-    hop([placement, state](AdsManager& m) { m.OnSecondaryShowComplete(placement, state); });
-  }
-
- private:
-  void hop(std::function<void(AdsManager&)> work) { AdsManager::hop(w_, m_, std::move(work)); }
-  engine::World& w_;
-  engine::Ref<> m_;
-  std::string interstitial_, rewarded_;
-};
 
 AdsManager::AdsManager() {
   slots_[0] = std::make_unique<BannerSlot>(*this, BannerSlot::FIRST);
@@ -155,8 +110,10 @@ void AdsManager::start() {
   w.setTimeScale(1);
   // A second manager is on its way out (its object goes at the end of this frame): it starts no network.
   if (AdsRegistry::registeredAdsManager(w) != this) return;
-  secondary_ = std::make_shared<SecondaryListener>(w, ref(), ADMOB_ID.UnityInterstitialID,
-                                                   ADMOB_ID.UnityRewardedVideoID);
+  secondary_ = std::make_shared<SecondaryListener>(
+      w, ref(),
+      std::vector<SecondaryListener::Placement>{{ADMOB_ID.UnityInterstitialID, nullptr},
+                                                {ADMOB_ID.UnityRewardedVideoID, "Ad_Failed"}});
   if (reachable()) {
     InitAdmob();
     InitializeAds();

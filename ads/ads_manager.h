@@ -21,6 +21,7 @@
 namespace game {
 
 class BannerSlot;
+class SecondaryListener;
 
 class AdsManager : public AdsManagerBase {
  public:
@@ -112,7 +113,6 @@ class AdsManager : public AdsManagerBase {
 
  private:
   friend class BannerSlot;
-  class SecondaryListener;
   AdsManagerStatics& statics() { return AdsManagerStatics::Instance(world()); }
   AdStatuses& status() { return AdHandler::statuses(world()); }
   AdClients& clients() { return AdClients::of(world()); }
