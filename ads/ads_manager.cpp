@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ads/banner_slot.h"
+#include "ads/full_screen_format.h"
 #include "ads/log_helper.h"
 #include "ads/secondary_listener.h"
 #include "analytics/analytics.h"
@@ -28,6 +29,7 @@ AdsManager::AdsManager() {
   slots_[0] = std::make_unique<BannerSlot>(*this, BannerSlot::FIRST);
   slots_[1] = std::make_unique<BannerSlot>(*this, BannerSlot::SECOND);
   slots_[2] = std::make_unique<BannerSlot>(*this, BannerSlot::MEDIUM);
+  formats_[0] = std::make_unique<FullScreenFormat>(*this, FullScreenFormat::INTERSTITIAL);
 }
 
 AdsManager::~AdsManager() = default;
@@ -197,133 +199,24 @@ void AdsManager::InitializeFirebase() {
 // ---- interstitial ----
 
 bool AdsManager::IsInterstitialAdReady() {
-  return Interstitial_High_Ecpm && Interstitial_High_Ecpm->canShow();
+  return format(0).ready();
 }
-
 void AdsManager::LoadInterstitialAd() {
-  engine::World& w = world();
-  AdsManagerStatics& st = statics();
-  if (!isAdmobInitialized || IsInterstitialAdReady() || status().iAdStatus == L::Loading || !adsOn() ||
-      !reachable())
-    return;
-  if (st.Interstitial_HighEcpm) {
-    PrimaryAdClient* primary = clients().primary;
-    if (!primary) return;
-    st.Int_Unity.subscribe(entry(&AdsManager::LoadInterstitialAd));
-    LogHelper::LogSender(w, Events::LoadInterstitial_High_Ecpm);
-    status().iAdStatus = L::Loading;
-    engine::World* wp = &w;
-    engine::Ref<> me = ref();
-    primary->load(
-        AdFormat::Interstitial, ADMOB_ID.IntersitialID,
-        [wp, me](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
-          if (error) {
-            LogHelper::LogGAEvent(*wp, "Interstitial ad failed to load an ad with error : " + error->text());
-            return;
-          }
-          if (!ad) {
-            LogHelper::LogGAEvent(
-                *wp, "Unexpected error: Interstitial load event fired with null ad and null error.");
-            return;
-          }
-          LogHelper::LogGAEvent(*wp, "Interstitial ad loaded with response : " + ad->responseInfo());
-          hop(*wp, me, [ad](AdsManager& m) {
-            m.Interstitial_High_Ecpm = ad;
-            m.bindInterstitial(*ad);
-          });
-        });
-  } else if (st.UnityAds) {
-    LogHelper::LogGAEvent(w, "Load_Unity_Int");
-    if (SecondaryAdClient* s = clients().secondary) s->load(ADMOB_ID.UnityInterstitialID, secondary_);
-  }
+  format(0).load();
 }
-
-void AdsManager::bindInterstitial(FullScreenAd& ad) {
-  engine::World* w = &world();
-  engine::Ref<> me = ref();
-  ad.events.onPaid = [w](int64_t value, const std::string& currency) {
-    LogHelper::LogGAEvent(*w, "Interstitial ad paid " + std::to_string(value) + " " + currency + ".");
-  };
-  ad.events.onClicked = [w] { LogHelper::LogGAEvent(*w, "Interstitial ad was clicked."); };
-  ad.events.onImpression = [w, me] {
-    LogHelper::LogGAEvent(*w, "Interstitial ad recorded an impression.");
-    hop(*w, me, [](AdsManager& m) {
-      AdsManagerStatics& st = m.statics();
-      if (!st.Interstitial_HighEcpm) return;
-      m.status().iAdStatus = L::Loaded;
-      LogHelper::LogSender(m.world(), Events::Interstitial_Loaded_High_Ecpm);
-      st.Int_Unity.unsubscribe(m.entry(&AdsManager::LoadInterstitialAd));
-      st.Interstitial_HighEcpm = true, st.UnityAds = false;
-    });
-  };
-  ad.events.onOpened = [w, me] {
-    LogHelper::LogGAEvent(*w, "Interstitial ad full screen content opened.");
-    hop(*w, me, [](AdsManager& m) {
-      AdsManagerStatics& st = m.statics();
-      m.status().iAdStatus = L::NotLoaded;
-      if (!st.Interstitial_HighEcpm) return;
-      LogHelper::LogSender(m.world(), Events::Interstitial_Displayed_High_Ecpm);
-      st.Int_Unity.unsubscribe(m.entry(&AdsManager::LoadInterstitialAd));
-    });
-  };
-  ad.events.onClosed = [w, me] {
-    LogHelper::LogGAEvent(*w, "Interstitial ad full screen content closed.");
-    hop(*w, me, [](AdsManager& m) {
-      AdsManagerStatics& st = m.statics();
-      LogHelper::LogSender(m.world(), Events::Interstitial_Closed_High_Ecpm);
-      m.status().iAdStatus = L::NotLoaded;
-      if (!st.Interstitial_HighEcpm) return;
-      if (m.Interstitial_High_Ecpm) m.Interstitial_High_Ecpm->destroy();
-      st.Int_Unity.unsubscribe(m.entry(&AdsManager::LoadInterstitialAd));
-      st.Interstitial_HighEcpm = true, st.UnityAds = false;
-      m.LoadInterstitialAd();
-    });
-  };
-  ad.events.onFailedToOpen = [w, me](const AdError& e) {
-    LogHelper::LogGAEvent(*w, "Interstitial ad failed to open full screen content with error : " + e.text());
-    hop(*w, me, [](AdsManager& m) {
-      AdsManagerStatics& st = m.statics();
-      if (!st.Interstitial_HighEcpm) return;
-      m.status().iAdStatus = L::NoInventory;
-      LogHelper::LogSender(m.world(), Events::Interstitial_NoInventory_High_Ecpm);
-      st.Interstitial_HighEcpm = false, st.UnityAds = true;
-      st.Int_Unity.raise(m.world());
-    });
-  };
-}
-
 void AdsManager::showWaitInterstitial() {
-  AdsManagerStatics& st = statics();
-  if (!adsOn() || !isAdmobInitialized) return;
-  if (!IsInterstitialAdReady() && !st.UnityAds) return;
-  if (engine::GameObject* overlay = waitOverlay()) world().setActive(*overlay, true);
+  format(0).showWait();
 }
-
 void AdsManager::ShowInterstitialAd() {
-  engine::World& w = world();
-  AdsManagerStatics& st = statics();
-  if (!adsOn() || !isAdmobInitialized) return;
-  if (st.Interstitial_HighEcpm) {
-    if (!IsInterstitialAdReady()) return;
-    if (engine::GameObject* overlay = waitOverlay()) w.setActive(*overlay, false);
-    markAdShowing();
-    LogHelper::LogSender(w, Events::Interstitial_WillDisplay_High_Ecpm);
-    Interstitial_High_Ecpm->show();
-  } else if (st.UnityAds) {
-    if (engine::GameObject* overlay = waitOverlay()) w.setActive(*overlay, false);
-    markAdShowing();
-    LogHelper::LogGAEvent(w, "unity_interstitial_loaded");
-    if (SecondaryAdClient* s = clients().secondary) s->show(ADMOB_ID.UnityInterstitialID, secondary_);
-  }
+  format(0).show();
 }
 
 // ---- the secondary network's callbacks, on the main thread ----
 
 void AdsManager::OnSecondaryAdLoaded(const std::string& placement) {
   AdsManagerStatics& st = statics();
-  if (placement == ADMOB_ID.UnityInterstitialID) {
-    status().iAdStatus = L::Loaded;
-    st.Interstitial_HighEcpm = false, st.UnityAds = true;
+  if (placement == format(0).secondaryPlacement()) {
+    format(0).secondaryLoaded();
   } else if (placement == ADMOB_ID.UnityRewardedVideoID) {
     status().rAdStatus = L::Loaded;
     st.RewardVideo_High_Ecpm = false, st.UnityRewarded = true;
@@ -338,9 +231,8 @@ void AdsManager::OnSecondaryAdFailedToLoad(const std::string& placement, Seconda
 
 void AdsManager::OnSecondaryShowFailure(const std::string& placement, SecondaryError, const std::string&) {
   AdsManagerStatics& st = statics();
-  if (placement == ADMOB_ID.UnityInterstitialID) {
-    status().iAdStatus = L::Loaded;
-    st.Interstitial_HighEcpm = true, st.UnityAds = false;
+  if (placement == format(0).secondaryPlacement()) {
+    format(0).secondaryShowFailed();
   } else if (placement == ADMOB_ID.UnityRewardedVideoID) {
     status().rAdStatus = L::Loaded;
     st.RewardVideo_High_Ecpm = true, st.UnityRewarded = false;
@@ -350,10 +242,8 @@ void AdsManager::OnSecondaryShowFailure(const std::string& placement, SecondaryE
 void AdsManager::OnSecondaryShowComplete(const std::string& placement, ShowCompletion state) {
   engine::World& w = world();
   AdsManagerStatics& st = statics();
-  if (placement == ADMOB_ID.UnityInterstitialID) {
-    status().iAdStatus = L::NotLoaded;
-    st.Interstitial_HighEcpm = true, st.UnityAds = false;
-    info(w, "Ad_completed");
+  if (placement == format(0).secondaryPlacement()) {
+    format(0).secondaryShowComplete(state);
   } else if (placement == ADMOB_ID.UnityRewardedVideoID) {
     if (state != ShowCompletion::Completed) return;
     info(w, "Unity Ads Rewarded Ad Completed");

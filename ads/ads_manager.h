@@ -21,6 +21,7 @@
 namespace game {
 
 class BannerSlot;
+class FullScreenFormat;
 class SecondaryListener;
 
 class AdsManager : public AdsManagerBase {
@@ -113,6 +114,7 @@ class AdsManager : public AdsManagerBase {
 
  private:
   friend class BannerSlot;
+  friend class FullScreenFormat;
   AdsManagerStatics& statics() { return AdsManagerStatics::Instance(world()); }
   AdStatuses& status() { return AdHandler::statuses(world()); }
   AdClients& clients() { return AdClients::of(world()); }
@@ -120,7 +122,6 @@ class AdsManager : public AdsManagerBase {
   bool reachable();
   void InitAdmob();
   void markAdShowing();
-  void bindInterstitial(FullScreenAd& ad);
   void bindRewardedVideo(FullScreenAd& ad);
   void bindRewardedInterstitial(FullScreenAd& ad);
   void showRewardedVideo(bool delegateStyle, RewardUserDelegate d);
@@ -129,6 +130,8 @@ class AdsManager : public AdsManagerBase {
   std::shared_ptr<SecondaryListener> secondary_;
   std::array<std::unique_ptr<BannerSlot>, 3> slots_;
   BannerSlot& slot(int i) { return *slots_[static_cast<size_t>(i)]; }
+  std::array<std::unique_ptr<FullScreenFormat>, 1> formats_;
+  FullScreenFormat& format(int i) { return *formats_[static_cast<size_t>(i)]; }
 };
 
 }  // namespace game

@@ -1,0 +1,53 @@
+// One of the ad manager's full-screen formats: load on the primary network and fall back to the secondary
+// one, the ready test, show, the ad's events and the secondary network's answers. One implementation, driven
+// by a table of what differs between the formats.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ads/primary_ad_client.h"
+#include "ads/secondary_ad_client.h"
+
+namespace game {
+
+class AdsManager;
+
+class FullScreenFormat {
+ public:
+  struct Table;
+  static const Table& INTERSTITIAL;
+
+  FullScreenFormat(AdsManager& m, const Table& table) : m_(m), f_(table) {}
+  bool ready() const;
+  void load();
+  // On whichever network serves the format now.
+  void show();
+  // The wait overlay goes up only when a show would follow it.
+  void showWait();
+
+  // The format's placement on the secondary network, and its answers there, on the main thread.
+  const std::string& secondaryPlacement() const;
+  void secondaryLoaded();
+  void secondaryShowFailed();
+  void secondaryShowComplete(ShowCompletion state);
+
+  // Follow-ups of the ad's events, on the main thread.
+  void loaded(std::shared_ptr<FullScreenAd> ad);
+  void impression();
+  void opened();
+  void closed();
+  void failedToOpen();
+
+ private:
+  void bind(FullScreenAd& ad);
+  bool onPrimary() const;
+  bool onSecondary() const;
+  void toPrimary();
+  void toSecondary();
+  void hideWait();
+  AdsManager& m_;
+  const Table& f_;
+};
+
+}  // namespace game
