@@ -30,6 +30,7 @@ AdsManager::AdsManager() {
   slots_[1] = std::make_unique<BannerSlot>(*this, BannerSlot::SECOND);
   slots_[2] = std::make_unique<BannerSlot>(*this, BannerSlot::MEDIUM);
   formats_[0] = std::make_unique<FullScreenFormat>(*this, FullScreenFormat::INTERSTITIAL);
+  formats_[1] = std::make_unique<FullScreenFormat>(*this, FullScreenFormat::REWARDED_VIDEO);
 }
 
 AdsManager::~AdsManager() = default;
@@ -112,10 +113,9 @@ void AdsManager::start() {
   w.setTimeScale(1);
   // A second manager is on its way out (its object goes at the end of this frame): it starts no network.
   if (AdsRegistry::registeredAdsManager(w) != this) return;
-  secondary_ = std::make_shared<SecondaryListener>(
-      w, ref(),
-      std::vector<SecondaryListener::Placement>{{ADMOB_ID.UnityInterstitialID, nullptr},
-                                                {ADMOB_ID.UnityRewardedVideoID, "Ad_Failed"}});
+  std::vector<SecondaryListener::Placement> placements;
+  for (auto& f : formats_) placements.push_back(f->secondaryPlacement());
+  secondary_ = std::make_shared<SecondaryListener>(w, ref(), std::move(placements));
   if (reachable()) {
     InitAdmob();
     InitializeAds();
@@ -213,14 +213,14 @@ void AdsManager::ShowInterstitialAd() {
 
 // ---- the secondary network's callbacks, on the main thread ----
 
+FullScreenFormat* AdsManager::servedAt(const std::string& placement) {
+  for (auto& f : formats_)
+    if (f->servedAt(placement)) return f.get();
+  return nullptr;
+}
+
 void AdsManager::OnSecondaryAdLoaded(const std::string& placement) {
-  AdsManagerStatics& st = statics();
-  if (placement == format(0).secondaryPlacement()) {
-    format(0).secondaryLoaded();
-  } else if (placement == ADMOB_ID.UnityRewardedVideoID) {
-    status().rAdStatus = L::Loaded;
-    st.RewardVideo_High_Ecpm = false, st.UnityRewarded = true;
-  }
+  if (FullScreenFormat* f = servedAt(placement)) f->secondaryLoaded();
 }
 
 void AdsManager::OnSecondaryAdFailedToLoad(const std::string& placement, SecondaryError, const std::string&) {
@@ -230,28 +230,11 @@ void AdsManager::OnSecondaryAdFailedToLoad(const std::string& placement, Seconda
 }
 
 void AdsManager::OnSecondaryShowFailure(const std::string& placement, SecondaryError, const std::string&) {
-  AdsManagerStatics& st = statics();
-  if (placement == format(0).secondaryPlacement()) {
-    format(0).secondaryShowFailed();
-  } else if (placement == ADMOB_ID.UnityRewardedVideoID) {
-    status().rAdStatus = L::Loaded;
-    st.RewardVideo_High_Ecpm = true, st.UnityRewarded = false;
-  }
+  if (FullScreenFormat* f = servedAt(placement)) f->secondaryShowFailed();
 }
 
 void AdsManager::OnSecondaryShowComplete(const std::string& placement, ShowCompletion state) {
-  engine::World& w = world();
-  AdsManagerStatics& st = statics();
-  if (placement == format(0).secondaryPlacement()) {
-    format(0).secondaryShowComplete(state);
-  } else if (placement == ADMOB_ID.UnityRewardedVideoID) {
-    if (state != ShowCompletion::Completed) return;
-    info(w, "Unity Ads Rewarded Ad Completed");
-    st.RewardVideo_High_Ecpm = true, st.UnityRewarded = false;
-    if (st.NotifyReward) st.NotifyReward();
-    info(w, "Ad_completed");
-    if (SecondaryAdClient* s = clients().secondary) s->load(ADMOB_ID.UnityRewardedVideoID, secondary_);
-  }
+  if (FullScreenFormat* f = servedAt(placement)) f->secondaryShowComplete(state);
 }
 
 // ---- banners and the medium rectangle ----
@@ -316,128 +299,18 @@ void AdsManager::HideBanner2() {
 // ---- rewarded video ----
 
 bool AdsManager::IsRewardedAdReady() {
-  return rewardBasedVideo && rewardBasedVideo->canShow();
+  return format(1).ready();
 }
-
 void AdsManager::LoadRewardedVideo() {
-  engine::World& w = world();
-  AdsManagerStatics& st = statics();
-  if (!isAdmobInitialized || IsRewardedAdReady() || status().rAdStatus == L::Loading || !reachable()) return;
-  if (st.RewardVideo_High_Ecpm) {
-    PrimaryAdClient* primary = clients().primary;
-    if (!primary) return;
-    st.RewardVideo_Unity.subscribe(entry(&AdsManager::LoadRewardedVideo));
-    LogHelper::LogSender(w, Events::LoadRewardedVideo_High_Ecpm);
-    status().rAdStatus = L::Loading;
-    engine::World* wp = &w;
-    engine::Ref<> me = ref();
-    primary->load(AdFormat::Rewarded, ADMOB_ID.RewardedVideoID,
-                  [wp, me](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
-                    if (error) {
-                      Logging::Log(*wp, "Rewarded ad failed to load an ad with error : " + error->text());
-                      return;
-                    }
-                    if (!ad) {
-                      Logging::Log(
-                          *wp, "Unexpected error: Rewarded load event fired with null ad and null error.");
-                      return;
-                    }
-                    Logging::Log(*wp, "Rewarded ad loaded with response : " + ad->responseInfo());
-                    hop(*wp, me, [ad](AdsManager& m) {
-                      m.rewardBasedVideo = ad;
-                      m.bindRewardedVideo(*ad);
-                    });
-                  });
-  } else if (st.UnityRewarded) {
-    if (SecondaryAdClient* s = clients().secondary) s->load(ADMOB_ID.UnityRewardedVideoID, nullptr);
-  }
+  format(1).load();
 }
-
-void AdsManager::bindRewardedVideo(FullScreenAd& ad) {
-  engine::World* w = &world();
-  engine::Ref<> me = ref();
-  ad.events.onPaid = nullptr;
-  ad.events.onImpression = [w, me] {
-    Logging::Log(*w, "Rewarded ad recorded an impression.");
-    hop(*w, me, [](AdsManager& m) {
-      AdsManagerStatics& st = m.statics();
-      if (!st.RewardVideo_High_Ecpm) return;
-      st.RewardVideo_Unity.unsubscribe(m.entry(&AdsManager::LoadRewardedVideo));
-      m.status().rAdStatus = L::Loaded;
-      st.UnityRewarded = false;
-      LogHelper::LogSender(m.world(), Events::RewardedVideo_Loaded_High_Ecpm);
-    });
-  };
-  ad.events.onClicked = [w] { Logging::Log(*w, "Rewarded ad was clicked."); };
-  ad.events.onOpened = [w, me] {
-    Logging::Log(*w, "Rewarded ad full screen content opened.");
-    hop(*w, me, [](AdsManager& m) {
-      AdsManagerStatics& st = m.statics();
-      if (!st.RewardVideo_High_Ecpm) return;
-      st.RewardVideo_Unity.unsubscribe(m.entry(&AdsManager::LoadRewardedVideo));
-      m.status().rAdStatus = L::NotLoaded;
-      if (m.successAction) m.successAction();
-      LogHelper::LogSender(m.world(), Events::RewardedVideo_Displayed_High_Ecpm);
-    });
-  };
-  ad.events.onClosed = [w, me] {
-    Logging::Log(*w, "Rewarded ad full screen content closed.");
-    hop(*w, me, [](AdsManager& m) {
-      AdsManagerStatics& st = m.statics();
-      if (!st.RewardVideo_High_Ecpm) return;
-      st.RewardVideo_Unity.unsubscribe(m.entry(&AdsManager::LoadRewardedVideo));
-      m.status().rAdStatus = L::NotLoaded;
-      Logging::Log(m.world(), "ZU >> Admob:rad:Closed_H_Ecpm");
-      LogHelper::LogSender(m.world(), Events::RewardedVideo_Closed_High_Ecpm);
-      m.LoadRewardedVideo();
-    });
-  };
-  ad.events.onFailedToOpen = [w, me](const AdError& e) {
-    Logging::Log(*w, "Rewarded ad failed to open full screen content with error : " + e.text());
-    hop(*w, me, [](AdsManager& m) {
-      AdsManagerStatics& st = m.statics();
-      if (!st.RewardVideo_High_Ecpm) return;
-      m.status().rAdStatus = L::NoInventory;
-      LogHelper::LogSender(m.world(), Events::RewardedVideo_NoInventory_High_Ecpm);
-      st.RewardVideo_High_Ecpm = false, st.UnityRewarded = true;
-      st.RewardVideo_Unity.raise(m.world());
-      if (m.failAction) m.failAction();
-    });
-  };
-}
-
-void AdsManager::showRewardedVideo(bool delegateStyle, RewardUserDelegate d) {
-  engine::World& w = world();
-  AdsManagerStatics& st = statics();
-  if (st.RewardVideo_High_Ecpm) {
-    if (delegateStyle) st.NotifyReward = std::move(d);
-    LogHelper::LogSender(w, Events::ShowRewardedVideo_High_Ecpm);
-    if (!IsRewardedAdReady()) return;
-    markAdShowing();
-    LogHelper::LogSender(w, Events::RewardedVideo_WillDisplay_High_Ecpm);
-    engine::World* wp = &w;
-    // The reward itself is only written down; Success was called when the ad opened.
-    rewardBasedVideo->show([wp](const AdReward& r) {
-      std::string amount = std::to_string(r.amount);
-      amount.erase(amount.find_last_not_of('0') + 1);
-      if (!amount.empty() && amount.back() == '.') amount.pop_back();
-      Logging::Log(*wp, "Rewarded ad granted a reward: " + amount + " " + r.type);
-    });
-  } else if (st.UnityRewarded) {
-    markAdShowing();
-    if (delegateStyle) st.NotifyReward = std::move(d);
-    if (SecondaryAdClient* s = clients().secondary) s->show(ADMOB_ID.UnityRewardedVideoID, secondary_);
-  }
-}
-
 void AdsManager::ShowRewardedVideo(RewardUserDelegate d) {
-  showRewardedVideo(true, std::move(d));
+  format(1).show(std::move(d));
 }
-
 void AdsManager::ShowRewardedVideo(std::function<void()> Success, std::function<void()> Fail) {
   successAction = std::move(Success);
   failAction = std::move(Fail);
-  showRewardedVideo(false, {});
+  format(1).show();
 }
 
 // ---- rewarded interstitial ----

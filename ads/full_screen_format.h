@@ -3,11 +3,14 @@
 // by a table of what differs between the formats.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ads/primary_ad_client.h"
 #include "ads/secondary_ad_client.h"
+#include "ads/secondary_listener.h"
 
 namespace game {
 
@@ -17,17 +20,20 @@ class FullScreenFormat {
  public:
   struct Table;
   static const Table& INTERSTITIAL;
+  static const Table& REWARDED_VIDEO;
 
   FullScreenFormat(AdsManager& m, const Table& table) : m_(m), f_(table) {}
   bool ready() const;
   void load();
-  // On whichever network serves the format now.
-  void show();
+  // On whichever network serves the format now; a delegate given becomes the reward delegate.
+  void show(std::optional<std::function<void()>> delegate = std::nullopt);
   // The wait overlay goes up only when a show would follow it.
   void showWait();
 
-  // The format's placement on the secondary network, and its answers there, on the main thread.
-  const std::string& secondaryPlacement() const;
+  // The format's placement on the secondary network as its listener compares it, and its answers there, on
+  // the main thread.
+  SecondaryListener::Placement secondaryPlacement() const;
+  bool servedAt(const std::string& placement) const;
   void secondaryLoaded();
   void secondaryShowFailed();
   void secondaryShowComplete(ShowCompletion state);
@@ -41,6 +47,7 @@ class FullScreenFormat {
 
  private:
   void bind(FullScreenAd& ad);
+  std::function<void(const AdReward&)> onReward();
   bool onPrimary() const;
   bool onSecondary() const;
   void toPrimary();
