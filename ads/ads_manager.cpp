@@ -11,8 +11,6 @@
 
 namespace game {
 
-using L = AdsLoadingStatus;
-
 namespace {
 
 // The engine's "never sleep" timeout.
@@ -31,6 +29,7 @@ AdsManager::AdsManager() {
   slots_[2] = std::make_unique<BannerSlot>(*this, BannerSlot::MEDIUM);
   formats_[0] = std::make_unique<FullScreenFormat>(*this, FullScreenFormat::INTERSTITIAL);
   formats_[1] = std::make_unique<FullScreenFormat>(*this, FullScreenFormat::REWARDED_VIDEO);
+  formats_[2] = std::make_unique<FullScreenFormat>(*this, FullScreenFormat::REWARDED_INTERSTITIAL);
 }
 
 AdsManager::~AdsManager() = default;
@@ -114,7 +113,8 @@ void AdsManager::start() {
   // A second manager is on its way out (its object goes at the end of this frame): it starts no network.
   if (AdsRegistry::registeredAdsManager(w) != this) return;
   std::vector<SecondaryListener::Placement> placements;
-  for (auto& f : formats_) placements.push_back(f->secondaryPlacement());
+  for (auto& f : formats_)
+    if (auto p = f->secondaryPlacement()) placements.push_back(std::move(*p));
   secondary_ = std::make_shared<SecondaryListener>(w, ref(), std::move(placements));
   if (reachable()) {
     InitAdmob();
@@ -316,100 +316,25 @@ void AdsManager::ShowRewardedVideo(std::function<void()> Success, std::function<
 // ---- rewarded interstitial ----
 
 bool AdsManager::IsRewardedInterstitialAdReady() {
-  return rewardedInterstitialAd && rewardedInterstitialHighECPMLoaded;
+  return format(2).ready();
 }
-
 void AdsManager::LoadRewardedInterstitial() {
-  engine::World& w = world();
-  if (!isAdmobInitialized || IsRewardedInterstitialAdReady() || status().riAdStatus == L::Loading ||
-      !reachable())
-    return;
-  PrimaryAdClient* primary = clients().primary;
-  if (!primary) return;
-  LogHelper::LogSender(w, Events::LoadRewardedInterstitialAd_H_ECPM);
-  status().riAdStatus = L::Loading;
-  engine::World* wp = &w;
-  engine::Ref<> me = ref();
-  primary->load(
-      AdFormat::RewardedInterstitial, ADMOB_ID.RewardedIntID,
-      [wp, me](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
-        if (error) {
-          Logging::Log(*wp, "Rewarded interstitial ad failed to load an ad with error : " + error->text());
-          return;
-        }
-        if (!ad) {
-          Logging::Log(
-              *wp, "Unexpected error: Rewarded interstitial load event fired with null ad and null error.");
-          return;
-        }
-        Logging::Log(*wp, "Rewarded interstitial ad loaded with response : " + ad->responseInfo());
-        hop(*wp, me, [ad](AdsManager& m) {
-          m.rewardedInterstitialAd = ad;
-          m.rewardedInterstitialHighECPMLoaded = true;
-          m.bindRewardedInterstitial(*ad);
-        });
-      });
+  format(2).load();
 }
-
-void AdsManager::bindRewardedInterstitial(FullScreenAd& ad) {
-  engine::World* w = &world();
-  engine::Ref<> me = ref();
-  ad.events.onPaid = nullptr;
-  ad.events.onImpression = [w] { Logging::Log(*w, "Rewarded interstitial ad recorded an impression."); };
-  ad.events.onClicked = [w] { Logging::Log(*w, "Rewarded interstitial ad was clicked."); };
-  ad.events.onOpened = [w, me] {
-    Logging::Log(*w, "Rewarded interstitial ad has presented.");
-    hop(*w, me, [](AdsManager& m) {
-      m.status().riAdStatus = L::NotLoaded;
-      LogHelper::LogSender(m.world(), Events::RewardedInterstitialAdDisplayed_H_ECPM);
-    });
-  };
-  ad.events.onClosed = [w, me] {
-    Logging::Log(*w, "Rewarded interstitial ad has dismissed presentation.");
-    hop(*w, me, [](AdsManager& m) {
-      m.rewardedInterstitialHighECPMLoaded = false;
-      m.status().riAdStatus = L::NotLoaded;
-      LogHelper::LogSender(m.world(), Events::RewardedInterstitialAdClosed_H_ECPM);
-      m.LoadRewardedInterstitial();
-    });
-  };
-  ad.events.onFailedToOpen = [w, me](const AdError&) {
-    hop(*w, me, [](AdsManager& m) {
-      m.status().riAdStatus = L::NotLoaded;
-      Logging::Log(m.world(), "Admob:riad:FailedToShow:HCPM");
-      if (m.failAction) m.failAction();
-    });
-  };
+void AdsManager::ShowRewardedInterstitialAd(RewardUserDelegate d) {
+  format(2).show(std::move(d));
+}
+void AdsManager::ShowRewardedInterstitial(std::function<void()> Success, std::function<void()> Fail) {
+  successAction = std::move(Success);
+  failAction = std::move(Fail);
+  format(2).show();
+}
+void AdsManager::ShowRewardedInterstitial() {
+  format(2).show();
 }
 
 void AdsManager::userEarnedRewardCallback(const AdReward&) {
   if (successAction) successAction();
-}
-
-void AdsManager::showHeldRewardedInterstitial() {
-  LogHelper::LogSender(world(), Events::ShowRewardedInterstitialAd_H_ECPM);
-  if (!IsRewardedInterstitialAdReady()) return;
-  markAdShowing();
-  engine::World* w = &world();
-  engine::Ref<> me = ref();
-  // The reward arrives on the network thread; the game's success callback runs on the main thread.
-  rewardedInterstitialAd->show(
-      [w, me](const AdReward& r) { hop(*w, me, [r](AdsManager& m) { m.userEarnedRewardCallback(r); }); });
-}
-
-void AdsManager::ShowRewardedInterstitialAd(RewardUserDelegate d) {
-  statics().NotifyReward = std::move(d);
-  showHeldRewardedInterstitial();
-}
-
-void AdsManager::ShowRewardedInterstitial(std::function<void()> Success, std::function<void()> Fail) {
-  successAction = std::move(Success);
-  failAction = std::move(Fail);
-  showHeldRewardedInterstitial();
-}
-
-void AdsManager::ShowRewardedInterstitial() {
-  showHeldRewardedInterstitial();
 }
 
 }  // namespace game

@@ -122,13 +122,11 @@ class AdsManager : public AdsManagerBase {
   bool reachable();
   void InitAdmob();
   void markAdShowing();
-  void bindRewardedInterstitial(FullScreenAd& ad);
-  void showHeldRewardedInterstitial();
 
   std::shared_ptr<SecondaryListener> secondary_;
   std::array<std::unique_ptr<BannerSlot>, 3> slots_;
   BannerSlot& slot(int i) { return *slots_[static_cast<size_t>(i)]; }
-  std::array<std::unique_ptr<FullScreenFormat>, 2> formats_;
+  std::array<std::unique_ptr<FullScreenFormat>, 3> formats_;
   FullScreenFormat& format(int i) { return *formats_[static_cast<size_t>(i)]; }
   // The first format the secondary network serves at the placement, or null.
   FullScreenFormat* servedAt(const std::string& placement);

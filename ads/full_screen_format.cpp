@@ -1,11 +1,9 @@
 #include "ads/full_screen_format.h"
 
-#include <optional>
 #include <string_view>
 
 #include "ads/ads_manager.h"
 #include "ads/log_helper.h"
-#include "ads/secondary_listener.h"
 #include "analytics/analytics.h"
 
 namespace game {
@@ -15,48 +13,55 @@ using M = AdsManager;
 
 struct FullScreenFormat::Table {
   int index;
-  const char* name;                                // opens the ad's own lines: "<name> ad was clicked."
-  void (*line)(engine::World&, std::string_view);  // how the ad's own lines are written, on its thread
   AdFormat format;
   std::string ADMobID::*unit;
   std::shared_ptr<FullScreenAd> M::*ad;
+  bool M::*loadedFlag;  // ready while it is set; none: while the ad can show
   AdsLoadingStatus AdStatuses::*status;
-  bool S::*tier[2];  // the format's tier flags: the primary network, the secondary one
+  // The secondary network's side, all none for a format the primary network alone serves: the tier flags
+  // (primary, secondary), the fallback event the loads subscribe to and the placement.
+  bool S::*tier[2];
   FallbackEvent S::*fallback;
   FallbackEvent::Operation loadOperation;
-  std::string ADMobID::*placement;  // on the secondary network
-  bool onlyWithAds;                 // loads and shows only while ads are on; shows once the primary is up
-  bool behindWaitOverlay;           // a show takes the wait overlay down first
-  // Never; the success action when the ad opens, its reward only written down.
-  enum Pays { Never, OnOpen } pays;
+  std::string ADMobID::*placement;
+  bool onlyWithAds;        // loads and shows only while ads are on, and shows once the primary network is up
+  bool behindWaitOverlay;  // a show takes the wait overlay down first
+  // Never; the success action when the ad opens, its reward only written down; the success action when the
+  // reward comes. A paying format calls the fail action when the ad cannot open.
+  enum Pays { Never, OnOpen, OnReward } pays;
+  bool endsOnEitherTier;  // an open or a close ends the load whichever network serves the format now
+  bool destroysOnClose;
+  // The ad's own lines, written on its thread; name opens those alike for every format.
+  const char* name;
+  void (*line)(engine::World&, std::string_view);
   bool paidLine;
   const char* openedLine;
   const char* closedLine;
-  const char* failedToOpenLine;  // the error follows
+  const char* failedToOpenLine;  // the error follows; none: no line
   std::optional<Events> loadEvent, showEvent, willDisplayEvent, loadedEvent, displayedEvent, closedEvent,
       failedEvent;
-  const char* closedText;  // on the main thread, before the closed event
+  // On the main thread, before the closed and the failed event.
+  const char* closedText;
+  const char* failedText;
   AdsLoadingStatus failedStatus;
-  bool endsOnEitherTier;  // an open or a close ends the load whichever network serves the format now
-  bool destroysOnClose;
   const char* secondaryLoadEvent;  // analytics events of the secondary network's load and show
   const char* secondaryShowEvent;
   bool secondaryLoadListened;
-  const char* secondaryLoadFailedLine;  // on the network thread
-  const char* secondaryPaidLine;        // a paying format's completed show on the secondary network
+  const char* secondaryLoadFailedLine;  // written on the network thread
+  const char* secondaryPaidLine;        // a paying format's show that the secondary network completed
 };
 
 namespace {
 
 using L = AdsLoadingStatus;
+using T = FullScreenFormat::Table;
 
-const FullScreenFormat::Table INTERSTITIAL_TABLE{
+const T INTERSTITIAL_TABLE{
     .index = 0,
-    .name = "Interstitial",
-    .line = &LogHelper::LogGAEvent,
     .format = AdFormat::Interstitial,
     .unit = &ADMobID::IntersitialID,
     .ad = &M::Interstitial_High_Ecpm,
+    .loadedFlag = nullptr,
     .status = &AdStatuses::iAdStatus,
     .tier = {&S::Interstitial_HighEcpm, &S::UnityAds},
     .fallback = &S::Int_Unity,
@@ -64,7 +69,11 @@ const FullScreenFormat::Table INTERSTITIAL_TABLE{
     .placement = &ADMobID::UnityInterstitialID,
     .onlyWithAds = true,
     .behindWaitOverlay = true,
-    .pays = FullScreenFormat::Table::Never,
+    .pays = T::Never,
+    .endsOnEitherTier = true,
+    .destroysOnClose = true,
+    .name = "Interstitial",
+    .line = &LogHelper::LogGAEvent,
     .paidLine = true,
     .openedLine = "Interstitial ad full screen content opened.",
     .closedLine = "Interstitial ad full screen content closed.",
@@ -77,9 +86,8 @@ const FullScreenFormat::Table INTERSTITIAL_TABLE{
     .closedEvent = Events::Interstitial_Closed_High_Ecpm,
     .failedEvent = Events::Interstitial_NoInventory_High_Ecpm,
     .closedText = nullptr,
+    .failedText = nullptr,
     .failedStatus = L::NoInventory,
-    .endsOnEitherTier = true,
-    .destroysOnClose = true,
     .secondaryLoadEvent = "Load_Unity_Int",
     .secondaryShowEvent = "unity_interstitial_loaded",
     .secondaryLoadListened = true,
@@ -87,13 +95,12 @@ const FullScreenFormat::Table INTERSTITIAL_TABLE{
     .secondaryPaidLine = nullptr,
 };
 
-const FullScreenFormat::Table REWARDED_VIDEO_TABLE{
+const T REWARDED_VIDEO_TABLE{
     .index = 1,
-    .name = "Rewarded",
-    .line = &Logging::Log,
     .format = AdFormat::Rewarded,
     .unit = &ADMobID::RewardedVideoID,
     .ad = &M::rewardBasedVideo,
+    .loadedFlag = nullptr,
     .status = &AdStatuses::rAdStatus,
     .tier = {&S::RewardVideo_High_Ecpm, &S::UnityRewarded},
     .fallback = &S::RewardVideo_Unity,
@@ -101,7 +108,11 @@ const FullScreenFormat::Table REWARDED_VIDEO_TABLE{
     .placement = &ADMobID::UnityRewardedVideoID,
     .onlyWithAds = false,
     .behindWaitOverlay = false,
-    .pays = FullScreenFormat::Table::OnOpen,
+    .pays = T::OnOpen,
+    .endsOnEitherTier = false,
+    .destroysOnClose = false,
+    .name = "Rewarded",
+    .line = &Logging::Log,
     .paidLine = false,
     .openedLine = "Rewarded ad full screen content opened.",
     .closedLine = "Rewarded ad full screen content closed.",
@@ -114,14 +125,52 @@ const FullScreenFormat::Table REWARDED_VIDEO_TABLE{
     .closedEvent = Events::RewardedVideo_Closed_High_Ecpm,
     .failedEvent = Events::RewardedVideo_NoInventory_High_Ecpm,
     .closedText = "ZU >> Admob:rad:Closed_H_Ecpm",
+    .failedText = nullptr,
     .failedStatus = L::NoInventory,
-    .endsOnEitherTier = false,
-    .destroysOnClose = false,
     .secondaryLoadEvent = nullptr,
     .secondaryShowEvent = nullptr,
     .secondaryLoadListened = false,
     .secondaryLoadFailedLine = "Ad_Failed",
     .secondaryPaidLine = "Unity Ads Rewarded Ad Completed",
+};
+
+const T REWARDED_INTERSTITIAL_TABLE{
+    .index = 2,
+    .format = AdFormat::RewardedInterstitial,
+    .unit = &ADMobID::RewardedIntID,
+    .ad = &M::rewardedInterstitialAd,
+    .loadedFlag = &M::rewardedInterstitialHighECPMLoaded,
+    .status = &AdStatuses::riAdStatus,
+    .tier = {nullptr, nullptr},
+    .fallback = nullptr,
+    .loadOperation = nullptr,
+    .placement = nullptr,
+    .onlyWithAds = false,
+    .behindWaitOverlay = false,
+    .pays = T::OnReward,
+    .endsOnEitherTier = false,
+    .destroysOnClose = false,
+    .name = "Rewarded interstitial",
+    .line = &Logging::Log,
+    .paidLine = false,
+    .openedLine = "Rewarded interstitial ad has presented.",
+    .closedLine = "Rewarded interstitial ad has dismissed presentation.",
+    .failedToOpenLine = nullptr,
+    .loadEvent = Events::LoadRewardedInterstitialAd_H_ECPM,
+    .showEvent = Events::ShowRewardedInterstitialAd_H_ECPM,
+    .willDisplayEvent = std::nullopt,
+    .loadedEvent = std::nullopt,
+    .displayedEvent = Events::RewardedInterstitialAdDisplayed_H_ECPM,
+    .closedEvent = Events::RewardedInterstitialAdClosed_H_ECPM,
+    .failedEvent = std::nullopt,
+    .closedText = nullptr,
+    .failedText = "Admob:riad:FailedToShow:HCPM",
+    .failedStatus = L::NotLoaded,
+    .secondaryLoadEvent = nullptr,
+    .secondaryShowEvent = nullptr,
+    .secondaryLoadListened = false,
+    .secondaryLoadFailedLine = nullptr,
+    .secondaryPaidLine = nullptr,
 };
 
 void say(engine::World& w, const char* text, const std::optional<Events>& event) {
@@ -135,18 +184,25 @@ void info(engine::World& w, const std::string& line) {
 
 }  // namespace
 
-const FullScreenFormat::Table& FullScreenFormat::INTERSTITIAL = INTERSTITIAL_TABLE;
-const FullScreenFormat::Table& FullScreenFormat::REWARDED_VIDEO = REWARDED_VIDEO_TABLE;
+const T& FullScreenFormat::INTERSTITIAL = INTERSTITIAL_TABLE;
+const T& FullScreenFormat::REWARDED_VIDEO = REWARDED_VIDEO_TABLE;
+const T& FullScreenFormat::REWARDED_INTERSTITIAL = REWARDED_INTERSTITIAL_TABLE;
 
+bool FullScreenFormat::hasSecondary() const {
+  return f_.tier[0] != nullptr;
+}
+
+// A format the primary network alone serves is always on its tier.
 bool FullScreenFormat::onPrimary() const {
-  return m_.statics().*f_.tier[0];
+  return !hasSecondary() || m_.statics().*f_.tier[0];
 }
 
 bool FullScreenFormat::onSecondary() const {
-  return m_.statics().*f_.tier[1];
+  return hasSecondary() && m_.statics().*f_.tier[1];
 }
 
 void FullScreenFormat::toPrimary() {
+  if (!hasSecondary()) return;
   S& st = m_.statics();
   st.*f_.tier[0] = true;
   st.*f_.tier[1] = false;
@@ -158,21 +214,24 @@ void FullScreenFormat::toSecondary() {
   st.*f_.tier[1] = true;
 }
 
+void FullScreenFormat::unsubscribe() {
+  if (hasSecondary()) (m_.statics().*f_.fallback).unsubscribe(m_.entry(f_.loadOperation));
+}
+
 bool FullScreenFormat::ready() const {
   const std::shared_ptr<FullScreenAd>& ad = m_.*f_.ad;
-  return ad && ad->canShow();
+  return ad && (f_.loadedFlag ? m_.*f_.loadedFlag : ad->canShow());
 }
 
 void FullScreenFormat::load() {
   engine::World& w = m_.world();
-  S& st = m_.statics();
   if (!m_.isAdmobInitialized || ready() || m_.status().*f_.status == L::Loading ||
       (f_.onlyWithAds && !m_.adsOn()) || !m_.reachable())
     return;
   if (onPrimary()) {
     PrimaryAdClient* primary = m_.clients().primary;
     if (!primary) return;
-    (st.*f_.fallback).subscribe(m_.entry(f_.loadOperation));
+    if (hasSecondary()) (m_.statics().*f_.fallback).subscribe(m_.entry(f_.loadOperation));
     say(w, nullptr, f_.loadEvent);
     m_.status().*f_.status = L::Loading;
     engine::World* wp = &w;
@@ -201,6 +260,7 @@ void FullScreenFormat::load() {
 
 void FullScreenFormat::loaded(std::shared_ptr<FullScreenAd> ad) {
   m_.*f_.ad = ad;
+  if (f_.loadedFlag) m_.*f_.loadedFlag = true;
   bind(*ad);
 }
 
@@ -216,9 +276,11 @@ void FullScreenFormat::bind(FullScreenAd& ad) {
     ad.events.onPaid = [w, t](int64_t value, const std::string& currency) {
       t->line(*w, std::string(t->name) + " ad paid " + std::to_string(value) + " " + currency + ".");
     };
-  ad.events.onImpression = [w, t, follow] {
+  // The impression confirms the primary tier; a format the primary network alone serves has none to confirm.
+  bool confirms = hasSecondary();
+  ad.events.onImpression = [w, t, follow, confirms] {
     t->line(*w, std::string(t->name) + " ad recorded an impression.");
-    follow(&FullScreenFormat::impression);
+    if (confirms) follow(&FullScreenFormat::impression);
   };
   ad.events.onClicked = [w, t] { t->line(*w, std::string(t->name) + " ad was clicked."); };
   ad.events.onOpened = [w, t, follow] {
@@ -230,7 +292,7 @@ void FullScreenFormat::bind(FullScreenAd& ad) {
     follow(&FullScreenFormat::closed);
   };
   ad.events.onFailedToOpen = [w, t, follow](const AdError& e) {
-    t->line(*w, t->failedToOpenLine + e.text());
+    if (t->failedToOpenLine) t->line(*w, t->failedToOpenLine + e.text());
     follow(&FullScreenFormat::failedToOpen);
   };
 }
@@ -239,7 +301,7 @@ void FullScreenFormat::impression() {
   if (!onPrimary()) return;
   m_.status().*f_.status = L::Loaded;
   say(m_.world(), nullptr, f_.loadedEvent);
-  (m_.statics().*f_.fallback).unsubscribe(m_.entry(f_.loadOperation));
+  unsubscribe();
   toPrimary();
 }
 
@@ -247,7 +309,7 @@ void FullScreenFormat::opened() {
   bool primary = onPrimary();
   if (primary || f_.endsOnEitherTier) m_.status().*f_.status = L::NotLoaded;
   if (!primary) return;
-  (m_.statics().*f_.fallback).unsubscribe(m_.entry(f_.loadOperation));
+  unsubscribe();
   if (f_.pays == Table::OnOpen && m_.successAction) m_.successAction();
   say(m_.world(), nullptr, f_.displayedEvent);
 }
@@ -258,8 +320,9 @@ void FullScreenFormat::closed() {
   say(m_.world(), f_.closedText, f_.closedEvent);
   m_.status().*f_.status = L::NotLoaded;
   if (!primary) return;
+  if (f_.loadedFlag) m_.*f_.loadedFlag = false;
   if (f_.destroysOnClose && m_.*f_.ad) (m_.*f_.ad)->destroy();
-  (m_.statics().*f_.fallback).unsubscribe(m_.entry(f_.loadOperation));
+  unsubscribe();
   toPrimary();
   load();
 }
@@ -267,10 +330,36 @@ void FullScreenFormat::closed() {
 void FullScreenFormat::failedToOpen() {
   if (!onPrimary()) return;
   m_.status().*f_.status = f_.failedStatus;
-  say(m_.world(), nullptr, f_.failedEvent);
-  toSecondary();
-  (m_.statics().*f_.fallback).raise(m_.world());
+  say(m_.world(), f_.failedText, f_.failedEvent);
+  if (hasSecondary()) {
+    toSecondary();
+    (m_.statics().*f_.fallback).raise(m_.world());
+  }
   if (f_.pays != Table::Never && m_.failAction) m_.failAction();
+}
+
+std::function<void(const AdReward&)> FullScreenFormat::onReward() {
+  engine::World* w = &m_.world();
+  engine::Ref<> me = m_.ref();
+  const Table* t = &f_;
+  switch (f_.pays) {
+    case Table::Never:
+      return {};
+    case Table::OnOpen:
+      // The reward itself is only written down; the success action ran when the ad opened.
+      return [w, t](const AdReward& r) {
+        std::string amount = std::to_string(r.amount);
+        amount.erase(amount.find_last_not_of('0') + 1);
+        if (!amount.empty() && amount.back() == '.') amount.pop_back();
+        t->line(*w, std::string(t->name) + " ad granted a reward: " + amount + " " + r.type);
+      };
+    case Table::OnReward:
+      // The reward arrives on the network thread; the game's success callback runs on the main thread.
+      return [w, me](const AdReward& r) {
+        AdsManager::hop(*w, me, [r](AdsManager& m) { m.userEarnedRewardCallback(r); });
+      };
+  }
+  return {};
 }
 
 void FullScreenFormat::hideWait() {
@@ -281,19 +370,6 @@ void FullScreenFormat::showWait() {
   if (!m_.adsOn() || !m_.isAdmobInitialized) return;
   if (!ready() && !onSecondary()) return;
   if (engine::GameObject* overlay = m_.waitOverlay()) m_.world().setActive(*overlay, true);
-}
-
-std::function<void(const AdReward&)> FullScreenFormat::onReward() {
-  if (f_.pays == Table::Never) return {};
-  engine::World* w = &m_.world();
-  const Table* t = &f_;
-  // The reward itself is only written down; the success action ran when the ad opened.
-  return [w, t](const AdReward& r) {
-    std::string amount = std::to_string(r.amount);
-    amount.erase(amount.find_last_not_of('0') + 1);
-    if (!amount.empty() && amount.back() == '.') amount.pop_back();
-    t->line(*w, std::string(t->name) + " ad granted a reward: " + amount + " " + r.type);
-  };
 }
 
 void FullScreenFormat::show(std::optional<std::function<void()>> delegate) {
@@ -317,12 +393,13 @@ void FullScreenFormat::show(std::optional<std::function<void()>> delegate) {
   }
 }
 
-SecondaryListener::Placement FullScreenFormat::secondaryPlacement() const {
-  return {m_.ADMOB_ID.*f_.placement, f_.secondaryLoadFailedLine};
+std::optional<SecondaryListener::Placement> FullScreenFormat::secondaryPlacement() const {
+  if (!hasSecondary()) return std::nullopt;
+  return SecondaryListener::Placement{m_.ADMOB_ID.*f_.placement, f_.secondaryLoadFailedLine};
 }
 
 bool FullScreenFormat::servedAt(const std::string& placement) const {
-  return placement == m_.ADMOB_ID.*f_.placement;
+  return hasSecondary() && placement == m_.ADMOB_ID.*f_.placement;
 }
 
 void FullScreenFormat::secondaryLoaded() {

@@ -1,6 +1,6 @@
-// One of the ad manager's full-screen formats: load on the primary network and fall back to the secondary
-// one, the ready test, show, the ad's events and the secondary network's answers. One implementation, driven
-// by a table of what differs between the formats.
+// One of the ad manager's three full-screen formats (interstitial, rewarded video, rewarded interstitial):
+// load on the primary network and fall back to the secondary one, the ready test, show, the ad's events and
+// the secondary network's answers. One implementation, driven by a table of what differs between the formats.
 #pragma once
 
 #include <functional>
@@ -21,6 +21,7 @@ class FullScreenFormat {
   struct Table;
   static const Table& INTERSTITIAL;
   static const Table& REWARDED_VIDEO;
+  static const Table& REWARDED_INTERSTITIAL;
 
   FullScreenFormat(AdsManager& m, const Table& table) : m_(m), f_(table) {}
   bool ready() const;
@@ -30,9 +31,9 @@ class FullScreenFormat {
   // The wait overlay goes up only when a show would follow it.
   void showWait();
 
-  // The format's placement on the secondary network as its listener compares it, and its answers there, on
-  // the main thread.
-  SecondaryListener::Placement secondaryPlacement() const;
+  // The format's placement on the secondary network as its listener compares it (none: the primary network
+  // alone serves it), and its answers there, on the main thread.
+  std::optional<SecondaryListener::Placement> secondaryPlacement() const;
   bool servedAt(const std::string& placement) const;
   void secondaryLoaded();
   void secondaryShowFailed();
@@ -48,10 +49,12 @@ class FullScreenFormat {
  private:
   void bind(FullScreenAd& ad);
   std::function<void(const AdReward&)> onReward();
+  bool hasSecondary() const;
   bool onPrimary() const;
   bool onSecondary() const;
   void toPrimary();
   void toSecondary();
+  void unsubscribe();
   void hideWait();
   AdsManager& m_;
   const Table& f_;
