@@ -2,11 +2,10 @@
 
 #include <vector>
 
+#include "ads/ads_start_up.h"
 #include "ads/banner_slot.h"
 #include "ads/full_screen_format.h"
-#include "ads/log_helper.h"
 #include "ads/secondary_listener.h"
-#include "analytics/analytics.h"
 #include "common/game_state.h"
 
 namespace game {
@@ -15,15 +14,10 @@ namespace {
 
 // The engine's "never sleep" timeout.
 constexpr int NEVER_SLEEP = -1;
-constexpr float REMAINING_ADS_DELAY = 5;
-
-void info(engine::World& w, const std::string& line) {
-  w.log().line(line, "info");
-}
 
 }  // namespace
 
-AdsManager::AdsManager() {
+AdsManager::AdsManager() : startUp_(std::make_unique<AdsStartUp>(*this)) {
   slots_[0] = std::make_unique<BannerSlot>(*this, BannerSlot::FIRST);
   slots_[1] = std::make_unique<BannerSlot>(*this, BannerSlot::SECOND);
   slots_[2] = std::make_unique<BannerSlot>(*this, BannerSlot::MEDIUM);
@@ -116,84 +110,29 @@ void AdsManager::start() {
   for (auto& f : formats_)
     if (auto p = f->secondaryPlacement()) placements.push_back(std::move(*p));
   secondary_ = std::make_shared<SecondaryListener>(w, ref(), std::move(placements));
-  if (reachable()) {
-    InitAdmob();
-    InitializeAds();
-    InitializeFirebase();
-  } else {
-    startSequence(InitializeWithTimeDelay());
-  }
+  startUp_->begin();
 }
 
 engine::Sequence AdsManager::InitializeWithTimeDelay() {
-  if (!isAdmobInitialized) {
-    isAdmobInitialized = true;
-    co_await engine::waitReal(5);
-    isAdmobInitialized = false;
-    InitializeSDK();
-  } else {
-    co_await engine::waitReal(0);
-  }
+  return startUp_->InitializeWithTimeDelay();
 }
-
 void AdsManager::InitializeSDK() {
-  InitAdmob();
-  InitializeAds();
+  startUp_->InitializeSDK();
 }
-
-void AdsManager::InitAdmob() {
-  engine::World& w = world();
-  LogHelper::LogSender(w, Events::Initializing);
-  PrimaryAdClient* primary = clients().primary;
-  if (!primary) return;
-  engine::World* wp = &w;
-  engine::Ref<> me = ref();
-  primary->initialize([wp, me] {
-    hop(*wp, me, [](AdsManager& m) {
-      m.isAdmobInitialized = true;
-      m.LoadRewardedInterstitial();
-      m.LoadRewardedVideo();
-      if (AppOpenAdBase* appOpen = AdsRegistry::appOpenManager(m.world())) appOpen->LoadAppOpenAd();
-      m.invoke("InitializeRemainingAds", REMAINING_ADS_DELAY);
-    });
-  });
-}
-
 void AdsManager::InitializeRemainingAds() {
-  Load_SmallBanner1();
-  if (doubleBanner) Load_SmallBanner2();
-  LoadMediumBanner();
-  LoadInterstitialAd();
+  startUp_->InitializeRemainingAds();
 }
-
 void AdsManager::InitializeAds() {
-  if (SecondaryAdClient* s = clients().secondary)
-    s->initialize(ADMOB_ID.UnityId, EnableTestModeAds, secondary_);
+  startUp_->InitializeAds();
 }
-
-void AdsManager::OnInitializationComplete(engine::World& w) {
-  LogHelper::LogGAEvent(w, "unity_advertisement_initialized_done");
-}
-
-void AdsManager::OnInitializationFailed(engine::World& w, SecondaryError error, const std::string& message) {
-  info(w, "unity_advertisement_initialization_failed: " + std::string(secondaryErrorName(error)) + " - " +
-              message);
-}
-
 void AdsManager::InitializeFirebase() {
-  AnalyticsDependencies* deps = clients().analytics;
-  if (!deps) return;
-  engine::World* w = &world();
-  engine::Ref<> me = ref();
-  deps->checkAndFixDependencies([w, me](DependencyStatus s) {
-    if (s != DependencyStatus::Available) {
-      w->log().error("Could not resolve all Firebase dependencies: " + std::string(dependencyStatusName(s)));
-      return;
-    }
-    hop(*w, me, [](AdsManager& m) {
-      if (AnalyticsDependencies* ready = m.clients().analytics) ready->setAnalyticsCollectionEnabled(true);
-    });
-  });
+  startUp_->InitializeFirebase();
+}
+void AdsManager::OnInitializationComplete(engine::World& w) {
+  AdsStartUp::OnInitializationComplete(w);
+}
+void AdsManager::OnInitializationFailed(engine::World& w, SecondaryError error, const std::string& message) {
+  AdsStartUp::OnInitializationFailed(w, error, message);
 }
 
 // ---- interstitial ----

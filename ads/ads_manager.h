@@ -20,6 +20,7 @@
 
 namespace game {
 
+class AdsStartUp;
 class BannerSlot;
 class FullScreenFormat;
 class SecondaryListener;
@@ -113,6 +114,7 @@ class AdsManager : public AdsManagerBase {
   FallbackEvent::Entry entry(FallbackEvent::Operation op) const { return {ref(), op}; }
 
  private:
+  friend class AdsStartUp;
   friend class BannerSlot;
   friend class FullScreenFormat;
   AdsManagerStatics& statics() { return AdsManagerStatics::Instance(world()); }
@@ -120,9 +122,9 @@ class AdsManager : public AdsManagerBase {
   AdClients& clients() { return AdClients::of(world()); }
   bool adsOn();
   bool reachable();
-  void InitAdmob();
   void markAdShowing();
 
+  std::unique_ptr<AdsStartUp> startUp_;
   std::shared_ptr<SecondaryListener> secondary_;
   std::array<std::unique_ptr<BannerSlot>, 3> slots_;
   BannerSlot& slot(int i) { return *slots_[static_cast<size_t>(i)]; }
