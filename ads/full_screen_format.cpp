@@ -26,12 +26,12 @@ struct FullScreenFormat::Table {
   std::string ADMobID::*placement;
   bool onlyWithAds;        // loads and shows only while ads are on, and shows once the primary network is up
   bool behindWaitOverlay;  // a show takes the wait overlay down first
-  // Never; the success action when the ad opens, its reward only written down; the success action when the
-  // reward comes. A paying format calls the fail action when the ad cannot open.
+  // What pays the player: nothing; the success action as the ad opens (the reward is only written down); the
+  // success action as the reward comes. A format that pays calls the fail action when its ad cannot open.
   enum Pays { Never, OnOpen, OnReward } pays;
   bool endsOnEitherTier;  // an open or a close ends the load whichever network serves the format now
   bool destroysOnClose;
-  // The ad's own lines, written on its thread; name opens those alike for every format.
+  // The ad's own lines, written on its thread; those alike for every format open with the name.
   const char* name;
   void (*line)(engine::World&, std::string_view);
   bool paidLine;
@@ -43,10 +43,10 @@ struct FullScreenFormat::Table {
   // On the main thread, before the closed and the failed event.
   const char* closedText;
   const char* failedText;
-  AdsLoadingStatus failedStatus;
+  AdsLoadingStatus failedStatus;   // once the ad failed to open
   const char* secondaryLoadEvent;  // analytics events of the secondary network's load and show
   const char* secondaryShowEvent;
-  bool secondaryLoadListened;
+  bool secondaryLoadListened;           // the format's own load there tells the listener how it went
   const char* secondaryLoadFailedLine;  // written on the network thread
   const char* secondaryPaidLine;        // a paying format's show that the secondary network completed
 };
