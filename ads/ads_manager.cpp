@@ -135,8 +135,6 @@ void AdsManager::OnInitializationFailed(engine::World& w, SecondaryError error, 
   AdsStartUp::OnInitializationFailed(w, error, message);
 }
 
-// ---- interstitial ----
-
 bool AdsManager::IsInterstitialAdReady() {
   return format(0).ready();
 }
@@ -149,8 +147,6 @@ void AdsManager::showWaitInterstitial() {
 void AdsManager::ShowInterstitialAd() {
   format(0).show();
 }
-
-// ---- the secondary network's callbacks, on the main thread ----
 
 FullScreenFormat* AdsManager::servedAt(const std::string& placement) {
   for (auto& f : formats_)
@@ -175,8 +171,6 @@ void AdsManager::OnSecondaryShowFailure(const std::string& placement, SecondaryE
 void AdsManager::OnSecondaryShowComplete(const std::string& placement, ShowCompletion state) {
   if (FullScreenFormat* f = servedAt(placement)) f->secondaryShowComplete(state);
 }
-
-// ---- banners and the medium rectangle ----
 
 bool AdsManager::IsSmallFirstBannerReady() {
   return slot(0).ready();
@@ -235,8 +229,6 @@ void AdsManager::HideBanner2() {
   Hide_SmallBanner2Event();
 }
 
-// ---- rewarded video ----
-
 bool AdsManager::IsRewardedAdReady() {
   return format(1).ready();
 }
@@ -251,8 +243,6 @@ void AdsManager::ShowRewardedVideo(std::function<void()> Success, std::function<
   failAction = std::move(Fail);
   format(1).show();
 }
-
-// ---- rewarded interstitial ----
 
 bool AdsManager::IsRewardedInterstitialAdReady() {
   return format(2).ready();
