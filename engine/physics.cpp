@@ -5,33 +5,22 @@
 #include <cmath>
 
 namespace engine {
-namespace {
-
-uintptr_t pack(ObjectId id) {
-  return (static_cast<uintptr_t>(id.gen) << 32) | id.index;
-}
-ObjectId unpack(uintptr_t v) {
-  return {static_cast<uint32_t>(v & 0xFFFFFFFFu), static_cast<uint32_t>(v >> 32)};
-}
-
-}  // namespace
 
 class Physics::Listener : public b2ContactListener {
  public:
-  explicit Listener(std::vector<ContactEvent>& out) : out_(out) {}
+  explicit Listener(Physics& p) : p_(p) {}
   void BeginContact(b2Contact* c) override { push(c, true); }
   void EndContact(b2Contact* c) override { push(c, false); }
 
  private:
   void push(b2Contact* c, bool begin) {
-    out_.push_back({unpack(c->GetFixtureA()->GetUserData().pointer),
-                    unpack(c->GetFixtureB()->GetUserData().pointer), begin});
+    p_.events_.push_back({p_.ownerOf(*c->GetFixtureA()), p_.ownerOf(*c->GetFixtureB()), begin});
   }
-  std::vector<ContactEvent>& out_;
+  Physics& p_;
 };
 
 Physics::Physics()
-    : world_(std::make_unique<b2World>(b2Vec2(0, 0))), listener_(std::make_unique<Listener>(events_)) {
+    : world_(std::make_unique<b2World>(b2Vec2(0, 0))), listener_(std::make_unique<Listener>(*this)) {
   world_->SetContactListener(listener_.get());
   events_.reserve(256);
   delivering_.reserve(256);
@@ -39,10 +28,18 @@ Physics::Physics()
 
 Physics::~Physics() = default;
 
+ObjectId Physics::ownerOf(b2Fixture& f) const {
+  const uintptr_t slot = f.GetUserData().pointer;
+  // A body its slot no longer holds was left by an object that is gone: its contacts are no one's.
+  if (slot >= holders_.size() || holders_[slot].body != f.GetBody()) return {};
+  return {static_cast<uint32_t>(slot), holders_[slot].gen};
+}
+
 void Physics::buildFixture(b2Body* body, const Collider& c, float sx, float sy, ObjectId id) {
   b2FixtureDef fd;
   fd.isSensor = true;
-  fd.userData.pointer = pack(id);
+  // The slot alone: Box2D's user data is as wide as a pointer, 32 bits in the browser.
+  fd.userData.pointer = id.index;
   b2PolygonShape box;
   b2CircleShape circle;
   sx = std::fabs(sx), sy = std::fabs(sy);
@@ -71,6 +68,8 @@ void Physics::addCollider(GameObject& o, const BodyPose& pose) {
   buildFixture(body, *o.collider, pose.scale.x, pose.scale.y, o.id);
   o.collider->physics = body;
   bodies_.push_back({o.id, body, pose.scale.x, pose.scale.y});
+  if (o.id.index >= holders_.size()) holders_.resize(o.id.index + 1);
+  holders_[o.id.index] = {o.id.gen, body};
 }
 
 void Physics::removeCollider(GameObject& o) {
@@ -82,6 +81,8 @@ void Physics::removeCollider(GameObject& o) {
       break;
     }
   }
+  if (o.id.index < holders_.size() && holders_[o.id.index].body == o.collider->physics)
+    holders_[o.id.index] = {};
   // Destroying a touching body reports its ends, which belong to no one now.
   world_->SetContactListener(nullptr);
   world_->DestroyBody(o.collider->physics);

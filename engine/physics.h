@@ -9,6 +9,7 @@
 
 class b2World;
 class b2Body;
+class b2Fixture;
 
 namespace engine {
 
@@ -48,8 +49,15 @@ class Physics {
     float sx, sy;  // scale the fixture was built at
   };
   std::vector<Entry> bodies_;
+  // By object slot, the body it holds and its generation: a fixture carries only the slot.
+  struct Holder {
+    uint32_t gen = 0;
+    const b2Body* body = nullptr;
+  };
+  std::vector<Holder> holders_;
   std::vector<ContactEvent> events_, delivering_;
   void buildFixture(b2Body* body, const Collider& c, float sx, float sy, ObjectId id);
+  ObjectId ownerOf(b2Fixture& f) const;
 };
 
 }  // namespace engine
