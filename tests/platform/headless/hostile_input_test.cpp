@@ -1,10 +1,12 @@
 // Bad content and bad scripts, as a hostile tester makes them: each ends the run with its exit code and a
 // message naming the file and place, never with a crash, a hang or a run reported as done.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +22,12 @@ namespace fs = std::filesystem;
 void write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A file of that many bytes that takes no room on the disk.
+void sparse(const fs::path& p, uint64_t bytes) {
+  write(p, "");
+  ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(bytes)), 0) << p;
 }
 
 void replaceWith(const fs::path& p, const std::function<void(const fs::path&)>& make) {
@@ -263,6 +271,10 @@ TEST_F(HostileInputTest, SavesAndOldFilesThatAreNotWhatTheySeemStartTheGameFromD
        "prefs.json cannot be read (is not a regular file)"},
       {"an old save of 2 MB", [](const fs::path& d) { write(d / "prefs.json", std::string(2u << 20, '{')); },
        "prefs.json cannot be read (is larger than"},
+      {"an old save of 5 GB", [](const fs::path& d) { sparse(d / "prefs.json", 5ull << 30); },
+       "prefs.json cannot be read (is larger than"},
+      {"a database of 3 GB", [](const fs::path& d) { sparse(d / "coolfix.db", 3ull << 30); },
+       "coolfix.db is far too large; moved aside"},
       {"an old event log that is a pipe",
        [](const fs::path& d) { ::mkfifo((d / "events.jsonl").c_str(), 0644); },
        "events.jsonl cannot be read (is not a regular file)"},
@@ -290,6 +302,16 @@ TEST_F(HostileInputTest, AHugeOldEventLogWithATornTailIsTakenInBoundedMemoryFrom
   EXPECT_NE(traced.find("its oldest part, past what the queue keeps, left out"), std::string::npos);
   EXPECT_NE(traced.find("1 unreadable lines skipped"), std::string::npos);
   EXPECT_TRUE(fs::exists(data() / "events.jsonl.imported"));
+}
+
+// Past 2038 a 32-bit time no longer holds a file's date, and the files must still be read.
+TEST_F(HostileInputTest, ContentAndAnOldSaveDatedPast2038AreReadAsAnyOther) {
+  write(data() / "prefs.json", R"({"version":1,"ints":{"coins":7},"strings":{}})");
+  const timespec in2040[2] = {{2208988800, 0}, {2208988800, 0}};
+  for (const fs::path& top : {content(), data()})
+    for (const auto& e : fs::recursive_directory_iterator(top))
+      ASSERT_EQ(::utimensat(AT_FDCWD, e.path().c_str(), in2040, 0), 0) << e.path();
+  EXPECT_EQ(run("wait 6.1\nexpect scene MainMenu\nexpect pref coins 7\n"), 0) << said;
 }
 
 TEST_F(HostileInputTest, QuotedNamesReachObjectsWithSpacesInThem) {
