@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "common/effects.h"
 #include "common/game_state.h"
 #include "common/scene_index.h"
 #include "common/through_loading.h"
@@ -12,22 +11,6 @@
 namespace game {
 
 using engine::GameObject;
-
-namespace {
-
-void setButton(engine::World& w, std::string_view name, bool on) {
-  if (GameObject* o = w.named(name, "Fridge1")) o->setButton(on);
-}
-
-void setAlpha(engine::World& w, std::string_view name, float a) {
-  if (GameObject* o = w.named(name, "Fridge1")) o->setAlpha(a);
-}
-
-void setFrame(engine::World& w, std::string_view name, std::string_view frame) {
-  if (GameObject* o = w.named(name, "Fridge1"); o && o->sprite) o->sprite->frame = frame;
-}
-
-}  // namespace
 
 std::span<const engine::StepEntry> Fridge1::steps() const {
   static constexpr std::array table{
@@ -44,12 +27,12 @@ void Fridge1::start() {
   engine::World& w = world();
   a1 = false;
   a2 = false;
-  downArrow(w, 1.51f, -1.39f);
-  setButton(w, "wire", true);
+  downArrow(1.51f, -1.39f);
+  setButton("wire", true);
   const GameManager& gm = GameManager::Instance(w);
-  if (gm.Fridge1) setFrame(w, "Fridge", "Fridge1");
-  if (gm.Fridge2) setFrame(w, "Fridge", "Fridge2");
-  if (gm.Fridge3) setFrame(w, "Fridge", "Fridge3");
+  if (gm.Fridge1) setFrame("Fridge", "Fridge1");
+  if (gm.Fridge2) setFrame("Fridge", "Fridge2");
+  if (gm.Fridge3) setFrame("Fridge", "Fridge3");
 }
 
 void Fridge1::update() {
@@ -57,34 +40,33 @@ void Fridge1::update() {
 }
 
 void Fridge1::clickWire() {
-  engine::World& w = world();
-  setButton(w, "wire", false);
-  setAlpha(w, "Arrow", 0);
-  setAlpha(w, "wire", 0);
-  setAlpha(w, "wire2", 1);
-  setAlpha(w, "wirex", 1);
+  setButton("wire", false);
+  setAlpha("Arrow", 0);
+  setAlpha("wire", 0);
+  setAlpha("wire2", 1);
+  setAlpha("wirex", 1);
   invoke("BtnTrue", 1);
 }
 
 void Fridge1::BtnTrue() {
-  downArrow(world(), 3.1f, -0.46f);
-  setButton(world(), "On", true);
+  downArrow(3.1f, -0.46f);
+  setButton("On", true);
   a1 = true;
 }
 
 void Fridge1::clickOn() {
   engine::World& w = world();
-  setButton(w, "On", false);
-  setAlpha(w, "Arrow", 0);
+  setButton("On", false);
+  setAlpha("Arrow", 0);
   if (a1) {
-    setFrame(w, "On", "Onbtn");
+    setFrame("On", "Onbtn");
     w.media().playParticles("Flare");
     w.media().playSound("ShortSound");
     invoke("BtnTrue2", 2);
     a1 = false;
   }
   if (a2) {
-    setFrame(w, "On", "offbtn");
+    setFrame("On", "offbtn");
     w.media().stopParticles("Flare");
     invoke("PlugOut", 1);
     w.media().stopSound("ShortSound");
@@ -93,39 +75,34 @@ void Fridge1::clickOn() {
 }
 
 void Fridge1::BtnTrue2() {
-  downArrow(world(), 3.1f, -0.46f);
-  setButton(world(), "On", true);
+  downArrow(3.1f, -0.46f);
+  setButton("On", true);
   a2 = true;
 }
 
 void Fridge1::PlugOut() {
-  downArrow(world(), 2.02f, -0.5f);
-  setButton(world(), "wire2", true);
+  downArrow(2.02f, -0.5f);
+  setButton("wire2", true);
 }
 
 void Fridge1::clickWire2() {
-  engine::World& w = world();
-  setButton(w, "wire2", false);
-  setAlpha(w, "Arrow", 0);
-  setAlpha(w, "wire2", 0);
-  setAlpha(w, "wirex", 0);
-  setAlpha(w, "wire", 1);
+  setButton("wire2", false);
+  setAlpha("Arrow", 0);
+  setAlpha("wire2", 0);
+  setAlpha("wirex", 0);
+  setAlpha("wire", 1);
   invoke("CameraView", 1.5f);
 }
 
 void Fridge1::CameraView() {
-  engine::World& w = world();
   startSequence(CameraZoom());
-  if (GameObject* cam = w.named("Camera", "Fridge1")) {
-    w.tweens().add(*cam, engine::moveXY(0, 0));
-  }
+  moveTo("Camera", 0, 0);
 }
 
 // One pass per sequence: each pass that leaves the zoom below 1.1 starts the next.
 engine::Sequence Fridge1::CameraZoom() {
   co_await engine::wait(0.005);
-  engine::World& w = world();
-  GameObject* cam = w.named("Camera", "Fridge1");
+  GameObject* cam = named("Camera");
   if (!cam || !cam->camera) co_return;
   cam->camera->zoom += 0.005f;
   if (cam->camera->zoom < 1.1f)
@@ -135,12 +112,7 @@ engine::Sequence Fridge1::CameraZoom() {
 }
 
 void Fridge1::NextCome() {
-  engine::World& w = world();
-  GameObject* next = w.named("Next", "Fridge1");
-  if (!next) return;
-  w.tweens().add(*next, engine::moveXY(3.42f, -2.14f));
-  next->setButton(true);
-  if (auto* fx = w.add<ButtonEffect>(*next)) fx->setEnabled(true);
+  nextComes(3.42f, -2.14f);
 }
 
 void Fridge1::clickNext() {

@@ -1,12 +1,12 @@
 // The power check: plug in, switch on into a short circuit, switch off, unplug, zoom in, then Next.
 #pragma once
 
-#include "engine/behaviour.h"
 #include "engine/registry.h"
+#include "scenes/scene_script.h"
 
 namespace game {
 
-class Fridge1 : public engine::Behaviour {
+class Fridge1 : public SceneScript {
  public:
   BEHAVIOUR_TYPE(Fridge1)
   std::span<const engine::StepEntry> steps() const override;
