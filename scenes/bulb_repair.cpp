@@ -2,7 +2,6 @@
 #include "scenes/bulb_repair.h"
 
 #include <array>
-#include <string>
 
 #include "common/effects.h"
 #include "common/game_state.h"
@@ -73,27 +72,9 @@ constexpr float PIN_WAIT_X = -0.7f, PIN_WAIT_Y = 0.9f;
 constexpr float METER_WAIT_X = -3.34f, METER_WAIT_Y = -1.66f, METER_GONE_X = -8.69f;
 constexpr int DECORATION_SCENE = 12, LOADING_SCENE = 2;
 
-void setAlpha(engine::World& w, std::string_view name, float a) {
-  if (GameObject* o = w.named(name, "BulbRepair1")) o->setAlpha(a);
-}
-
-void setButton(engine::World& w, std::string_view name, bool on) {
-  if (GameObject* o = w.named(name, "BulbRepair1")) o->setButton(on);
-}
-
-void setFrame(engine::World& w, std::string_view name, std::string_view frame) {
-  if (GameObject* o = w.named(name, "BulbRepair1"); o && o->sprite) o->sprite->frame = std::string(frame);
-}
-
 // Scene-set references may point at inactive objects, so these go through the handle.
 void setActive(engine::World& w, engine::ObjectId id, bool on) {
   if (GameObject* o = w.objects().get(id)) w.setActive(*o, on);
-}
-
-engine::TweenDef then(engine::TweenDef d, const engine::Behaviour& script, const char* step) {
-  d.completeTarget = script.objectId();
-  d.completeStep = step;
-  return d;
 }
 
 engine::TweenDef scaleTo(float s) {
@@ -113,10 +94,6 @@ engine::TweenDef slideX(float x, float delay) {
   d.time = 1;
   d.delay = delay;
   return d;
-}
-
-void tweenNamed(engine::World& w, std::string_view name, engine::TweenDef d) {
-  if (GameObject* o = w.named(name, "BulbRepair1")) w.tweens().add(*o, std::move(d));
 }
 
 }  // namespace
@@ -187,48 +164,44 @@ void BulbRepair1::update() {
   world().device().flags().orientation = "LandscapeLeft";
 }
 
-void BulbRepair1::downArrow(float pX, float pY) {
-  game::downArrow(world(), pX, pY);
-}
-
 void BulbRepair1::Start() {
   engine::World& w = world();
   a1 = a2 = c1 = c2 = c3 = false;
   const GameManager& gm = GameManager::Instance(w);
   for (const Fridge& f : FRIDGES)
     if (gm.*f.chosen) setActive(w, this->*f.front, true);
-  setAlpha(w, "Arrow1", 1);
-  setButton(w, "Panel", true);
+  setAlpha("Arrow1", 1);
+  setButton("Panel", true);
 }
 
 void BulbRepair1::clickBulb() {
   engine::World& w = world();
-  setAlpha(w, "Arrow1", 0);
-  setButton(w, "Panel", false);
-  setAlpha(w, "Arrow", 0);
-  tweenNamed(w, "Pop", then(scaleTo(1), *this, "MirrorTrue"));
+  setAlpha("Arrow1", 0);
+  setButton("Panel", false);
+  setAlpha("Arrow", 0);
+  tween("Pop", scaleTo(1), "MirrorTrue");
   w.media().playSound("PopSound");
 }
 
 void BulbRepair1::MirrorTrue() {
   downArrow(-0.02f, 1.16f);
-  setButton(world(), "Pmirror", true);
+  setButton("Pmirror", true);
   a1 = true;
 }
 
 // The cover's first tap opens it, its second closes it; each tap runs one branch.
 void BulbRepair1::clickMirror() {
   engine::World& w = world();
-  setAlpha(w, "Arrow", 0);
+  setAlpha("Arrow", 0);
   w.media().playSound("task");
-  setButton(w, "Pmirror", false);
+  setButton("Pmirror", false);
   if (a1) {
     a1 = false;
     engine::TweenDef down;
     down.kind = engine::TweenKind::Move;
     down.to = {0, -0.96f, 0};
     down.axes = engine::AXIS_Y;
-    tweenNamed(w, "Pmirror", then(down, *this, "NewBulb"));
+    tween("Pmirror", down, "NewBulb");
   }
   if (a2) {
     a2 = false;
@@ -236,12 +209,12 @@ void BulbRepair1::clickMirror() {
     back.kind = engine::TweenKind::MoveLocal;
     back.to = {0, 0.27f, 0};
     back.axes = engine::AXIS_Y;
-    tweenNamed(w, "Pmirror", then(back, *this, "PopBack"));
+    tween("Pmirror", back, "PopBack");
   }
 }
 
 void BulbRepair1::NewBulb() {
-  tweenNamed(world(), "b2", then(engine::moveXY(0.59f, 1.58f), *this, "AddDragBulb"));
+  moveTo("b2", 0.59f, 1.58f, "AddDragBulb");
 }
 
 void BulbRepair1::AddDragBulb() {
@@ -250,18 +223,18 @@ void BulbRepair1::AddDragBulb() {
 
 void BulbRepair1::MirrorTrue2() {
   downArrow(0.05f, 0.45f);
-  setButton(world(), "Pmirror", true);
+  setButton("Pmirror", true);
   a2 = true;
 }
 
 void BulbRepair1::PopBack() {
   engine::TweenDef d = scaleTo(0);
   d.delay = 1;
-  tweenNamed(world(), "Pop", then(d, *this, "WirePop"));
+  tween("Pop", d, "WirePop");
 }
 
 void BulbRepair1::WirePop() {
-  tweenNamed(world(), "Pop2", then(scaleTo(1), *this, "AddDragWire1"));
+  tween("Pop2", scaleTo(1), "AddDragWire1");
 }
 
 void BulbRepair1::AddDragWire1() {
@@ -281,7 +254,7 @@ void BulbRepair1::AddDragWire3() {
 
 void BulbRepair1::wire(int n) {
   addPartDrag(WIRES[n], false);
-  setAlpha(world(), WIRE_ARROWS[n], 1);
+  setAlpha(WIRE_ARROWS[n], 1);
 }
 
 void BulbRepair1::P1Come() {
@@ -304,19 +277,19 @@ void BulbRepair1::AddDragP3() {
 }
 
 void BulbRepair1::pinComes(const Part& p) {
-  tweenNamed(world(), p.name, then(engine::moveXY(PIN_WAIT_X, PIN_WAIT_Y), *this, p.then));
+  moveTo(p.name, PIN_WAIT_X, PIN_WAIT_Y, p.then);
 }
 
 void BulbRepair1::addPartDrag(const char* part, bool pulse) {
   engine::World& w = world();
-  GameObject* o = w.named(part, "BulbRepair1");
+  GameObject* o = named(part);
   if (!o) return;
   w.addBehaviour(*o, "ExteriorCleaningDrag");
   if (pulse) w.add<ScaleBtnEffect>(*o);
 }
 
 void BulbRepair1::PopBack2() {
-  tweenNamed(world(), "Pop2", then(scaleTo(0), *this, "FridgeTrue"));
+  tween("Pop2", scaleTo(0), "FridgeTrue");
 }
 
 void BulbRepair1::FridgeTrue() {
@@ -325,7 +298,7 @@ void BulbRepair1::FridgeTrue() {
   for (const Fridge& f : FRIDGES) {
     if (!(gm.*f.chosen)) continue;
     downArrow(f.arrowX, f.arrowY);
-    setButton(w, f.door, true);
+    setButton(f.door, true);
   }
   c1 = true;
 }
@@ -334,7 +307,7 @@ void BulbRepair1::FridgeTrue() {
 void BulbRepair1::clickDoor() {
   engine::World& w = world();
   const GameManager& gm = GameManager::Instance(w);
-  setAlpha(w, "Arrow", 0);
+  setAlpha("Arrow", 0);
   if (c1) {
     for (const Fridge& f : FRIDGES)
       if (gm.*f.chosen) closeDoor(f);
@@ -342,14 +315,14 @@ void BulbRepair1::clickDoor() {
     c1 = false;
   }
   if (c2) {
-    setAlpha(w, "Arrow5", 0);
+    setAlpha("Arrow5", 0);
     for (const Fridge& f : FRIDGES)
       if (gm.*f.chosen) turnToBack(f);
     invoke("ComTrue", 2);
     c2 = false;
   }
   if (c3) {
-    setAlpha(w, "Arrow5", 0);
+    setAlpha("Arrow5", 0);
     for (const Fridge& f : FRIDGES)
       if (gm.*f.chosen) turnToFront(f);
     invoke("NextCome", 1.4f);
@@ -359,54 +332,53 @@ void BulbRepair1::clickDoor() {
 
 void BulbRepair1::closeDoor(const Fridge& f) {
   engine::World& w = world();
-  if (GameObject* door = w.named(f.door, "BulbRepair1")) showClosedFrame(w, *door, f.closedFrame);
-  for (int i = 1; i <= f.sides; ++i) setAlpha(w, "side" + std::to_string(i), 0);
-  setAlpha(w, "Panel", 0);
-  if (f.screen) setAlpha(w, "Screen2", 1);
-  setButton(w, f.door, false);
+  if (GameObject* door = named(f.door)) showClosedFrame(w, *door, f.closedFrame);
+  setAlphas("side", f.sides, 0);
+  setAlpha("Panel", 0);
+  if (f.screen) setAlpha("Screen2", 1);
+  setButton(f.door, false);
 }
 
 void BulbRepair1::turnToBack(const Fridge& f) {
   engine::World& w = world();
-  if (f.screen) setAlpha(w, "Screen2", 0);
+  if (f.screen) setAlpha("Screen2", 0);
   setActive(w, this->*f.front, false);
   setActive(w, Back1, true);
-  setFrame(w, "Fridge", f.backFrame);
+  setFrame("Fridge", f.backFrame);
   setActive(w, this->*f.light, false);
 }
 
 void BulbRepair1::turnToFront(const Fridge& f) {
   engine::World& w = world();
   setActive(w, this->*f.front, true);
-  for (const char* back : {"Fridge", "FridgeJali", "Compressor"}) setAlpha(w, back, 0);
-  if (f.screen) setAlpha(w, "Screen2", 1);
+  for (const char* back : {"Fridge", "FridgeJali", "Compressor"}) setAlpha(back, 0);
+  if (f.screen) setAlpha("Screen2", 1);
   setActive(w, this->*f.finished, true);
 }
 
 void BulbRepair1::WireTrue() {
-  setButton(world(), "wire", true);
+  setButton("wire", true);
   downArrow(2.07f, -1.26f);
 }
 
 void BulbRepair1::clickWire() {
-  engine::World& w = world();
-  setButton(w, "wire", false);
-  setAlpha(w, "Arrow", 0);
-  setAlpha(w, "wire2", 1);
-  setAlpha(w, "wire", 0);
+  setButton("wire", false);
+  setAlpha("Arrow", 0);
+  setAlpha("wire2", 1);
+  setAlpha("wire", 0);
   invoke("BtnOn", 1.5f);
 }
 
 void BulbRepair1::BtnOn() {
-  setButton(world(), "On", true);
+  setButton("On", true);
   downArrow(3.15f, -0.46f);
 }
 
 void BulbRepair1::clickOn() {
   engine::World& w = world();
-  setButton(w, "On", false);
-  setAlpha(w, "Arrow", 0);
-  setFrame(w, "On", "Onbtn");
+  setButton("On", false);
+  setAlpha("Arrow", 0);
+  setFrame("On", "Onbtn");
   const GameManager& gm = GameManager::Instance(w);
   for (const Fridge& f : FRIDGES)
     if (gm.*f.chosen) setActive(w, this->*f.light, true);
@@ -415,29 +387,28 @@ void BulbRepair1::clickOn() {
 
 void BulbRepair1::FridgeTrue2() {
   engine::World& w = world();
-  setAlpha(w, "Arrow5", 1);
+  setAlpha("Arrow5", 1);
   const GameManager& gm = GameManager::Instance(w);
   for (const Fridge& f : FRIDGES)
-    if (gm.*f.chosen) setButton(w, f.door, true);
+    if (gm.*f.chosen) setButton(f.door, true);
   c2 = true;
 }
 
 void BulbRepair1::ComTrue() {
-  setButton(world(), "Compressor", true);
-  setAlpha(world(), "Arrow6", 1);
+  setButton("Compressor", true);
+  setAlpha("Arrow6", 1);
 }
 
 void BulbRepair1::clickCom() {
-  engine::World& w = world();
-  setButton(w, "Compressor", false);
-  setAlpha(w, "Arrow6", 0);
+  setButton("Compressor", false);
+  setAlpha("Arrow6", 0);
   engine::TweenDef out = engine::moveXY(-0.62f, -2.47f);
   out.ease = engine::Ease::EaseOutBounce;
-  tweenNamed(w, "Compressor", then(out, *this, "MachineCome"));
+  tween("Compressor", out, "MachineCome");
 }
 
 void BulbRepair1::readingComes(const Reading& r) {
-  tweenNamed(world(), r.meter, then(engine::moveXY(METER_WAIT_X, METER_WAIT_Y), *this, r.placed));
+  moveTo(r.meter, METER_WAIT_X, METER_WAIT_Y, r.placed);
 }
 
 void BulbRepair1::readingTurns(const Reading& r) {
@@ -446,11 +417,11 @@ void BulbRepair1::readingTurns(const Reading& r) {
   d.to = {0, 0, r.angle};
   d.axes = engine::AXIS_Z;
   d.time = 3;
-  tweenNamed(world(), r.needle, then(d, *this, r.read));
+  tween(r.needle, d, r.read);
 }
 
 void BulbRepair1::readingLeaves(const Reading& r) {
-  tweenNamed(world(), r.meter, then(slideX(METER_GONE_X, r.leaveDelay), *this, r.then));
+  tween(r.meter, slideX(METER_GONE_X, r.leaveDelay), r.then);
 }
 
 void BulbRepair1::MachineCome() {
@@ -467,16 +438,15 @@ void BulbRepair1::MeeterOut() {
 }
 
 void BulbRepair1::MachineCome2() {
-  engine::World& w = world();
-  tweenNamed(w, "Machine", engine::moveXY(-2.61f, -2.04f));
-  setButton(w, "handle", true);
+  moveTo("Machine", -2.61f, -2.04f);
+  setButton("handle", true);
   downArrow(-2.27f, -0.97f);
 }
 
 void BulbRepair1::clickMachine() {
   engine::World& w = world();
-  setButton(w, "handle", false);
-  setAlpha(w, "Arrow", 0);
+  setButton("handle", false);
+  setAlpha("Arrow", 0);
   w.media().playSound("gasSound");
   invoke("MeeterAgain", 3.5f);
 }
@@ -484,7 +454,7 @@ void BulbRepair1::clickMachine() {
 // The gas stops now, as the machine's delayed exit begins, not when it has gone.
 void BulbRepair1::MeeterAgain() {
   engine::World& w = world();
-  tweenNamed(w, "Machine", then(slideX(-7.05f, 2), *this, "M2Come"));
+  tween("Machine", slideX(-7.05f, 2), "M2Come");
   w.media().stopSound("gasSound");
 }
 
@@ -503,22 +473,17 @@ void BulbRepair1::MeeterOut2() {
 
 void BulbRepair1::AddDragComm() {
   addPartDrag("Compressor", false);
-  setAlpha(world(), "Arrow6", 1);
+  setAlpha("Arrow6", 1);
 }
 
 void BulbRepair1::FridgeTrue3() {
-  setButton(world(), "Fridge", true);
-  setAlpha(world(), "Arrow5", 1);
+  setButton("Fridge", true);
+  setAlpha("Arrow5", 1);
   c3 = true;
 }
 
 void BulbRepair1::NextCome() {
-  engine::World& w = world();
-  GameObject* next = w.named("Next", "BulbRepair1");
-  if (!next) return;
-  w.tweens().add(*next, engine::moveXY(3.93f, -2.14f));
-  next->setButton(true);
-  if (auto* wobble = w.add<ButtonEffect>(*next)) wobble->setEnabled(true);
+  nextComes(3.93f, -2.14f);
 }
 
 void BulbRepair1::clickNext() {

@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "engine/behaviour.h"
 #include "engine/registry.h"
+#include "scenes/scene_script.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ namespace game {
 // the parts' `ExteriorCleaningDrag` calls the placing steps on it by that name. The front views, light and
 // final objects and the back view are the fields; they start inactive, and every button but "Panel" starts
 // disabled.
-class BulbRepair1 : public engine::Behaviour {
+class BulbRepair1 : public SceneScript {
  public:
   BEHAVIOUR_TYPE(BulbRepair1)
   std::span<const engine::StepEntry> steps() const override;
@@ -66,7 +66,6 @@ class BulbRepair1 : public engine::Behaviour {
   void FridgeTrue3();
   void NextCome();
   void clickNext();
-  void downArrow(float pX, float pY);
 
   engine::ObjectId Fridge1, Fridge2, Fridge3;  // the front views
   engine::ObjectId F1, F2, F3;                 // lit when the switch is turned on
