@@ -3,7 +3,6 @@
 #include <string>
 
 #include "analytics/analytics.h"
-#include "common/effects.h"
 #include "common/game_state.h"
 #include "common/scene_index.h"
 #include "common/through_loading.h"
@@ -24,10 +23,6 @@ constexpr InteriorFridge FRIDGES[] = {
 };
 
 constexpr int DUST = 8;
-
-void setAlpha(engine::World& w, std::string_view name, float a) {
-  if (GameObject* o = w.named(name, "InteriorCleaning")) o->setAlpha(a);
-}
 
 }  // namespace
 
@@ -69,7 +64,7 @@ void InteriorCleaning::start() {
   engine::World& w = world();
   check1 = check2 = false;
   downArrow(0.04f, 1.36f);
-  if (GameObject* fridge = w.named("Fridge", "InteriorCleaning")) fridge->setButton(true);
+  setButton("Fridge", true);
   if (f_.reportsGamePlay) Analytics::LogGamePlay(w, w.scenes().name());
 }
 
@@ -85,13 +80,13 @@ void InteriorCleaning::update() {
 void InteriorCleaning::clickFridge() {
   engine::World& w = world();
   w.media().playSound("task");
-  GameObject* fridge = w.named("Fridge", "InteriorCleaning");
+  GameObject* fridge = named("Fridge");
   if (fridge) fridge->setButton(false);
-  setAlpha(w, "Arrow", 0);
+  setAlpha("Arrow", 0);
   if (fridge && fridge->sprite) fridge->sprite->frame = std::string(f_.openFrame);
-  setAlpha(w, "Panel", 1);
-  for (int i = 1; i <= f_.sides; ++i) setAlpha(w, "side" + std::to_string(i), 1);
-  for (int i = 1; i <= DUST; ++i) setAlpha(w, "dust" + std::to_string(i), 1);
+  setAlpha("Panel", 1);
+  setAlphas("side", f_.sides, 1);
+  setAlphas("dust", DUST, 1);
   // The film and the spots wait inactive behind the closed door, where they would veil it and catch its tap.
   if (GameObject* inside = w.objects().findAny("Inside")) w.setActive(*inside, true);
   invoke("LiquidTrue", 1.8f);
@@ -126,18 +121,12 @@ void InteriorCleaning::AddDragCloth() {
 }
 
 void InteriorCleaning::NextCome() {
-  engine::World& w = world();
-  if (GameObject* next = w.named("Next", "InteriorCleaning"))
-    w.tweens().add(*next, engine::moveXY(3.42f, -2.14f));
+  moveTo("Next", 3.42f, -2.14f);
   wakeButton("Next");
 }
 
 void InteriorCleaning::clickNext() {
   openThroughLoading(world(), scene::REPAIR);
-}
-
-void InteriorCleaning::downArrow(float pX, float pY) {
-  game::downArrow(world(), pX, pY);
 }
 
 void InteriorCleaning::wakeButton(std::string_view name) {

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "engine/behaviour.h"
 #include "engine/registry.h"
+#include "scenes/scene_script.h"
 
 namespace game {
 
@@ -26,9 +26,9 @@ const InteriorFridge& interiorFridge(std::string_view type);
 // clickNext, all on this script's object. The tips carry `LiquidCollider`, `BrushCollider`, `ClothCollider1`,
 // which move the spots' alphas; this script only polls them. "obj", "Drop" and "Bubble" sit under an inactive
 // "Inside" that clickFridge wakes, so the closed door is neither veiled nor blocked for the tap.
-class InteriorCleaning : public engine::Behaviour {
+class InteriorCleaning : public SceneScript {
  public:
-  explicit InteriorCleaning(const InteriorFridge& fridge) : f_(fridge) {}
+  explicit InteriorCleaning(const InteriorFridge& fridge) : SceneScript("InteriorCleaning"), f_(fridge) {}
 
   std::span<const engine::StepEntry> steps() const override;
   void start() override;
@@ -46,7 +46,6 @@ class InteriorCleaning : public engine::Behaviour {
   void AddDragCloth();
   void NextCome();
   void clickNext();
-  void downArrow(float pX, float pY);
 
   const InteriorFridge& fridge() const { return f_; }
   bool check1 = false;
