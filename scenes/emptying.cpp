@@ -120,10 +120,6 @@ void Emptying::clickNext() {
   openThroughLoading(world(), scene::EXTERIOR_CLEANING);
 }
 
-void Emptying::downArrow(float pX, float pY) {
-  game::downArrow(world(), pX, pY);
-}
-
 void Emptying::setFridgeFrame(bool open) {
   engine::World& w = world();
   engine::GameObject* f = named("Fridge");
@@ -135,34 +131,6 @@ void Emptying::setFridgeFrame(bool open) {
   engine::Vec3 p = w.hierarchy().position(*f);
   w.hierarchy().setPosition(*f, {p.x + dx, p.y, p.z});
   if (f->collider) f->collider->offset.x -= dx;
-}
-
-void Emptying::setAlpha(std::string_view name, float a) {
-  if (engine::GameObject* o = named(name)) o->setAlpha(a);
-}
-
-void Emptying::setAlphas(std::string_view prefix, int count, float a) {
-  std::string name(prefix);
-  for (int i = 1; i <= count; ++i) {
-    name.resize(prefix.size());
-    name += std::to_string(i);
-    setAlpha(name, a);
-  }
-}
-
-void Emptying::setButton(std::string_view name, bool on) {
-  if (engine::GameObject* o = named(name)) o->setButton(on);
-}
-
-void Emptying::moveTo(std::string_view name, float x, float y, std::string_view completeStep) {
-  engine::GameObject* o = named(name);
-  if (!o) return;
-  engine::TweenDef d = engine::moveXY(x, y);
-  if (!completeStep.empty()) {
-    d.completeTarget = objectId();
-    d.completeStep = std::string(completeStep);
-  }
-  world().tweens().add(*o, std::move(d));
 }
 
 void registerEmptying(engine::Registry& r) {

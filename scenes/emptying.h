@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "engine/behaviour.h"
 #include "engine/registry.h"
+#include "scenes/scene_script.h"
 
 namespace game {
 
@@ -27,7 +27,7 @@ inline constexpr EmptyingFridge EMPTYING_FRIDGE2{"IndoorDrag2", "Fridge2Front", 
 inline constexpr EmptyingFridge EMPTYING_FRIDGE3{"IndoorDrag3", "Fridge3Front", "Fridge3", 4, 25, 26, true};
 
 // The scene script; sits on the object named after its class ("Indoor", "Indoor2", "Indoor3").
-class Emptying : public engine::Behaviour {
+class Emptying : public SceneScript {
  public:
   explicit Emptying(const EmptyingFridge& fridge) : fridge_(fridge) {}
   std::span<const engine::StepEntry> steps() const override;
@@ -42,7 +42,6 @@ class Emptying : public engine::Behaviour {
   void FridgeTrue();
   void NextCome();
   void clickNext();
-  void downArrow(float pX, float pY);
 
   const EmptyingFridge& fridge() const { return fridge_; }
 
@@ -52,10 +51,6 @@ class Emptying : public engine::Behaviour {
 
  private:
   void setFridgeFrame(bool open);
-  void setAlpha(std::string_view name, float a);
-  void setAlphas(std::string_view prefix, int count, float a);
-  void setButton(std::string_view name, bool on);
-  void moveTo(std::string_view name, float x, float y, std::string_view completeStep);
 
   const EmptyingFridge& fridge_;
 };
