@@ -39,10 +39,6 @@ std::span<const engine::StepEntry> Decoration::steps() const {
   return table;
 }
 
-void Decoration::downArrow(float pX, float pY) {
-  game::downArrow(world(), pX, pY);
-}
-
 void Decoration::Start() {
   engine::World& w = world();
   counter = counter2 = 0;
@@ -50,15 +46,10 @@ void Decoration::Start() {
   check1 = false;
   const GameManager& gm = GameManager::Instance(w);
   const bool chosen[] = {gm.Fridge1, gm.Fridge2, gm.Fridge3};
-  GameObject* fridge = w.named("Fridge", "Decoration");
+  GameObject* fridge = named("Fridge");
   for (size_t i = 0; i < FRIDGE_FRAMES.size(); ++i)
     if (chosen[i] && fridge && fridge->sprite) fridge->sprite->frame = FRIDGE_FRAMES[i];
-  if (GameObject* grid = w.named("Grid", "Decoration")) {
-    engine::TweenDef d = engine::moveXY(4.09f, -0.69f);
-    d.completeTarget = objectId();
-    d.completeStep = "BtnTrue";
-    w.tweens().add(*grid, std::move(d));
-  }
+  moveTo("Grid", 4.09f, -0.69f, "BtnTrue");
 }
 
 void Decoration::BtnTrue() {
@@ -67,7 +58,7 @@ void Decoration::BtnTrue() {
     w.log().line(" Grid Button are Clicked ... All ");
     return;
   }
-  GameObject* b = w.named(numbered("btn", counter2), "Decoration");
+  GameObject* b = named(numbered("btn", counter2));
   if (!b) return;
   b->setButton(true);
   if (auto* wobble = w.add<ButtonEffect>(*b)) wobble->setEnabled(true);
@@ -76,7 +67,7 @@ void Decoration::BtnTrue() {
 void Decoration::clickSticker(int num) {
   engine::World& w = world();
   GameManager::Instance(w).Counter = num;
-  if (GameObject* b = w.named(numbered("btn", num), "Decoration")) {
+  if (GameObject* b = named(numbered("btn", num))) {
     b->setButton(false);
     if (auto* wobble = b->get<ButtonEffect>()) wobble->setEnabled(false);
     // It keeps whatever angle its wobble had reached.
@@ -89,36 +80,31 @@ void Decoration::ItemsIn() {
   engine::World& w = world();
   if (++counter > STICKERS) return;
   GameManager::Instance(w).Counter = counter;
-  if (GameObject* s = w.named(numbered("S", counter), "Decoration")) {
-    engine::TweenDef d = engine::moveXY(-0.86f, 0.144f);
-    d.completeTarget = objectId();
-    d.completeStep = "AddDragItems";
-    w.tweens().add(*s, std::move(d));
-  }
+  moveTo(numbered("S", counter), -0.86f, 0.144f, "AddDragItems");
 }
 
 void Decoration::AddDragItems() {
   engine::World& w = world();
-  if (GameObject* s = w.named(numbered("S", counter), "Decoration")) w.addBehaviour(*s, "s5_Drag2");
-  if (GameObject* a = w.named("Arrow1", "Decoration")) a->setAlpha(1);
+  if (GameObject* s = named(numbered("S", counter))) w.addBehaviour(*s, "s5_Drag2");
+  setAlpha("Arrow1", 1);
 }
 
 void Decoration::PlaceButton() {
   engine::World& w = world();
   GameManager& gm = GameManager::Instance(w);
-  if (GameObject* place = w.named("PlaceButton", "Decoration")) place->setButton(false);
+  setButton("PlaceButton", false);
   // At every placement: from the second on, Next is already there and gains one more wobble.
-  if (GameObject* next = w.named("Next", "Decoration"); next && next->button) {
+  if (GameObject* next = named("Next"); next && next->button) {
     w.tweens().add(*next, engine::moveXY(3.01f, -2.45f));
     next->setButton(true);
     if (auto* wobble = w.add<ButtonEffect>(*next)) wobble->setEnabled(true);
   }
-  if (GameObject* a = w.named("Arrow1", "Decoration")) a->setAlpha(0);
+  setAlpha("Arrow1", 0);
   w.media().playSound("task");
   w.media().playParticles("Particle1");
   w.media().playParticles("Particle2");
   w.media().playSound("task4");
-  if (GameObject* s = w.named(numbered("S", gm.Counter), "Decoration"))
+  if (GameObject* s = named(numbered("S", gm.Counter)))
     if (engine::Behaviour* drag = s->behaviour("s5_Drag2")) w.removeBehaviour(*drag);
   ++gm.No;
   w.log().line(" GameManager No Value =  " + std::to_string(gm.No));
@@ -132,20 +118,19 @@ void Decoration::update() {
   if (gm.No == STICKERS && !check1) {
     gm.No = 0;
     check1 = true;
-    if (GameObject* place = w.named("PlaceButton", "Decoration"))
-      w.tweens().add(*place, engine::moveXY(-6.13f, -2.48f));
+    moveTo("PlaceButton", -6.13f, -2.48f);
   }
 }
 
 // Stickers never brought in go along too, wherever they wait.
 void Decoration::clickNext() {
   engine::World& w = world();
-  GameObject* dravik = w.named("Dravik", "Decoration");
+  GameObject* dravik = named("Dravik");
   if (!dravik) return;
   engine::ObjectId holder = dravik->id;
   for (int i = 1; i <= STICKERS; ++i)
-    if (GameObject* s = w.named(numbered("S", i), "Decoration")) w.hierarchy().setParent(*s, holder, true);
-  if (GameObject* fridge = w.named("Fridge", "Decoration")) w.hierarchy().setParent(*fridge, holder, true);
+    if (GameObject* s = named(numbered("S", i))) w.hierarchy().setParent(*s, holder, true);
+  if (GameObject* fridge = named("Fridge")) w.hierarchy().setParent(*fridge, holder, true);
   GameObject& d = *w.objects().get(holder);
   w.hierarchy().setParent(d, {}, true);
   w.makePersistent(d);

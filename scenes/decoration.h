@@ -5,15 +5,15 @@
 
 #include <span>
 
-#include "engine/behaviour.h"
 #include "engine/registry.h"
+#include "scenes/scene_script.h"
 
 namespace game {
 
 // Scene wiring: "btn1".."btn6" call clickSticker with their number, "PlaceButton" calls PlaceButton and
 // "Next" clickNext, all on this script's object. The sticker buttons, Place and Next start disabled. The
 // stickers "S1".."S6" and "Fridge" go under "Dravik" when the player leaves.
-class Decoration : public engine::Behaviour {
+class Decoration : public SceneScript {
  public:
   BEHAVIOUR_TYPE(Decoration)
   std::span<const engine::StepEntry> steps() const override;
@@ -27,7 +27,6 @@ class Decoration : public engine::Behaviour {
   void AddDragItems();
   void PlaceButton();
   void clickNext();
-  void downArrow(float pX, float pY);
 
   int counter = 0;      // stickers brought in so far; "S" + counter is the one in play
   int counter2 = 0;     // the sticker button enabled last

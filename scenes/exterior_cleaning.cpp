@@ -49,7 +49,7 @@ void ExteriorCleaning::start() {
   check1 = check2 = check3 = check4 = false;
   Analytics::LogGamePlay(w, w.scenes().name());
   GameManager& gm = GameManager::Instance(w);
-  GameObject* fridge = w.named("Fridge", "ExteriorCleaning");
+  GameObject* fridge = named("Fridge");
   // The film is drawn to each fridge's outline, so it follows the fridge's frame.
   GameObject* film = w.objects().find("obj");
   auto show = [&](const char* frame, const char* veil) {
@@ -107,12 +107,12 @@ void ExteriorCleaning::clickCloth() {
 void ExteriorCleaning::AddDragCloth() {
   addDrag("Cloth", "ClothDrag");
   // A spent spray contact may have switched the rinse water off; the cloth must still meet it.
-  if (GameObject* water = world().named("WaterDrop", "ExteriorCleaning")) water->setCollider(true);
+  if (GameObject* water = named("WaterDrop")) water->setCollider(true);
 }
 
 void ExteriorCleaning::NextCome() {
   engine::World& w = world();
-  GameObject* next = w.named("Next", "ExteriorCleaning");
+  GameObject* next = named("Next");
   if (!next) return;
   w.tweens().add(*next, engine::moveXY(3.42f, -2.14f));
   wakeButton("Next");

@@ -3,15 +3,15 @@
 
 #include <span>
 
-#include "engine/behaviour.h"
 #include "engine/registry.h"
+#include "scenes/scene_script.h"
 
 namespace game {
 
 // Scene wiring: "Btn1".."Btn4" call clickLiquid, clickBrush, clickShower, clickCloth; "Next" calls clickNext.
 // The tools' slide-in tweens complete on this script's object. The tool tips carry the contact counters,
 // which move the spots' alphas; this script only polls them.
-class ExteriorCleaning : public engine::Behaviour {
+class ExteriorCleaning : public SceneScript {
  public:
   BEHAVIOUR_TYPE(ExteriorCleaning)
   std::span<const engine::StepEntry> steps() const override;
