@@ -13,56 +13,10 @@
 namespace game {
 namespace {
 
-constexpr std::array<ItemDrop, 29> FRIDGE1_DROPS{{
-    {"Particle1", "task4"}, {"Particle1", "task3"}, {"Particle1", "task2"}, {"Particle1", "task1"},
-    {"Particle1", "task5"}, {"Particle1", "task4"}, {"Particle1", "task3"}, {"Particle1", "task2"},
-    {"Particle1", "task1"}, {"Particle1", "task4"}, {"Particle1", "task3"}, {"Particle1", "task2"},
-    {"Particle1", "task1"}, {"Particle1", "task5"}, {"Particle3", "task4"}, {"Particle1", "task2"},
-    {"Particle3", "task1"}, {"Particle4", "task1"}, {"Particle1", "task4"}, {"Particle1", "task5"},
-    {"Particle1", "task3"}, {"Particle1", "task3"}, {"Particle1", "task2"}, {"Particle1", "task4"},
-    {"Particle1", "task3"}, {"Particle1", "task2"}, {"Particle1", "task1"}, {"Particle1", "task4"},
-    {"Particle3", "task5"},
-}};
-
-constexpr std::array<ItemDrop, 15> FRIDGE2_DROPS{{
-    {"Particle1", ""},
-    {"Particle1", "task1"},
-    {"Particle3", "task1"},
-    {"Particle3", "task2"},
-    {"Particle3", "task3"},
-    {"Particle4", "task2"},
-    {"Particle2", "task1"},
-    {"Particle4", "task1"},
-    {"Particle3", "task4"},
-    {"Particle3", "task5"},
-    {"Particle1", "task4"},
-    {"Particle1", "task3"},
-    {"Particle1", "task1"},
-    {"Particle2", "task1"},
-    {"Particle1", "task2"},
-}};
-
-constexpr std::array<ItemDrop, 25> FRIDGE3_DROPS{{
-    {"Particle2", "task1"}, {"Particle3", "task2"}, {"Particle4", "task1"}, {"Particle3", "task3"},
-    {"Particle2", "task4"}, {"Particle4", "task3"}, {"Particle2", "task2"}, {"Particle1", "task5"},
-    {"Particle4", "task1"}, {"Particle3", "task4"}, {"Particle2", "task3"}, {"Particle2", "task1"},
-    {"Particle3", "task2"}, {"Particle4", "task1"}, {"Particle2", "task5"}, {"Particle1", "task1"},
-    {"Particle1", "task1"}, {"Particle1", "task1"}, {"Particle1", "task2"}, {"Particle1", "task3"},
-    {"Particle1", "task4"}, {"Particle1", "task5"}, {"Particle1", "task4"}, {"Particle1", "task2"},
-    {"Particle4", "task1"},
-}};
-
 constexpr DragMember tool(std::string_view type, std::string_view name, std::string_view spot,
                           bool atOrAbove) {
   DragMember m;
   m.type = type, m.kind = DragKind::Tool, m.toolName = name, m.spot = spot, m.pickUpAtOrAbove = atOrAbove;
-  return m;
-}
-
-constexpr DragMember item(std::string_view type, std::string_view script, std::span<const ItemDrop> drops) {
-  DragMember m;
-  m.type = type, m.kind = DragKind::Item, m.heldSorting = 60, m.heldDepth = -6, m.script = script,
-  m.drops = drops;
   return m;
 }
 
@@ -78,16 +32,13 @@ constexpr std::array<DragMember, 11> MEMBERS{
     tool("SprayDrag", "Spray", "WaterDrop", false),
     tool("ClothDrag", "Cloth", "WaterDrop", false),
     tool("ClothDrag1", "Cloth", "Drop", false),
-    item("IndoorDrag", "Indoor", FRIDGE1_DROPS),
-    item("IndoorDrag2", "Indoor2", FRIDGE2_DROPS),
-    item("IndoorDrag3", "Indoor3", FRIDGE3_DROPS),
+    held("IndoorDrag", DragKind::Item, 60, -6),
+    held("IndoorDrag2", DragKind::Item, 60, -6),
+    held("IndoorDrag3", DragKind::Item, 60, -6),
     held("ExteriorCleaningDrag", DragKind::Repair, 60, -2),
     held("s5_Drag2", DragKind::Sticker, 100, 0),
     held("Drag", DragKind::Bare, 0, 0),
 };
-
-// The basket, strictly: an item on its border is still outside.
-constexpr float BASKET_LEFT = -4.41f, BASKET_RIGHT = -2.51f, BASKET_BOTTOM = -2.19f, BASKET_TOP = -0.63f;
 
 constexpr engine::Color CLEAR{0, 0, 0, 0}, SHOWN{1, 1, 1, 1}, HIDDEN{1, 1, 1, 0};
 constexpr FxOp sound(std::string_view n) {
@@ -163,6 +114,13 @@ void DragMechanic::downArrow(float pX, float pY) {
   game::downArrow(world(), pX, pY);
 }
 
+void DragMechanic::takeInto(std::span<const ItemDrop> drops, const Basket& basket,
+                            std::function<void()> taken) {
+  drops_ = drops;
+  basket_ = basket;
+  done_ = std::move(taken);
+}
+
 void DragMechanic::start() {
   if (rested_) return;
   rested_ = true;
@@ -202,7 +160,7 @@ int DragMechanic::itemNumber() const {
     if (c < '0' || c > '9') return 0;
     n = n * 10 + (c - '0');
   }
-  return n <= static_cast<int>(m_.drops.size()) ? n : 0;
+  return n <= static_cast<int>(drops_.size()) ? n : 0;
 }
 
 void DragMechanic::tint(std::string_view name, engine::Color c) {
@@ -235,8 +193,8 @@ void DragMechanic::onPointerDown() {
   offset = w.hierarchy().position(o) - pointerWorld();
   switch (m_.kind) {
     case DragKind::Item:
-      if (o.tag == "Items") {
-        downArrow(-3.35f, -1.09f);
+      if (basket_ && o.tag == "Items") {
+        downArrow(basket_->arrowX, basket_->arrowY);
         setSorting(m_.heldSorting);
         if (engine::GameObject* a = w.objects().find("Arrow")) a->setAlpha(1);
         w.media().playSound("click");
@@ -289,8 +247,7 @@ void DragMechanic::onPointerDrag() {
     case DragKind::Item: {
       engine::Vec3 at = w.hierarchy().position(o);
       int n = itemNumber();
-      if (n > 0 && at.x > BASKET_LEFT && at.x < BASKET_RIGHT && at.y > BASKET_BOTTOM && at.y < BASKET_TOP)
-        takeIntoBasket(n);
+      if (n > 0 && basket_->inside.contains(at)) takeIntoBasket(n);
       break;
     }
     case DragKind::Tool: {
@@ -390,7 +347,7 @@ void DragMechanic::takeIntoBasket(int n) {
   if (engine::GameObject* c = w.objects().find(copy)) c->setAlpha(1);
   o.setAlpha(0);
   w.media().playSound("task");
-  const ItemDrop& drop = m_.drops[n - 1];
+  const ItemDrop& drop = drops_[n - 1];
   w.media().playParticles(drop.particle);
   if (!drop.sound.empty()) w.media().playSound(drop.sound);
   // The fourth item opens the way out early.
@@ -406,18 +363,14 @@ void DragMechanic::takeIntoBasket(int n) {
       w.add<ButtonEffect>(*next);
     }
   }
-  o.localPos = {-3.3f, -1.8f, 0};
+  o.localPos = {basket_->placeX, basket_->placeY, 0};
   engine::TweenDef s;
   s.kind = engine::TweenKind::Scale;
   s.to = {1, 1, 0};
   s.axes = engine::AXIS_XY;
   s.time = 0.4f;
   w.tweens().add(o, std::move(s));
-  if (engine::GameObject* script = w.objects().find(m_.script))
-    w.sendStep(script->id, "AddDragItems");
-  else
-    w.log().error(std::string(m_.type) + ": the scene has no active object named \"" +
-                  std::string(m_.script) + "\"");
+  if (done_) done_();
 }
 
 void DragMechanic::onPointerUp() {

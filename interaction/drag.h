@@ -1,6 +1,7 @@
 // Everything the player drags follows one mechanic: rest capture, pick-up, follow, drop back to rest.
 // The cleaning tools, the fridge items, the repair parts, the stickers and the plain toy are its members,
-// told apart by one row each in drag.cpp.
+// told apart by one row each in drag.cpp. A scene that attaches an item hands it the scene's own rows and
+// what to call once the drag has done its job; without them the member only follows.
 //
 // Wiring, tools (`LiquidDrag`, `BrushDrag`, `SprayDrag`, `ClothDrag`, `ClothDrag1`): attach the member and a
 // `ScaleBtnEffect` to the tool in the completion step of the tween that slid it into its working place
@@ -8,11 +9,10 @@
 // (`w.remove<game::LiquidDrag>(tool)`) when the stage is done. The tool needs a sprite and an enabled
 // collider; the scene needs "Arrow", "Arrow1" and the member's reference spot. No scene fields.
 //
-// Wiring, items (`IndoorDrag`, `IndoorDrag2`, `IndoorDrag3` for fridges 1, 2, 3): `AddDragItems` of the
-// emptying script attaches the member and a `ScaleBtnEffect` to "item" + counter. An item that reaches the
-// basket while held is taken: the member detaches itself and calls the step `AddDragItems` on the object
-// "Indoor", "Indoor2" or "Indoor3", so that script must list `AddDragItems` in its step table. The scene
-// needs "Arrow", "Basket", "Next", the copies "item<n>a", and the sounds and particle effects it plays.
+// Wiring, items (`IndoorDrag`, `IndoorDrag2`, `IndoorDrag3` for fridges 1, 2, 3): the emptying attaches the
+// member and a `ScaleBtnEffect` to "item" + counter and hands it its drops and basket (`takeInto`). An item
+// that reaches the basket while held is taken: the member detaches itself and calls the scene's `taken`. The
+// scene needs "Arrow", "Basket", "Next", the copies "item<n>a", and the sounds and particle effects it plays.
 //
 // Wiring, repair parts (`ExteriorCleaningDrag`): the repair script attaches it to one part at a time (a row
 // of REPAIR_PARTS by the part's object name). A part that enters its target while held snaps: the member
@@ -27,6 +27,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,20 @@ namespace game {
 // What a fridge item plays when it lands in the basket, besides "task"; an empty sound is none.
 struct ItemDrop {
   std::string_view particle, sound;
+};
+
+// A box in world units, strict: a point on its border is outside.
+struct Bounds {
+  float left = 0, right = 0, bottom = 0, top = 0;
+  bool contains(engine::Vec3 p) const { return p.x > left && p.x < right && p.y > bottom && p.y < top; }
+};
+
+// Where the items go: the box that takes them, the hint arrow's place while one is held, an item's place in
+// it.
+struct Basket {
+  Bounds inside;
+  float arrowX = 0, arrowY = 0;
+  float placeX = 0, placeY = 0;
 };
 
 // A tint given to one object by name; an empty name is no tint.
@@ -89,8 +104,6 @@ struct DragMember {
   bool pickUpAtOrAbove = false;  // tools: the pick-up shows "Arrow1" at alpha >= 0, else at alpha <= 0
   int heldSorting = 250;
   float heldDepth = 0;
-  std::string_view script;          // items: the object whose `AddDragItems` a basket drop calls
-  std::span<const ItemDrop> drops;  // items: item n at n - 1; also the names the basket accepts
 };
 
 const DragMember& dragMember(std::string_view type);
@@ -106,6 +119,10 @@ class DragMechanic : public engine::Behaviour {
   int sortingOrder = 0;   // rest sorting order
 
   void downArrow(float pX, float pY);
+
+  // Items: the scene's drops, item n at n - 1 and also the names the basket takes, and its basket; `taken`
+  // runs once an item is in.
+  void takeInto(std::span<const ItemDrop> drops, const Basket& basket, std::function<void()> taken);
 
   void start() override;
   void onPointerDown() override;
@@ -132,6 +149,9 @@ class DragMechanic : public engine::Behaviour {
   static void run(const std::vector<std::function<void()>>& callbacks);
 
   const DragMember& m_;
+  std::span<const ItemDrop> drops_;
+  std::optional<Basket> basket_;
+  std::function<void()> done_;  // the scene's: the drag has done its job
   bool rested_ = false;
   bool held_ = false;
 };

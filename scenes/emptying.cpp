@@ -1,5 +1,6 @@
 #include "scenes/emptying.h"
 
+#include <array>
 #include <string>
 
 #include "common/effects.h"
@@ -19,7 +20,68 @@ constexpr float NEXT_X = 3.42f, NEXT_Y = -2.14f;
 constexpr float BASKET_DELAY = 1.5f, BASKET_OUT_DELAY = 1.5f, NEXT_DELAY = 1.3f;
 constexpr int MUD = 10, DUST = 8;
 
+// The basket, strictly: an item on its border is still outside.
+constexpr Basket BASKET{{-4.41f, -2.51f, -2.19f, -0.63f}, -3.35f, -1.09f, -3.3f, -1.8f};
+
+constexpr std::array<ItemDrop, 29> FRIDGE1_DROPS{{
+    {"Particle1", "task4"}, {"Particle1", "task3"}, {"Particle1", "task2"}, {"Particle1", "task1"},
+    {"Particle1", "task5"}, {"Particle1", "task4"}, {"Particle1", "task3"}, {"Particle1", "task2"},
+    {"Particle1", "task1"}, {"Particle1", "task4"}, {"Particle1", "task3"}, {"Particle1", "task2"},
+    {"Particle1", "task1"}, {"Particle1", "task5"}, {"Particle3", "task4"}, {"Particle1", "task2"},
+    {"Particle3", "task1"}, {"Particle4", "task1"}, {"Particle1", "task4"}, {"Particle1", "task5"},
+    {"Particle1", "task3"}, {"Particle1", "task3"}, {"Particle1", "task2"}, {"Particle1", "task4"},
+    {"Particle1", "task3"}, {"Particle1", "task2"}, {"Particle1", "task1"}, {"Particle1", "task4"},
+    {"Particle3", "task5"},
+}};
+
+constexpr std::array<ItemDrop, 15> FRIDGE2_DROPS{{
+    {"Particle1", ""},
+    {"Particle1", "task1"},
+    {"Particle3", "task1"},
+    {"Particle3", "task2"},
+    {"Particle3", "task3"},
+    {"Particle4", "task2"},
+    {"Particle2", "task1"},
+    {"Particle4", "task1"},
+    {"Particle3", "task4"},
+    {"Particle3", "task5"},
+    {"Particle1", "task4"},
+    {"Particle1", "task3"},
+    {"Particle1", "task1"},
+    {"Particle2", "task1"},
+    {"Particle1", "task2"},
+}};
+
+constexpr std::array<ItemDrop, 25> FRIDGE3_DROPS{{
+    {"Particle2", "task1"}, {"Particle3", "task2"}, {"Particle4", "task1"}, {"Particle3", "task3"},
+    {"Particle2", "task4"}, {"Particle4", "task3"}, {"Particle2", "task2"}, {"Particle1", "task5"},
+    {"Particle4", "task1"}, {"Particle3", "task4"}, {"Particle2", "task3"}, {"Particle2", "task1"},
+    {"Particle3", "task2"}, {"Particle4", "task1"}, {"Particle2", "task5"}, {"Particle1", "task1"},
+    {"Particle1", "task1"}, {"Particle1", "task1"}, {"Particle1", "task2"}, {"Particle1", "task3"},
+    {"Particle1", "task4"}, {"Particle1", "task5"}, {"Particle1", "task4"}, {"Particle1", "task2"},
+    {"Particle4", "task1"},
+}};
+
+constexpr EmptyingFridge FRIDGES[] = {
+    {"Indoor", "IndoorDrag", "Fridge1Front", "Fridge1", 7, 29, 30, true, FRIDGE1_DROPS},
+    {"Indoor2", "IndoorDrag2", "Fridge2Front", "Fridge2", 3, 15, 16, false, FRIDGE2_DROPS},
+    {"Indoor3", "IndoorDrag3", "Fridge3Front", "Fridge3", 4, 25, 26, true, FRIDGE3_DROPS},
+};
+
 }  // namespace
+
+const EmptyingFridge& emptyingFridge(std::string_view type) {
+  for (const auto& f : FRIDGES)
+    if (f.type == type) return f;
+  return FRIDGES[0];
+}
+
+DragMechanic* addItemDrag(engine::World& w, engine::GameObject& item, const EmptyingFridge& fridge,
+                          engine::ObjectId script) {
+  auto* drag = dynamic_cast<DragMechanic*>(w.addBehaviour(item, fridge.dragType));
+  if (drag) drag->takeInto(fridge.drops, BASKET, [&w, script] { w.sendStep(script, "AddDragItems"); });
+  return drag;
+}
 
 std::span<const engine::StepEntry> Emptying::steps() const {
   static constexpr engine::StepEntry table[] = {
@@ -90,7 +152,7 @@ void Emptying::AddDragItems() {
   if (!item) return;
   // Items wait with their colliders off, so a hidden one never takes a tap meant for the fridge.
   item->setCollider(true);
-  w.addBehaviour(*item, fridge_.dragType);
+  addItemDrag(w, *item, fridge_, objectId());
   w.add<ScaleBtnEffect>(*item);
 }
 

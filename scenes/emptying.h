@@ -1,30 +1,36 @@
 // The fridge-emptying scenes: open the fridge, drag its contents into the basket one at a time, close it, go
-// on. One script for the three fridges; `Indoor`, `Indoor2` and `Indoor3` are its members over the table
-// below.
+// on. One script for the three fridges; `Indoor`, `Indoor2` and `Indoor3` are its members over their rows of
+// `EmptyingFridge`.
 #pragma once
 
 #include <span>
 #include <string_view>
 
 #include "engine/registry.h"
+#include "interaction/drag.h"
 #include "scenes/scene_script.h"
 
 namespace game {
 
 // What one fridge's emptying scene changes; everything else (places, times, the basket's path) is shared.
 struct EmptyingFridge {
+  std::string_view type;       // the script's class
   std::string_view dragType;   // the item drag attached to each item in turn
   std::string_view openFrame;  // frames of "Fridge"
   std::string_view closedFrame;
-  int sides;               // "side1" to "sideN"
-  int items;               // "item1" to "itemN"
-  int basketOutAt;         // `counter` value that sends the basket out
-  bool forcesOrientation;  // whether the per-frame step forces landscape-left
+  int sides;                        // "side1" to "sideN"
+  int items;                        // "item1" to "itemN"
+  int basketOutAt;                  // `counter` value that sends the basket out
+  bool forcesOrientation;           // whether the per-frame step forces landscape-left
+  std::span<const ItemDrop> drops;  // what item n plays in the basket, at n - 1
 };
 
-inline constexpr EmptyingFridge EMPTYING_FRIDGE1{"IndoorDrag", "Fridge1Front", "Fridge1", 7, 29, 30, true};
-inline constexpr EmptyingFridge EMPTYING_FRIDGE2{"IndoorDrag2", "Fridge2Front", "Fridge2", 3, 15, 16, false};
-inline constexpr EmptyingFridge EMPTYING_FRIDGE3{"IndoorDrag3", "Fridge3Front", "Fridge3", 4, 25, 26, true};
+const EmptyingFridge& emptyingFridge(std::string_view type);
+
+// Attaches the fridge's item drag to `item`, with its drops and the basket; an item taken into the basket
+// calls `AddDragItems` on `script`.
+DragMechanic* addItemDrag(engine::World& w, engine::GameObject& item, const EmptyingFridge& fridge,
+                          engine::ObjectId script);
 
 // The scene script; sits on the object named after its class ("Indoor", "Indoor2", "Indoor3").
 class Emptying : public SceneScript {
@@ -58,19 +64,19 @@ class Emptying : public SceneScript {
 class Indoor : public Emptying {
  public:
   BEHAVIOUR_TYPE(Indoor)
-  Indoor() : Emptying(EMPTYING_FRIDGE1) {}
+  Indoor() : Emptying(emptyingFridge(TYPE)) {}
 };
 
 class Indoor2 : public Emptying {
  public:
   BEHAVIOUR_TYPE(Indoor2)
-  Indoor2() : Emptying(EMPTYING_FRIDGE2) {}
+  Indoor2() : Emptying(emptyingFridge(TYPE)) {}
 };
 
 class Indoor3 : public Emptying {
  public:
   BEHAVIOUR_TYPE(Indoor3)
-  Indoor3() : Emptying(EMPTYING_FRIDGE3) {}
+  Indoor3() : Emptying(emptyingFridge(TYPE)) {}
 };
 
 }  // namespace game

@@ -18,18 +18,6 @@ namespace {
 
 using testing_support::TestWorld;
 
-// Stands in for the emptying script: counts the item drags' calls to its step.
-class StubIndoor : public engine::Behaviour {
- public:
-  BEHAVIOUR_TYPE(StubIndoor)
-  std::span<const engine::StepEntry> steps() const override {
-    static constexpr engine::StepEntry table[] = {engine::step<&StubIndoor::AddDragItems>("AddDragItems")};
-    return table;
-  }
-  void AddDragItems() { ++calls; }
-  int calls = 0;
-};
-
 // Stands in for the repair script: records which of its steps the parts' snaps call.
 class StubRepair : public engine::Behaviour {
  public:
@@ -99,14 +87,15 @@ class DragTest : public ::testing::Test {
     box = std::make_unique<TestWorld>(
         [](engine::Registry& r) {
           app::registerTypes(r);
-          r.add<StubIndoor>();
           r.add<StubRepair>();
         },
         COOLFIX_CONTENT);
   }
   void SetUp() override { fresh(); }
+  void loadItem(const char* type, const std::string& item, float x, float y);
   engine::World& w() { return **box; }
   std::unique_ptr<TestWorld> box;
+  int called = 0;  // the callback the test's rows came with
 };
 
 // The tool scene: three spots, the two arrows, and one tool resting at (3, 0.5, 2) with sorting 5.
@@ -252,16 +241,15 @@ TEST_F(DragTest, AttachedWhileThePointerIsAlreadyDownTheToolWaitsForItsOwnPickUp
   EXPECT_NEAR(pos("Liquid").x, -0.4, 1e-4);
 }
 
-// The emptying scene: one item resting at (x, y), the basket, Next, the copies, sounds and particles.
-std::string itemScene(const char* type, const char* script, const std::string& item, float x, float y) {
+// A scene of the test's own around one item resting at (x, y): the basket object, Next, the copy, the sounds
+// and particles, and no script for the drag to call.
+std::string itemScene(const std::string& item, float x, float y) {
   std::string s =
-      sprite("Arrow", "", 0) + R"(,{"name":"Basket","pos":[-3.28,-2.2,0]},)" + R"({"name":")" + script +
-      R"(","scripts":["StubIndoor"]},)" +
+      sprite("Arrow", "", 0) + R"(,{"name":"Basket","pos":[-3.28,-2.2,0]},)" +
       R"({"name":"Next","pos":[7,-2.14,0],"sprite":{"image":"Arrow"},"button":{"target":"Next","step":"x","enabled":false}},)" +
       sprite((item + "a").c_str(), "", 0) + R"(,{"name":")" + item + R"(","tag":"Items","pos":[)" +
       std::to_string(x) + "," + std::to_string(y) +
-      R"(,3],"sprite":{"image":"Arrow","sorting":7},"collider":{"box":[1,1]},"scripts":[")" + type +
-      R"(","ScaleBtnEffect"]})";
+      R"(,3],"sprite":{"image":"Arrow","sorting":7},"collider":{"box":[1,1]}})";
   for (const char* n : {"click", "task", "task1", "task2", "task3", "task4", "task5"})
     s += R"(,{"name":")" + std::string(n) + R"(","sound":{"clip":"click"}})";
   for (const char* n : {"Particle1", "Particle2", "Particle3", "Particle4"})
@@ -269,72 +257,48 @@ std::string itemScene(const char* type, const char* script, const std::string& i
   return s;
 }
 
-TEST_F(DragTest, ItemReachingTheBasketIsTakenWhileHeld) {
-  struct Case {
-    const char* type;
-    const char* script;
-    const char* item;
-    const char* particle;
-    const char* sound;  // besides "task"; null for none
-  };
-  const Case cases[] = {
-      {"IndoorDrag", "Indoor", "item29", "Particle3", "task5"},
-      {"IndoorDrag", "Indoor", "item18", "Particle4", "task1"},
-      {"IndoorDrag2", "Indoor2", "item1", "Particle1", nullptr},
-      {"IndoorDrag2", "Indoor2", "item15", "Particle1", "task2"},
-      {"IndoorDrag3", "Indoor3", "item25", "Particle4", "task1"},
-      {"IndoorDrag3", "Indoor3", "item8", "Particle1", "task5"},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(std::string(k.type) + " " + k.item);
-    fresh();
-    load(itemScene(k.type, k.script, k.item, 0, 1));
-    std::string item = k.item;
-    press(0.2f, 1);
-    EXPECT_EQ(obj(item).sprite->sorting, 60);
-    EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 1);
-    EXPECT_NEAR(pos("Arrow").x, -3.35, 1e-4);
-    EXPECT_TRUE(box->sink.has({R"("name":"click")", R"("action":"play")"}));
-    moveTo(-1, 0);
-    EXPECT_NEAR(pos(item).z, -6, 1e-5);
-    EXPECT_EQ(box->sink.count({"in req"}), 0);
-    box->sink.lines.clear();
+// Its rows: four items' drops and a basket to the right, where the emptying has none.
+constexpr game::ItemDrop DROPS[] = {
+    {"Particle1", "task1"}, {"Particle2", ""}, {"Particle3", "task3"}, {"Particle4", "task4"}};
+constexpr game::Basket BASKET{{1, 3, -2, 0}, 2, 1, 0.5f, 0.25f};
 
-    moveTo(-3.2f, -1.09f);
-    EXPECT_EQ(box->sink.count({"in req"}), 1);
-    EXPECT_EQ(obj(item).parent, obj("Basket").id);
-    EXPECT_NEAR(obj(item).localPos.x, -3.3, 1e-5);
-    EXPECT_NEAR(obj(item).localPos.y, -1.8, 1e-5);
-    EXPECT_FLOAT_EQ(obj(item).alpha(), 0);
-    EXPECT_FLOAT_EQ(obj(item + "a").alpha(), 1);
-    EXPECT_FLOAT_EQ(obj("Arrow").sprite->tint.r, 0);
-    EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 0);
-    EXPECT_EQ(obj(item).behaviour(k.type), nullptr);
-    EXPECT_EQ(obj(item).get<game::ScaleBtnEffect>(), nullptr);
-    EXPECT_EQ(obj(k.script).get<StubIndoor>()->calls, 1);
-    EXPECT_TRUE(box->sink.has({R"("name":"task")", R"("action":"play")"}));
-    EXPECT_TRUE(box->sink.has({R"("name":")" + std::string(k.particle) + '"', R"("action":"play")"}));
-    EXPECT_EQ(box->sink.count({R"("type":"sound")"}), k.sound ? 2 : 1);
-    if (k.sound) {
-      EXPECT_TRUE(box->sink.has({R"("name":")" + std::string(k.sound) + '"'}));
-    }
-    EXPECT_FALSE(box->sink.has({"error"}));
+// The item gets the drag with the test's rows, counting its callback, and a pulse, as a scene would give
+// them.
+void DragTest::loadItem(const char* type, const std::string& item, float x, float y) {
+  load(itemScene(item, x, y));
+  auto* drag = static_cast<game::DragMechanic*>(w().addBehaviour(obj(item), type));
+  drag->takeInto(DROPS, BASKET, [this] { ++called; });
+  w().add<game::ScaleBtnEffect>(obj(item));
+  box->frames(1);
+}
 
-    // Let go afterwards: nothing more happens to it; it grows back to full size in the basket.
-    engine::Vec3 taken = pos(item);
-    moveTo(2, 2);
-    release();
-    box->seconds(0.5f);
-    EXPECT_NEAR(pos(item).x, taken.x, 1e-5);
-    EXPECT_NEAR(w().hierarchy().lossyScale(obj(item)).x, 1, 1e-4);
-    EXPECT_EQ(obj(k.script).get<StubIndoor>()->calls, 1);
-  }
+TEST_F(DragTest, AnItemTakenIntoTheBasketItWasHandedCallsItsCallbackAndNoScript) {
+  loadItem("IndoorDrag2", "item2", 0, 1);
+  press(0.2f, 1);
+  EXPECT_NEAR(pos("Arrow").x, 2, 1e-4);
+  EXPECT_NEAR(pos("Arrow").y, 1, 1e-4);
+  // Through the emptying's basket: not this drag's.
+  moveTo(-3.2f, -1.09f);
+  EXPECT_EQ(box->sink.count({"in req"}), 0);
+  box->sink.lines.clear();
+
+  moveTo(2.2f, -1);
+  EXPECT_EQ(box->sink.count({"in req"}), 1);
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(obj("item2").parent, obj("Basket").id);
+  EXPECT_NEAR(obj("item2").localPos.x, 0.5, 1e-5);
+  EXPECT_NEAR(obj("item2").localPos.y, 0.25, 1e-5);
+  EXPECT_TRUE(box->sink.has({R"("name":"Particle2")", R"("action":"play")"}));
+  EXPECT_EQ(box->sink.count({R"("type":"sound")"}), 1) << "the second drop has no sound besides task";
+  EXPECT_FALSE(box->sink.has({"error"}));
+  release();
+  EXPECT_EQ(called, 1);
 }
 
 TEST_F(DragTest, FourthItemBringsInNext) {
-  load(itemScene("IndoorDrag", "Indoor", "item4", 0, 1));
+  loadItem("IndoorDrag", "item4", 0, 1);
   press(0, 1);
-  moveTo(-3.3f, -1.2f);
+  moveTo(2, -1);
   EXPECT_TRUE(obj("Next").button->enabled);
   EXPECT_NE(obj("Next").get<game::ButtonEffect>(), nullptr);
   box->seconds(1.1f);
@@ -342,7 +306,7 @@ TEST_F(DragTest, FourthItemBringsInNext) {
 }
 
 TEST_F(DragTest, ItemLetGoShortGoesHomeWithItsSortingAndPulse) {
-  load(itemScene("IndoorDrag3", "Indoor3", "item3", 0, 1));
+  loadItem("IndoorDrag3", "item3", 0, 1);
   box->frames(10);
   press(0, 1);
   moveTo(-2, -1);
@@ -358,52 +322,7 @@ TEST_F(DragTest, ItemLetGoShortGoesHomeWithItsSortingAndPulse) {
   EXPECT_NE(obj("item3").get<game::IndoorDrag3>(), nullptr);
   box->frames(2);
   EXPECT_NE(w().hierarchy().lossyScale(obj("item3")).x, frozen.x);
-  EXPECT_EQ(obj("Indoor3").get<StubIndoor>()->calls, 0);
-}
-
-TEST_F(DragTest, BasketTakesOnlyItsOwnItemsAndOnlyStrictlyInside) {
-  struct Case {
-    const char* type;
-    const char* item;
-    engine::Vec2 rest, press, to;  // the item ends at to - (press - rest)
-    bool taken;
-  };
-  // The basket is x in (-4.41, -2.51), y in (-2.19, -0.63). An item left where it was pressed stays exactly
-  // at its rest, so resting it on a border tests the border itself.
-  const Case cases[] = {
-      {"IndoorDrag", "item5", {-2.51f, -1.2f}, {-2.45f, -1.2f}, {-2.45f, -1.2f}, false},  // right border
-      {"IndoorDrag", "item5", {-2.51f, -1.2f}, {-2.45f, -1.2f}, {-2.46f, -1.2f}, true},
-      {"IndoorDrag", "item5", {-4.41f, -1.2f}, {-4.35f, -1.2f}, {-4.35f, -1.2f}, false},  // left border
-      {"IndoorDrag", "item5", {-4.41f, -1.2f}, {-4.35f, -1.2f}, {-4.34f, -1.2f}, true},
-      {"IndoorDrag", "item5", {-3.5f, -2.19f}, {-3.5f, -2.1f}, {-3.5f, -2.1f}, false},  // bottom border
-      {"IndoorDrag", "item5", {-3.5f, -2.19f}, {-3.5f, -2.1f}, {-3.5f, -2.09f}, true},
-      {"IndoorDrag", "item5", {-3.5f, -0.63f}, {-3.5f, -0.6f}, {-3.5f, -0.6f}, false},  // top border
-      {"IndoorDrag", "item5", {-3.5f, -0.63f}, {-3.5f, -0.6f}, {-3.5f, -0.61f}, true},
-      {"IndoorDrag2", "item16", {-2.51f, 0.5f}, {-2.45f, 0.5f}, {-2.6f, -1.7f}, false},  // not its fridge's
-                                                                                         // item
-      {"IndoorDrag3", "item26", {-2.51f, 0.5f}, {-2.45f, 0.5f}, {-2.6f, -1.7f}, false},
-      {"IndoorDrag3", "itemX", {-2.51f, 0.5f}, {-2.45f, 0.5f}, {-2.6f, -1.7f}, false},  // not a numbered item
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(std::string(k.type) + " " + k.item + " resting at " + std::to_string(k.rest.x) + "," +
-                 std::to_string(k.rest.y) + " to " + std::to_string(k.to.x) + "," + std::to_string(k.to.y));
-    fresh();
-    load(itemScene(k.type, "Indoor", k.item, k.rest.x, k.rest.y));
-    press(k.press.x, k.press.y);
-    moveTo(k.to.x, k.to.y);
-    if (k.to.x == k.press.x && k.to.y == k.press.y) {
-      ASSERT_EQ(pos(k.item).x, k.rest.x);
-      ASSERT_EQ(pos(k.item).y, k.rest.y);
-    }
-    EXPECT_EQ(box->sink.count({"in req"}), k.taken ? 1 : 0);
-    EXPECT_EQ(obj(k.item).behaviour(k.type) == nullptr, k.taken);
-    release();
-    bool ours = std::string(k.item) == "item5";
-    // Names the basket does not take are not sent home either.
-    if (!k.taken) {
-      EXPECT_NEAR(pos(k.item).y, ours ? k.rest.y : k.to.y, 1e-4);
-    }
-  }
+  EXPECT_EQ(called, 0);
 }
 
 // The repair scene around one part: every object a part's cue, snap or drop names, and the part resting

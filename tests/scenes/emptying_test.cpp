@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "app/wiring.h"
@@ -333,5 +334,188 @@ TEST_P(Emptying, OnlyTheFirstAndThirdFridgesForceLandscape) {
 
 INSTANTIATE_TEST_SUITE_P(Fridges, Emptying, ::testing::ValuesIn(FRIDGES),
                          [](const auto& param) { return std::string(param.param.script); });
+
+// Stands in for the emptying script: counts the item drags' calls to its step.
+class StubIndoor : public engine::Behaviour {
+ public:
+  BEHAVIOUR_TYPE(StubIndoor)
+  std::span<const engine::StepEntry> steps() const override {
+    static constexpr engine::StepEntry table[] = {engine::step<&StubIndoor::AddDragItems>("AddDragItems")};
+    return table;
+  }
+  void AddDragItems() { ++calls; }
+  int calls = 0;
+};
+
+std::string sprite(const std::string& name, float alpha) {
+  return R"({"name":")" + name + R"(","sprite":{"image":"Arrow","tint":[1,1,1,)" + std::to_string(alpha) +
+         "]}}";
+}
+
+// The basket's end of the emptying around one item: the item resting at (x, y), the basket, Next, the copy,
+// the sounds and particles, and a stand-in script on the object named after the fridge's script.
+std::string itemScene(const char* script, const std::string& item, float x, float y) {
+  std::string s =
+      sprite("Arrow", 0) + R"(,{"name":"Basket","pos":[-3.28,-2.2,0]},)" + R"({"name":")" + script +
+      R"(","scripts":["StubIndoor"]},)" +
+      R"({"name":"Next","pos":[7,-2.14,0],"sprite":{"image":"Arrow"},"button":{"target":"Next","step":"x","enabled":false}},)" +
+      sprite(item + "a", 0) + R"(,{"name":")" + item + R"(","tag":"Items","pos":[)" + std::to_string(x) +
+      "," + std::to_string(y) + R"(,3],"sprite":{"image":"Arrow","sorting":7},"collider":{"box":[1,1]}})";
+  for (const char* n : {"click", "task", "task1", "task2", "task3", "task4", "task5"})
+    s += R"(,{"name":")" + std::string(n) + R"(","sound":{"clip":"click"}})";
+  for (const char* n : {"Particle1", "Particle2", "Particle3", "Particle4"})
+    s += R"(,{"name":")" + std::string(n) + R"(","particles":{}})";
+  return s;
+}
+
+class BasketDrops : public ::testing::Test {
+ protected:
+  // The item gets its fridge's drag and a pulse as the emptying gives them, before the first frame.
+  void load(const char* script, const std::string& item, float x, float y) {
+    std::string err;
+    ASSERT_TRUE(box->loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},)" +
+                                  itemScene(script, item, x, y) + "]}",
+                              &err))
+        << err;
+    ASSERT_NE(game::addItemDrag(w(), obj(item), game::emptyingFridge(script), obj(script).id), nullptr);
+    w().add<game::ScaleBtnEffect>(obj(item));
+    box->frames(1);
+  }
+  engine::GameObject& obj(const std::string& name) { return *w().objects().findAny(name); }
+  engine::Vec3 pos(const std::string& name) { return w().hierarchy().position(obj(name)); }
+  int calls(const char* script) { return obj(script).get<StubIndoor>()->calls; }
+  void pointerAt(float x, float y) { w().input().pointer = w().viewport().worldToScreen({x, y, 0}); }
+  void press(float x, float y) {
+    pointerAt(x, y);
+    w().input().pointerDown = w().input().pressed = true;
+    box->frames(1);
+  }
+  void moveTo(float x, float y) {
+    pointerAt(x, y);
+    box->frames(1);
+  }
+  void release() {
+    w().input().pointerDown = false;
+    w().input().released = true;
+    box->frames(1);
+  }
+  // A new world in place: the world keeps a reference to its test world's registry.
+  void fresh() {
+    box.reset();
+    box = std::make_unique<TestWorld>(
+        [](engine::Registry& r) {
+          app::registerTypes(r);
+          r.add<StubIndoor>();
+        },
+        COOLFIX_CONTENT);
+  }
+  void SetUp() override { fresh(); }
+  engine::World& w() { return **box; }
+  std::unique_ptr<TestWorld> box;
+};
+
+TEST_F(BasketDrops, ItemReachingTheBasketIsTakenWhileHeld) {
+  struct Case {
+    const char* script;
+    const char* item;
+    const char* particle;
+    const char* sound;  // besides "task"; null for none
+  };
+  const Case cases[] = {
+      {"Indoor", "item29", "Particle3", "task5"},  {"Indoor", "item18", "Particle4", "task1"},
+      {"Indoor2", "item1", "Particle1", nullptr},  {"Indoor2", "item15", "Particle1", "task2"},
+      {"Indoor3", "item25", "Particle4", "task1"}, {"Indoor3", "item8", "Particle1", "task5"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.script) + " " + k.item);
+    fresh();
+    load(k.script, k.item, 0, 1);
+    std::string item = k.item;
+    const std::string_view type = game::emptyingFridge(k.script).dragType;
+    press(0.2f, 1);
+    EXPECT_EQ(obj(item).sprite->sorting, 60);
+    EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 1);
+    EXPECT_NEAR(pos("Arrow").x, -3.35, 1e-4);
+    EXPECT_TRUE(box->sink.has({R"("name":"click")", R"("action":"play")"}));
+    moveTo(-1, 0);
+    EXPECT_NEAR(pos(item).z, -6, 1e-5);
+    EXPECT_EQ(box->sink.count({"in req"}), 0);
+    box->sink.lines.clear();
+
+    moveTo(-3.2f, -1.09f);
+    EXPECT_EQ(box->sink.count({"in req"}), 1);
+    EXPECT_EQ(obj(item).parent, obj("Basket").id);
+    EXPECT_NEAR(obj(item).localPos.x, -3.3, 1e-5);
+    EXPECT_NEAR(obj(item).localPos.y, -1.8, 1e-5);
+    EXPECT_FLOAT_EQ(obj(item).alpha(), 0);
+    EXPECT_FLOAT_EQ(obj(item + "a").alpha(), 1);
+    EXPECT_FLOAT_EQ(obj("Arrow").sprite->tint.r, 0);
+    EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 0);
+    EXPECT_EQ(obj(item).behaviour(type), nullptr);
+    EXPECT_EQ(obj(item).get<game::ScaleBtnEffect>(), nullptr);
+    EXPECT_EQ(calls(k.script), 1);
+    EXPECT_TRUE(box->sink.has({R"("name":"task")", R"("action":"play")"}));
+    EXPECT_TRUE(box->sink.has({R"("name":")" + std::string(k.particle) + '"', R"("action":"play")"}));
+    EXPECT_EQ(box->sink.count({R"("type":"sound")"}), k.sound ? 2 : 1);
+    if (k.sound) {
+      EXPECT_TRUE(box->sink.has({R"("name":")" + std::string(k.sound) + '"'}));
+    }
+    EXPECT_FALSE(box->sink.has({"error"}));
+
+    // Let go afterwards: nothing more happens to it; it grows back to full size in the basket.
+    engine::Vec3 taken = pos(item);
+    moveTo(2, 2);
+    release();
+    box->seconds(0.5f);
+    EXPECT_NEAR(pos(item).x, taken.x, 1e-5);
+    EXPECT_NEAR(w().hierarchy().lossyScale(obj(item)).x, 1, 1e-4);
+    EXPECT_EQ(calls(k.script), 1);
+  }
+}
+
+TEST_F(BasketDrops, BasketTakesOnlyItsOwnItemsAndOnlyStrictlyInside) {
+  struct Case {
+    const char* script;
+    const char* item;
+    engine::Vec2 rest, press, to;  // the item ends at to - (press - rest)
+    bool taken;
+  };
+  // The basket is x in (-4.41, -2.51), y in (-2.19, -0.63). An item left where it was pressed stays exactly
+  // at its rest, so resting it on a border tests the border itself.
+  const Case cases[] = {
+      {"Indoor", "item5", {-2.51f, -1.2f}, {-2.45f, -1.2f}, {-2.45f, -1.2f}, false},  // right border
+      {"Indoor", "item5", {-2.51f, -1.2f}, {-2.45f, -1.2f}, {-2.46f, -1.2f}, true},
+      {"Indoor", "item5", {-4.41f, -1.2f}, {-4.35f, -1.2f}, {-4.35f, -1.2f}, false},  // left border
+      {"Indoor", "item5", {-4.41f, -1.2f}, {-4.35f, -1.2f}, {-4.34f, -1.2f}, true},
+      {"Indoor", "item5", {-3.5f, -2.19f}, {-3.5f, -2.1f}, {-3.5f, -2.1f}, false},  // bottom border
+      {"Indoor", "item5", {-3.5f, -2.19f}, {-3.5f, -2.1f}, {-3.5f, -2.09f}, true},
+      {"Indoor", "item5", {-3.5f, -0.63f}, {-3.5f, -0.6f}, {-3.5f, -0.6f}, false},  // top border
+      {"Indoor", "item5", {-3.5f, -0.63f}, {-3.5f, -0.6f}, {-3.5f, -0.61f}, true},
+      {"Indoor2", "item16", {-2.51f, 0.5f}, {-2.45f, 0.5f}, {-2.6f, -1.7f}, false},  // not its fridge's item
+      {"Indoor3", "item26", {-2.51f, 0.5f}, {-2.45f, 0.5f}, {-2.6f, -1.7f}, false},
+      {"Indoor3", "itemX", {-2.51f, 0.5f}, {-2.45f, 0.5f}, {-2.6f, -1.7f}, false},  // not a numbered item
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.script) + " " + k.item + " resting at " + std::to_string(k.rest.x) + "," +
+                 std::to_string(k.rest.y) + " to " + std::to_string(k.to.x) + "," + std::to_string(k.to.y));
+    fresh();
+    load(k.script, k.item, k.rest.x, k.rest.y);
+    const std::string_view type = game::emptyingFridge(k.script).dragType;
+    press(k.press.x, k.press.y);
+    moveTo(k.to.x, k.to.y);
+    if (k.to.x == k.press.x && k.to.y == k.press.y) {
+      ASSERT_EQ(pos(k.item).x, k.rest.x);
+      ASSERT_EQ(pos(k.item).y, k.rest.y);
+    }
+    EXPECT_EQ(box->sink.count({"in req"}), k.taken ? 1 : 0);
+    EXPECT_EQ(obj(k.item).behaviour(type) == nullptr, k.taken);
+    release();
+    bool ours = std::string(k.item) == "item5";
+    // Names the basket does not take are not sent home either.
+    if (!k.taken) {
+      EXPECT_NEAR(pos(k.item).y, ours ? k.rest.y : k.to.y, 1e-4);
+    }
+  }
+}
 
 }  // namespace
