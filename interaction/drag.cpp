@@ -41,55 +41,6 @@ constexpr std::array<DragMember, 11> MEMBERS{
 };
 
 constexpr engine::Color CLEAR{0, 0, 0, 0}, SHOWN{1, 1, 1, 1}, HIDDEN{1, 1, 1, 0};
-constexpr FxOp sound(std::string_view n) {
-  return {FxVerb::PlaySound, n};
-}
-constexpr FxOp mute(std::string_view n) {
-  return {FxVerb::StopSound, n};
-}
-constexpr FxOp burst(std::string_view n) {
-  return {FxVerb::PlayParticles, n};
-}
-constexpr FxOp quench(std::string_view n) {
-  return {FxVerb::StopParticles, n};
-}
-
-// The ten loose parts of the repair, in the order the repair brings them.
-// clang-format off
-constexpr std::array<RepairPart, 10> REPAIR_PARTS{{
-    {"b2", true, 0.02f, 1.15f, "Arrow", "", -1.19f, 1.05f, 0.23f, 1.03f, true,
-     {}, {sound("task"), burst("Particle1"), burst("Particle2"), sound("task4")},
-     "Pop", -0.11f, 0.05f, true, 13, "MirrorTrue2", {{{"Arrow", CLEAR}}}, "", true},
-    {"Wire11", true, 0.46f, 0.91f, "Arrow", "Arrow2", -0.04f, 0.75f, -0.08f, 0.82f, false,
-     {{{"Wire11", CLEAR}, {"Wire1", SHOWN}}}, {quench("Flare1"), sound("task"), sound("task1")},
-     "", 0.005f, 0.62f, false, 13, "AddDragWire2", {{{"Arrow2", SHOWN}, {"Arrow", CLEAR}}}, "", true},
-    {"Wire22", true, 0.46f, 0.36f, "Arrow", "Arrow3", 0.2f, 0.6f, -0.61f, 0.1f, false,
-     {{{"Wire22", CLEAR}, {"Wire2", SHOWN}}}, {quench("Flare2"), sound("task"), sound("task2")},
-     "", 0.04f, 0.07f, false, 13, "AddDragWire3", {{{"Arrow3", SHOWN}, {"Arrow", CLEAR}}}, "", true},
-    {"Wire33", true, 0.46f, -0.02f, "Arrow", "Arrow4", -0.01f, 0.87f, -1.15f, -0.3f, false,
-     {{{"Wire33", CLEAR}, {"Wire3", SHOWN}}},
-     {quench("Flare3"), sound("task"), sound("task3"), mute("CurrentSound")},
-     "", 0.125f, -0.6f, false, 13, "P1Come", {{{"Arrow4", SHOWN}, {"Arrow", CLEAR}}}, "", true},
-    {"P11", false, 0, 0, "P1", "", -0.12f, 0.79f, -0.1f, 0.8f, true,
-     {{{"P1", SHOWN}, {"P11", HIDDEN}}}, {sound("task"), burst("Particle3"), sound("task4")},
-     "", 0.38f, 0.3f, true, 13, "P2Come", {{{"P1", HIDDEN}, {"P11", SHOWN}}}, "", true},
-    {"P22", false, 0, 0, "P2", "", -0.04f, 0.9f, -0.5f, 0.4f, true,
-     {{{"P2", SHOWN}, {"P22", HIDDEN}}}, {sound("task"), burst("Particle4"), sound("task3")},
-     "", 0.5f, -0.19f, true, 13, "P3Come", {{{"P2", HIDDEN}, {"P22", SHOWN}}}, "", true},
-    {"P33", false, 0, 0, "P3", "", -1.24f, -0.4f, -0.87f, -0.25f, true,
-     {{{"P3", SHOWN}, {"P33", HIDDEN}}}, {sound("task"), burst("Particle2"), burst("Particle1"), sound("task2")},
-     "", -0.77f, -0.6f, true, 13, "PopBack2", {{{"P3", HIDDEN}, {"P33", SHOWN}}}, "", true},
-    {"Meeter", true, -0.6f, -1.66f, "Arrow", "", -3.17f, -0.92f, -2.8f, -0.93f, true,
-     {}, {sound("task")},
-     "", -1.94f, -1.77f, true, 10, "RoatateN", {{{"Arrow", CLEAR}}}, "", true},
-    {"Meeter2", true, -0.6f, -1.66f, "Arrow", "", -3.17f, -0.92f, -2.8f, -0.93f, true,
-     {}, {sound("task"), burst("Particle2"), burst("Particle1"), sound("task5")},
-     "", -1.94f, -1.77f, true, 10, "RoatateN2", {{{"Arrow", CLEAR}}}, "", true},
-    {"Compressor", true, 0.67f, -1.76f, "Arrow", "Arrow6", -0.08f, 1.6f, -3.24f, -1.3f, false,
-     {{{"Arrow6", HIDDEN}}}, {burst("Particle4"), sound("task4"), sound("task")},
-     "", 0.24f, -2.11f, false, 4, "FridgeTrue3", {{{"Arrow", CLEAR}}}, "Arrow6", false},
-}};
-// clang-format on
 
 // The sticker in play stays within reach of the fridge while held; the fridge area itself is strict.
 constexpr float CLAMP_LEFT = -1.36f, CLAMP_RIGHT = 1.37f, CLAMP_BOTTOM = -2.7f, CLAMP_TOP = 2.29f;
@@ -98,10 +49,6 @@ constexpr std::string_view STICKER_DEBUG[] = {"S 1 debug", "S 2 debug", "S 3 deb
                                               "S 4 debug", "S 5 debug", "S 6 debug"};
 
 }  // namespace
-
-std::span<const RepairPart> repairParts() {
-  return REPAIR_PARTS;
-}
 
 const DragMember& dragMember(std::string_view type) {
   for (const auto& m : MEMBERS)
@@ -119,6 +66,11 @@ void DragMechanic::takeInto(std::span<const ItemDrop> drops, const Basket& baske
   drops_ = drops;
   basket_ = basket;
   done_ = std::move(taken);
+}
+
+void DragMechanic::placeOn(const PartPlacement& part, std::function<void()> placed) {
+  part_ = part;
+  done_ = std::move(placed);
 }
 
 void DragMechanic::start() {
@@ -168,12 +120,6 @@ void DragMechanic::tint(std::string_view name, engine::Color c) {
   if (engine::GameObject* o = world().objects().find(name); o && o->sprite) o->sprite->tint = c;
 }
 
-const RepairPart* DragMechanic::part() const {
-  for (const auto& p : REPAIR_PARTS)
-    if (p.name == object().name) return &p;
-  return nullptr;
-}
-
 int DragMechanic::stickerNumber() const {
   std::string_view name = object().name;
   return name.size() == 2 && name[0] == 'S' && name[1] >= '1' && name[1] <= '6' ? name[1] - '0' : 0;
@@ -211,7 +157,7 @@ void DragMechanic::onPointerDown() {
       break;
     }
     case DragKind::Repair:
-      if (const RepairPart* p = part()) {
+      if (const PartPlacement* p = part()) {
         if (p->placesArrow) downArrow(p->arrowX, p->arrowY);
         setSorting(m_.heldSorting);
         tint(p->shown, SHOWN);
@@ -257,10 +203,8 @@ void DragMechanic::onPointerDrag() {
       break;
     }
     case DragKind::Repair:
-      if (const RepairPart* part = this->part()) {
-        engine::Vec3 at = w.hierarchy().position(o);
-        if (at.x > part->left && at.x < part->right && at.y > part->bottom && at.y < part->top) snap(*part);
-      }
+      if (const PartPlacement* row = part(); row && row->target.contains(w.hierarchy().position(o)))
+        snap(*row);
       break;
     case DragKind::Sticker: {
       if (stickerInPlay()) {
@@ -284,7 +228,7 @@ void DragMechanic::onPointerDrag() {
   run(ActionMoveEvent);
 }
 
-void DragMechanic::snap(const RepairPart& p) {
+void DragMechanic::snap(const PartPlacement& p) {
   engine::World& w = world();
   engine::GameObject& o = object();
   w.log().line("in req");
@@ -328,10 +272,7 @@ void DragMechanic::snap(const RepairPart& p) {
     w.tweens().add(o, std::move(d));
   }
   setSorting(p.sorting);
-  if (engine::GameObject* script = w.objects().find("BulbRepair1"))
-    w.sendStep(script->id, p.step);
-  else
-    w.log().error(std::string(m_.type) + ": the scene has no active object named \"BulbRepair1\"");
+  if (done_) done_();
 }
 
 void DragMechanic::takeIntoBasket(int n) {
@@ -397,7 +338,7 @@ void DragMechanic::onPointerUp() {
       break;
     case DragKind::Repair:
       w.device().flags().cursorVisible = true;
-      if (const RepairPart* p = part()) {
+      if (const PartPlacement* p = part()) {
         w.hierarchy().setPosition(o, position);
         for (const TintOp& t : p->dropTints) tint(t.name, t.color);
         setSorting(sortingOrder);

@@ -14,9 +14,9 @@
 // that reaches the basket while held is taken: the member detaches itself and calls the scene's `taken`. The
 // scene needs "Arrow", "Basket", "Next", the copies "item<n>a", and the sounds and particle effects it plays.
 //
-// Wiring, repair parts (`ExteriorCleaningDrag`): the repair script attaches it to one part at a time (a row
-// of REPAIR_PARTS by the part's object name). A part that enters its target while held snaps: the member
-// detaches itself and the part's collider, and calls the row's step on the object "BulbRepair1".
+// Wiring, repair parts (`ExteriorCleaningDrag`): the repair attaches it to one part at a time and hands it
+// the part's row (`placeOn`). A part that enters its target while held snaps: the member detaches itself and
+// the part's collider, does the row's snap and calls the scene's `placed`.
 //
 // Wiring, stickers (`s5_Drag2`): the decoration script attaches it to "S" + counter. The sticker in play (its
 // number is `GameManager.Counter`) is kept on the fridge while held, and once inside the fridge area it
@@ -71,27 +71,23 @@ struct FxOp {
   std::string_view name;
 };
 
-// One loose part of the repair: its cue while held, its target and what its snap and drop do.
-struct RepairPart {
-  std::string_view name;
+// One part dragged onto its target: its cue while held, the target and what its snap and its drop do.
+struct PartPlacement {
   bool placesArrow = false;  // the hint arrow goes to (arrowX, arrowY) at pick-up
   float arrowX = 0, arrowY = 0;
-  std::string_view shown, hidden;                  // shown and hidden at pick-up; hidden may be empty
-  float left = 0, right = 0, bottom = 0, top = 0;  // the target; every bound is outside it
-  bool pulse = false;                              // its ScaleBtnEffect goes at the snap
+  std::string_view shown, hidden;  // shown and hidden at pick-up; hidden may be empty
+  Bounds target;
+  bool pulse = false;  // its ScaleBtnEffect goes at the snap
   std::array<TintOp, 2> snapTints{};
   std::array<FxOp, 4> fx{};
   std::string_view parent;  // made its child before the placement; empty keeps the scene's parent
   float localX = 0, localY = 0;
   bool settleScale = false;  // a 0.4 s scale tween back to 1, for a pulse paused part-way
   int sorting = 0;
-  std::string_view step;  // called on "BulbRepair1" once placed
   std::array<TintOp, 2> dropTints{};
   std::string_view shownAfterDrop;  // shown once the rest sorting is back
   bool resumeAtDrop = true;
 };
-
-std::span<const RepairPart> repairParts();
 
 enum class DragKind { Tool, Item, Repair, Sticker, Bare };
 
@@ -123,6 +119,8 @@ class DragMechanic : public engine::Behaviour {
   // Items: the scene's drops, item n at n - 1 and also the names the basket takes, and its basket; `taken`
   // runs once an item is in.
   void takeInto(std::span<const ItemDrop> drops, const Basket& basket, std::function<void()> taken);
+  // Parts: the scene's row for this part; `placed` runs once it has snapped.
+  void placeOn(const PartPlacement& part, std::function<void()> placed);
 
   void start() override;
   void onPointerDown() override;
@@ -141,8 +139,8 @@ class DragMechanic : public engine::Behaviour {
   // The item's number when the basket accepts its name, else 0.
   int itemNumber() const;
   void takeIntoBasket(int n);
-  const RepairPart* part() const;
-  void snap(const RepairPart& p);
+  const PartPlacement* part() const { return part_ ? &*part_ : nullptr; }
+  void snap(const PartPlacement& p);
   // Stickers: "S" + n, with n from 1 to 6; 0 for any other name.
   int stickerNumber() const;
   bool stickerInPlay() const;
@@ -151,6 +149,7 @@ class DragMechanic : public engine::Behaviour {
   const DragMember& m_;
   std::span<const ItemDrop> drops_;
   std::optional<Basket> basket_;
+  std::optional<PartPlacement> part_;
   std::function<void()> done_;  // the scene's: the drag has done its job
   bool rested_ = false;
   bool held_ = false;
@@ -171,6 +170,7 @@ COOLFIX_DRAG_MEMBER(ClothDrag1)
 COOLFIX_DRAG_MEMBER(IndoorDrag)
 COOLFIX_DRAG_MEMBER(IndoorDrag2)
 COOLFIX_DRAG_MEMBER(IndoorDrag3)
+// The repair parts' drag, whatever its name says.
 COOLFIX_DRAG_MEMBER(ExteriorCleaningDrag)
 COOLFIX_DRAG_MEMBER(s5_Drag2)
 COOLFIX_DRAG_MEMBER(Drag)

@@ -8,6 +8,7 @@
 #include "engine/field_reader.h"
 #include "engine/scene_def.h"
 #include "engine/world.h"
+#include "scenes/bulb_repair_parts.h"
 #include "scenes/fridge_art.h"
 #include "scenes/scenes.h"
 
@@ -284,7 +285,7 @@ void BulbRepair1::addPartDrag(const char* part, bool pulse) {
   engine::World& w = world();
   GameObject* o = named(part);
   if (!o) return;
-  w.addBehaviour(*o, "ExteriorCleaningDrag");
+  attachPartDrag(w, *o, objectId());
   if (pulse) w.add<ScaleBtnEffect>(*o);
 }
 

@@ -11,10 +11,9 @@ namespace game {
 
 // Scene wiring: "Panel" calls clickBulb, "Pmirror" clickMirror, the doors "FridgeOne", "FridgeTwo",
 // "FridgeThree" and the back "Fridge" clickDoor, "wire" clickWire, "On" clickOn, "Compressor" clickCom,
-// "handle" clickMachine and "Next" clickNext, all on this script's object, which must be named "BulbRepair1":
-// the parts' `ExteriorCleaningDrag` calls the placing steps on it by that name. The front views, light and
-// final objects and the back view are the fields; they start inactive, and every button but "Panel" starts
-// disabled.
+// "handle" clickMachine and "Next" clickNext, all on this script's object; the parts' drags call the placing
+// steps on it (bulb_repair_parts.h). The front views, light and final objects and the back view are the
+// fields; they start inactive, and every button but "Panel" starts disabled.
 class BulbRepair1 : public SceneScript {
  public:
   BEHAVIOUR_TYPE(BulbRepair1)
