@@ -42,9 +42,6 @@ constexpr std::array<DragMember, 11> MEMBERS{
 
 constexpr engine::Color CLEAR{0, 0, 0, 0}, SHOWN{1, 1, 1, 1}, HIDDEN{1, 1, 1, 0};
 
-// The sticker in play stays within reach of the fridge while held; the fridge area itself is strict.
-constexpr float CLAMP_LEFT = -1.36f, CLAMP_RIGHT = 1.37f, CLAMP_BOTTOM = -2.7f, CLAMP_TOP = 2.29f;
-constexpr float AREA_LEFT = -1.47f, AREA_RIGHT = 1.31f, AREA_BOTTOM = -2.89f, AREA_TOP = 2.24f;
 constexpr std::string_view STICKER_DEBUG[] = {"S 1 debug", "S 2 debug", "S 3 debug",
                                               "S 4 debug", "S 5 debug", "S 6 debug"};
 
@@ -71,6 +68,11 @@ void DragMechanic::takeInto(std::span<const ItemDrop> drops, const Basket& baske
 void DragMechanic::placeOn(const PartPlacement& part, std::function<void()> placed) {
   part_ = part;
   done_ = std::move(placed);
+}
+
+void DragMechanic::keepTo(const StickerArea& area, std::function<void()> inside) {
+  stickers_ = area;
+  done_ = std::move(inside);
 }
 
 void DragMechanic::start() {
@@ -127,7 +129,7 @@ int DragMechanic::stickerNumber() const {
 
 bool DragMechanic::stickerInPlay() const {
   int n = stickerNumber();
-  return n > 0 && n == GameManager::Instance(world()).Counter;
+  return stickers_ && n > 0 && n == GameManager::Instance(world()).Counter;
 }
 
 void DragMechanic::onPointerDown() {
@@ -173,7 +175,7 @@ void DragMechanic::onPointerDown() {
         w.media().playSound("click");
         tint("Arrow1", HIDDEN);
         tint("Arrow", SHOWN);
-        downArrow(-0.01f, 1.96f);
+        downArrow(stickers_->arrowX, stickers_->arrowY);
       }
       break;
     case DragKind::Bare:
@@ -208,15 +210,15 @@ void DragMechanic::onPointerDrag() {
       break;
     case DragKind::Sticker: {
       if (stickerInPlay()) {
-        w.hierarchy().setPosition(o, {std::clamp(p.x + offset.x, CLAMP_LEFT, CLAMP_RIGHT),
-                                      std::clamp(p.y + offset.y, CLAMP_BOTTOM, CLAMP_TOP), 0});
+        const Bounds& reach = stickers_->reach;
+        w.hierarchy().setPosition(o, {std::clamp(p.x + offset.x, reach.left, reach.right),
+                                      std::clamp(p.y + offset.y, reach.bottom, reach.top), 0});
       }
       int n = stickerNumber();
-      engine::Vec3 at = w.hierarchy().position(o);
-      if (n > 0 && at.x > AREA_LEFT && at.x < AREA_RIGHT && at.y > AREA_BOTTOM && at.y < AREA_TOP) {
+      if (n > 0 && stickers_ && stickers_->area.contains(w.hierarchy().position(o))) {
         w.log().line(STICKER_DEBUG[n - 1]);
         setSorting(sortingOrder);
-        if (engine::GameObject* place = w.objects().find("PlaceButton")) place->setButton(true);
+        if (done_) done_();
         tint("Arrow", HIDDEN);
         tint("Arrow1", HIDDEN);
       }

@@ -18,9 +18,10 @@
 // the part's row (`placeOn`). A part that enters its target while held snaps: the member detaches itself and
 // the part's collider, does the row's snap and calls the scene's `placed`.
 //
-// Wiring, stickers (`s5_Drag2`): the decoration script attaches it to "S" + counter. The sticker in play (its
-// number is `GameManager.Counter`) is kept on the fridge while held, and once inside the fridge area it
-// enables "PlaceButton". There is no return to rest: a sticker stays where it is let go.
+// Wiring, stickers (`s5_Drag2`): the decoration attaches it to "S" + counter and hands it the fridge's area
+// (`keepTo`). The sticker in play (its number is `GameManager.Counter`) is kept within reach while held, and
+// each follow inside the area calls the scene's `inside`. There is no return to rest: a sticker stays where
+// it is let go.
 //
 // Wiring, the plain toy (`Drag`): placed with a scene on anything with a collider; it just follows.
 #pragma once
@@ -89,6 +90,13 @@ struct PartPlacement {
   bool resumeAtDrop = true;
 };
 
+// Where the stickers go: the reach the sticker in play is held within, border included, the area that places
+// a sticker, strictly, and the hint arrow's place at pick-up.
+struct StickerArea {
+  Bounds reach, area;
+  float arrowX = 0, arrowY = 0;
+};
+
 enum class DragKind { Tool, Item, Repair, Sticker, Bare };
 
 // One row of the family: what a member changes in the mechanic.
@@ -121,6 +129,8 @@ class DragMechanic : public engine::Behaviour {
   void takeInto(std::span<const ItemDrop> drops, const Basket& basket, std::function<void()> taken);
   // Parts: the scene's row for this part; `placed` runs once it has snapped.
   void placeOn(const PartPlacement& part, std::function<void()> placed);
+  // Stickers: the scene's area; `inside` runs at every follow that finds the sticker in it.
+  void keepTo(const StickerArea& area, std::function<void()> inside);
 
   void start() override;
   void onPointerDown() override;
@@ -150,6 +160,7 @@ class DragMechanic : public engine::Behaviour {
   std::span<const ItemDrop> drops_;
   std::optional<Basket> basket_;
   std::optional<PartPlacement> part_;
+  std::optional<StickerArea> stickers_;
   std::function<void()> done_;  // the scene's: the drag has done its job
   bool rested_ = false;
   bool held_ = false;

@@ -19,12 +19,24 @@ namespace {
 constexpr int STICKERS = 6;
 constexpr int FINAL_SCENE = 13, LOADING_SCENE = 2;
 constexpr std::array<const char*, 3> FRIDGE_FRAMES{"Fridge1", "Fridge2", "Fridge3"};
+// The sticker in play stays within reach of the fridge while held; the fridge area itself is strict.
+constexpr StickerArea FRIDGE_AREA{
+    {-1.36f, 1.37f, -2.7f, 2.29f}, {-1.47f, 1.31f, -2.89f, 2.24f}, -0.01f, 1.96f};
 
 std::string numbered(const char* prefix, int n) {
   return prefix + std::to_string(n);
 }
 
 }  // namespace
+
+s5_Drag2* attachStickerDrag(engine::World& w, engine::GameObject& sticker) {
+  auto* drag = w.add<s5_Drag2>(sticker);
+  if (drag)
+    drag->keepTo(FRIDGE_AREA, [&w] {
+      if (GameObject* place = w.objects().find("PlaceButton")) place->setButton(true);
+    });
+  return drag;
+}
 
 std::span<const engine::StepEntry> Decoration::steps() const {
   static constexpr engine::StepEntry table[] = {
@@ -85,7 +97,7 @@ void Decoration::ItemsIn() {
 
 void Decoration::AddDragItems() {
   engine::World& w = world();
-  if (GameObject* s = named(numbered("S", counter))) w.addBehaviour(*s, "s5_Drag2");
+  if (GameObject* s = named(numbered("S", counter))) attachStickerDrag(w, *s);
   setAlpha("Arrow1", 1);
 }
 

@@ -6,9 +6,14 @@
 #include <span>
 
 #include "engine/registry.h"
+#include "interaction/drag.h"
 #include "scenes/scene_script.h"
 
 namespace game {
+
+// Attaches the sticker drag to `sticker` with the fridge's area; on the fridge, the sticker wakes
+// "PlaceButton".
+s5_Drag2* attachStickerDrag(engine::World& w, engine::GameObject& sticker);
 
 // Scene wiring: "btn1".."btn6" call clickSticker with their number, "PlaceButton" calls PlaceButton and
 // "Next" clickNext, all on this script's object. The sticker buttons, Place and Next start disabled. The

@@ -339,65 +339,32 @@ TEST_F(DragTest, APartTheRepairDoesNotKnowOnlyFollowsAtTheHeldDepth) {
   EXPECT_NEAR(pos("Spare").x, 0.5, 1e-4);
 }
 
-// The decoration around stickers S1 to S3 resting off the fridge, with S2 carrying the sticker drag.
-std::string stickerScene() {
-  std::string s =
+// A sticker with an area of the test's own, left of the decoration's fridge, and a callback counting the
+// follows inside it; there is no "PlaceButton" for the drag to wake.
+TEST_F(DragTest, AStickerHandedAnAreaOfItsOwnIsKeptToItAndCallsItsCallbackInside) {
+  game::GameManager::Instance(w()).Counter = 3;
+  load(
       sprite("Arrow", "", 0) + "," + sprite("Arrow1", "", 1) +
-      R"(,{"name":"click","sound":{"clip":"click"}},{"name":"PlaceButton","sprite":{"image":"Arrow"},"button":{"target":"PlaceButton","step":"x","enabled":false}})";
-  for (int i = 1; i <= 3; ++i)
-    s += R"(,{"name":"S)" + std::to_string(i) + R"(","pos":[-3,)" + std::to_string(i - 2) +
-         R"(,0],"sprite":{"image":"Arrow","sorting":)" + std::to_string(20 + i) +
-         R"(},"collider":{"box":[0.5,0.5]})" + (i == 2 ? R"(,"scripts":["s5_Drag2"]})" : "}");
-  return s;
-}
-
-TEST_F(DragTest, TheStickerInPlayIsKeptNearTheFridgeAndEnablesPlaceOnceInside) {
-  game::GameManager::Instance(w()).Counter = 2;
-  load(stickerScene());
-  press(-3, 0);
-  EXPECT_EQ(obj("S2").sprite->sorting, 100);
-  EXPECT_FLOAT_EQ(obj("Arrow1").alpha(), 0);
-  EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 1);
-  EXPECT_NEAR(pos("Arrow").x, -0.01, 1e-4);
-  EXPECT_NEAR(pos("Arrow").y, 1.96, 1e-4);
-  // Far left and up: held at the clamp's corner, which is outside the fridge area.
-  moveTo(-5, 2.9f);
-  EXPECT_NEAR(pos("S2").x, -1.36, 1e-5);
-  EXPECT_NEAR(pos("S2").y, 2.29, 1e-5);
-  EXPECT_FALSE(obj("PlaceButton").button->enabled);
-  EXPECT_EQ(obj("S2").sprite->sorting, 100);
-  EXPECT_FALSE(box->sink.has({"S 2 debug"}));
-  // In the area: its own sorting, Place on, both arrows off; out again to the right edge: Place stays on.
+      R"(,{"name":"click","sound":{"clip":"click"}},{"name":"S3","pos":[-4,0,0],"sprite":{"image":"Arrow","sorting":23},"collider":{"box":[0.5,0.5]}})");
+  auto* drag = w().add<game::s5_Drag2>(obj("S3"));
+  drag->keepTo({{-5, -2, -1, 1}, {-4.5f, -3, -0.5f, 0.5f}, -4, 2}, [this] { ++called; });
+  box->frames(1);
+  press(-4, 0);
+  EXPECT_NEAR(pos("Arrow").x, -4, 1e-4);
+  EXPECT_NEAR(pos("Arrow").y, 2, 1e-4);
+  // On the decoration's fridge: outside this reach, held at its corner.
   moveTo(0, 0);
-  EXPECT_TRUE(box->sink.has({"S 2 debug"}));
-  EXPECT_EQ(obj("S2").sprite->sorting, 22);
-  EXPECT_TRUE(obj("PlaceButton").button->enabled);
-  EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 0);
-  moveTo(4, 0);
-  EXPECT_NEAR(pos("S2").x, 1.37, 1e-5);
-  EXPECT_TRUE(obj("PlaceButton").button->enabled);
-  // Let go: it stays where it is, outside the area, on its own sorting.
+  EXPECT_NEAR(pos("S3").x, -2, 1e-5);
+  EXPECT_NEAR(pos("S3").y, 0, 1e-5);
+  EXPECT_EQ(called, 0);
+  moveTo(-3.5f, 0.2f);
+  moveTo(-3.6f, 0.1f);
+  EXPECT_EQ(called, 2);
+  EXPECT_TRUE(box->sink.has({"S 3 debug"}));
+  EXPECT_EQ(obj("S3").sprite->sorting, 23);
+  EXPECT_FALSE(box->sink.has({"error"}));
   release();
-  EXPECT_NEAR(pos("S2").x, 1.37, 1e-5);
-  EXPECT_EQ(obj("S2").sprite->sorting, 22);
-  EXPECT_TRUE(w().device().flags().cursorVisible);
-}
-
-TEST_F(DragTest, AStickerNotInPlayMovesFreelyWithoutTheGatedSteps) {
-  game::GameManager::Instance(w()).Counter = 1;
-  load(stickerScene());
-  press(-3, 0);
-  EXPECT_EQ(obj("S2").sprite->sorting, 22);
-  EXPECT_FLOAT_EQ(obj("Arrow1").alpha(), 1);
-  moveTo(-5, 2.9f);
-  EXPECT_NEAR(pos("S2").x, -5, 1e-4);
-  EXPECT_NEAR(pos("S2").y, 2.9, 1e-4);
-  // The fridge area still answers to its name.
-  moveTo(0, 0);
-  EXPECT_TRUE(box->sink.has({"S 2 debug"}));
-  EXPECT_TRUE(obj("PlaceButton").button->enabled);
-  release();
-  EXPECT_NEAR(pos("S2").x, 0, 1e-4);
+  EXPECT_EQ(called, 2);
 }
 
 TEST_F(DragTest, ThePlainToyFollowsTheFingerAndStaysWhereItIsLetGo) {

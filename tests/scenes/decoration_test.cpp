@@ -268,4 +268,102 @@ TEST_F(Rounds, LeavingTheFinalSceneUnlocksByWhatThisProcessHasChosen) {
   }
 }
 
+std::string sprite(const char* name, float alpha) {
+  return std::string(R"({"name":")") + name + R"(","sprite":{"image":"Arrow","tint":[1,1,1,)" +
+         std::to_string(alpha) + "]}}";
+}
+
+// The decoration around stickers S1 to S3 resting off the fridge, with S2 given the sticker drag as the
+// decoration gives it.
+std::string stickerScene() {
+  std::string s =
+      sprite("Arrow", 0) + "," + sprite("Arrow1", 1) +
+      R"(,{"name":"click","sound":{"clip":"click"}},{"name":"PlaceButton","sprite":{"image":"Arrow"},"button":{"target":"PlaceButton","step":"x","enabled":false}})";
+  for (int i = 1; i <= 3; ++i)
+    s += R"(,{"name":"S)" + std::to_string(i) + R"(","pos":[-3,)" + std::to_string(i - 2) +
+         R"(,0],"sprite":{"image":"Arrow","sorting":)" + std::to_string(20 + i) +
+         R"(},"collider":{"box":[0.5,0.5]}})";
+  return s;
+}
+
+class Stickers : public ::testing::Test {
+ protected:
+  void load() {
+    std::string err;
+    ASSERT_TRUE(t.loadJson(
+        R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},)" + stickerScene() + "]}",
+        &err))
+        << err;
+    ASSERT_NE(game::attachStickerDrag(*t, obj("S2")), nullptr);
+    t.frames(1);
+  }
+  engine::GameObject& obj(const std::string& name) { return *t->objects().findAny(name); }
+  Vec3 pos(const std::string& name) { return t->hierarchy().position(obj(name)); }
+  void pointerAt(float x, float y) { t->input().pointer = t->viewport().worldToScreen({x, y, 0}); }
+  void press(float x, float y) {
+    pointerAt(x, y);
+    t->input().pointerDown = t->input().pressed = true;
+    t.frames(1);
+  }
+  void moveTo(float x, float y) {
+    pointerAt(x, y);
+    t.frames(1);
+  }
+  void release() {
+    t->input().pointerDown = false;
+    t->input().released = true;
+    t.frames(1);
+  }
+  TestWorld t{app::registerTypes, COOLFIX_CONTENT};
+};
+
+TEST_F(Stickers, TheStickerInPlayIsKeptNearTheFridgeAndEnablesPlaceOnceInside) {
+  game::GameManager::Instance(*t).Counter = 2;
+  load();
+  press(-3, 0);
+  EXPECT_EQ(obj("S2").sprite->sorting, 100);
+  EXPECT_FLOAT_EQ(obj("Arrow1").alpha(), 0);
+  EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 1);
+  EXPECT_NEAR(pos("Arrow").x, -0.01, 1e-4);
+  EXPECT_NEAR(pos("Arrow").y, 1.96, 1e-4);
+  // Far left and up: held at the clamp's corner, which is outside the fridge area.
+  moveTo(-5, 2.9f);
+  EXPECT_NEAR(pos("S2").x, -1.36, 1e-5);
+  EXPECT_NEAR(pos("S2").y, 2.29, 1e-5);
+  EXPECT_FALSE(obj("PlaceButton").button->enabled);
+  EXPECT_EQ(obj("S2").sprite->sorting, 100);
+  EXPECT_FALSE(t.sink.has({"S 2 debug"}));
+  // In the area: its own sorting, Place on, both arrows off; out again to the right edge: Place stays on.
+  moveTo(0, 0);
+  EXPECT_TRUE(t.sink.has({"S 2 debug"}));
+  EXPECT_EQ(obj("S2").sprite->sorting, 22);
+  EXPECT_TRUE(obj("PlaceButton").button->enabled);
+  EXPECT_FLOAT_EQ(obj("Arrow").alpha(), 0);
+  moveTo(4, 0);
+  EXPECT_NEAR(pos("S2").x, 1.37, 1e-5);
+  EXPECT_TRUE(obj("PlaceButton").button->enabled);
+  // Let go: it stays where it is, outside the area, on its own sorting.
+  release();
+  EXPECT_NEAR(pos("S2").x, 1.37, 1e-5);
+  EXPECT_EQ(obj("S2").sprite->sorting, 22);
+  EXPECT_TRUE(t->device().flags().cursorVisible);
+}
+
+TEST_F(Stickers, AStickerNotInPlayMovesFreelyWithoutTheGatedSteps) {
+  game::GameManager::Instance(*t).Counter = 1;
+  load();
+  press(-3, 0);
+  EXPECT_EQ(obj("S2").sprite->sorting, 22);
+  EXPECT_FLOAT_EQ(obj("Arrow1").alpha(), 1);
+  moveTo(-5, 2.9f);
+  EXPECT_NEAR(pos("S2").x, -5, 1e-4);
+  EXPECT_NEAR(pos("S2").y, 2.9, 1e-4);
+  // The fridge area still answers to its name.
+  moveTo(0, 0);
+  EXPECT_TRUE(t.sink.has({"S 2 debug"}));
+  EXPECT_TRUE(obj("PlaceButton").button->enabled);
+  release();
+  EXPECT_NEAR(pos("S2").x, 0, 1e-4);
+}
+
 }  // namespace
