@@ -1,7 +1,7 @@
 // Everything the player drags follows one mechanic: rest capture, pick-up, follow, drop back to rest.
 // The cleaning tools, the fridge items, the repair parts, the stickers and the plain toy are its members,
-// told apart by one row each in drag.cpp. A scene that attaches an item hands it the scene's own rows and
-// what to call once the drag has done its job; without them the member only follows.
+// told apart by one row each in drag.cpp. A scene that attaches an item, a part or a sticker hands the member
+// its own rows and what to call once the drag has done its job; without them the member only follows.
 //
 // Wiring, tools (`LiquidDrag`, `BrushDrag`, `SprayDrag`, `ClothDrag`, `ClothDrag1`): attach the member and a
 // `ScaleBtnEffect` to the tool in the completion step of the tween that slid it into its working place
@@ -50,8 +50,7 @@ struct Bounds {
   bool contains(engine::Vec3 p) const { return p.x > left && p.x < right && p.y > bottom && p.y < top; }
 };
 
-// Where the items go: the box that takes them, the hint arrow's place while one is held, an item's place in
-// it.
+// The basket: the box that takes the items, the hint arrow's place while one is held, a taken item's place.
 struct Basket {
   Bounds inside;
   float arrowX = 0, arrowY = 0;
@@ -124,8 +123,8 @@ class DragMechanic : public engine::Behaviour {
 
   void downArrow(float pX, float pY);
 
-  // Items: the scene's drops, item n at n - 1 and also the names the basket takes, and its basket; `taken`
-  // runs once an item is in.
+  // Items: the scene's table of drops, kept as a view, item n at n - 1 and also the names the basket takes,
+  // and its basket; `taken` runs once an item is in.
   void takeInto(std::span<const ItemDrop> drops, const Basket& basket, std::function<void()> taken);
   // Parts: the scene's row for this part; `placed` runs once it has snapped.
   void placeOn(const PartPlacement& part, std::function<void()> placed);

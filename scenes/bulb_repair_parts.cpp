@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/world.h"
+
 namespace game {
 namespace {
 

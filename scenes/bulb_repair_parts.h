@@ -5,7 +5,6 @@
 #include <span>
 #include <string_view>
 
-#include "engine/world.h"
 #include "interaction/drag.h"
 
 namespace game {

@@ -76,8 +76,8 @@ const EmptyingFridge& emptyingFridge(std::string_view type) {
   return FRIDGES[0];
 }
 
-DragMechanic* addItemDrag(engine::World& w, engine::GameObject& item, const EmptyingFridge& fridge,
-                          engine::ObjectId script) {
+DragMechanic* attachItemDrag(engine::World& w, engine::GameObject& item, const EmptyingFridge& fridge,
+                             engine::ObjectId script) {
   auto* drag = dynamic_cast<DragMechanic*>(w.addBehaviour(item, fridge.dragType));
   if (drag) drag->takeInto(fridge.drops, BASKET, [&w, script] { w.sendStep(script, "AddDragItems"); });
   return drag;
@@ -152,7 +152,7 @@ void Emptying::AddDragItems() {
   if (!item) return;
   // Items wait with their colliders off, so a hidden one never takes a tap meant for the fridge.
   item->setCollider(true);
-  addItemDrag(w, *item, fridge_, objectId());
+  attachItemDrag(w, *item, fridge_, objectId());
   w.add<ScaleBtnEffect>(*item);
 }
 

@@ -29,8 +29,8 @@ const EmptyingFridge& emptyingFridge(std::string_view type);
 
 // Attaches the fridge's item drag to `item`, with its drops and the basket; an item taken into the basket
 // calls `AddDragItems` on `script`.
-DragMechanic* addItemDrag(engine::World& w, engine::GameObject& item, const EmptyingFridge& fridge,
-                          engine::ObjectId script);
+DragMechanic* attachItemDrag(engine::World& w, engine::GameObject& item, const EmptyingFridge& fridge,
+                             engine::ObjectId script);
 
 // The scene script; sits on the object named after its class ("Indoor", "Indoor2", "Indoor3").
 class Emptying : public SceneScript {

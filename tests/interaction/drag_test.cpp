@@ -1,5 +1,5 @@
-// The drag mechanic and its members: pointer offset kept, follow only while held, drop back to rest, basket
-// take.
+// The drag mechanic and its members: pointer offset kept, follow only while held, drop back to rest, and the
+// rows and callback a scene hands an item, a part or a sticker as it attaches the drag.
 #include "interaction/drag.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The decoration and the final scene on the game's own content: sticker buttons in order, Place, Next from
 // the first placement, the decorated fridge carried on as "Dravik", and the final scene's buttons and
-// unlocks.
+// unlocks; and the fridge's area as the sticker drag gets it.
 #include "scenes/decoration.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The three fridge-emptying scenes on the game's own content: opening, the basket's round trip, closing,
-// Next.
+// Next; and the fridges' drops and the basket as the item drag gets them.
 #include "scenes/emptying.h"
 
 #include <gtest/gtest.h>
@@ -377,7 +377,7 @@ class BasketDrops : public ::testing::Test {
                                   itemScene(script, item, x, y) + "]}",
                               &err))
         << err;
-    ASSERT_NE(game::addItemDrag(w(), obj(item), game::emptyingFridge(script), obj(script).id), nullptr);
+    ASSERT_NE(game::attachItemDrag(w(), obj(item), game::emptyingFridge(script), obj(script).id), nullptr);
     w().add<game::ScaleBtnEffect>(obj(item));
     box->frames(1);
   }
