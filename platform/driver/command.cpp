@@ -89,7 +89,8 @@ bool checkCommand(const Command& c, std::string& error, const engine::ScriptComm
            bad("usage: pref KEY INT | pref KEY \"TEXT\" (INT from -2147483648 to 2147483647)");
   if (v == "print") return a.size() == 1 || bad("usage: print NAME");
   if (v == "call")
-    return a.size() == 2 || (a.size() == 3 && toInt(a[2], n)) || bad("usage: call NAME STEP [INT]");
+    return a.size() == 2 || (a.size() == 3 && toInt32(a[2], n)) ||
+           bad("usage: call NAME STEP [INT] (INT from -2147483648 to 2147483647)");
   if (v == "screenshot") return a.size() == 1 || bad("usage: screenshot FILE.png");
   if (v == "expect") {
     if (a.size() == 2 && (a[0] == "scene" || a[0] == "event" || a[0] == "no-event")) return true;

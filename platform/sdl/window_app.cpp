@@ -17,10 +17,10 @@
 
 #include "engine/persistent_store.h"
 #include "platform/driver/driver.h"
+#include "platform/driver/input_recorder.h"
 #include "platform/error_screen.h"
 #include "platform/frame_stats.h"
 #include "platform/input_folder.h"
-#include "platform/input_recorder.h"
 #include "platform/run.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/large_blocks.h"
@@ -67,7 +67,7 @@ class WindowApp {
   std::ofstream traceFile_;
   std::unique_ptr<platform::Run> run_;
   platform::InputFolder input_;
-  platform::InputRecorder recorder_;
+  driver::InputRecorder recorder_;
   bool background_ = false;
   bool closed_ = false;
   bool errorShown_ = false;

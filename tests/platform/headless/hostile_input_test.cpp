@@ -218,6 +218,7 @@ TEST_F(HostileInputTest, BadScriptsEndWithExit2AndTheirLineBeforeAnythingRuns) {
       {"wait 1e9\n", 2, "line 1: usage: wait SECONDS"},
       {"move 0 0 1e9\n", 2, "line 1: usage: move X Y [SECONDS]"},
       {"pref coins 99999999999\n", 2, "line 1: usage: pref KEY INT"},
+      {"call Arrow Start 4294967297\n", 2, "line 1: usage: call NAME STEP [INT]"},
       {"expect Arrow x abc\n", 2, "line 1: expect NAME x takes a number"},
       {"expect Arrow active maybe\n", 2, "line 1: expect NAME active takes true, false or null"},
       {"expect pref coins many\n", 2, "line 1: expect pref KEY INT|\"TEXT\""},

@@ -1,11 +1,14 @@
 // A session's input written as a driver script, to be replayed headless.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
 
-namespace platform {
+#include "platform/driver/arguments.h"
+
+namespace driver {
 
 // Writes the session's input as a driver script: one command per frame that had input, "frames N" between.
 class InputRecorder {
@@ -30,12 +33,13 @@ class InputRecorder {
   }
 
  private:
+  // A day idle and more is several lines: a script's `frames` takes no more than that.
   void flushIdle() {
-    if (idle_) out_ << "frames " << idle_ << '\n';
-    idle_ = 0;
+    for (; idle_ > 0; idle_ -= std::min(idle_, MAX_FRAMES))
+      out_ << "frames " << std::min(idle_, MAX_FRAMES) << '\n';
   }
   std::ofstream out_;
   int64_t idle_ = 0;
 };
 
-}  // namespace platform
+}  // namespace driver
