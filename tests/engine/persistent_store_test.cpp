@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "support/wal_sync_counter.h"
 
 namespace {
@@ -30,17 +31,6 @@ struct LogLine {
 
 class PersistentStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "coolfix-store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   PersistentStore::LogFn sink() {
     return [this](std::string_view level, std::string_view text) {
       logs_.push_back({std::string(level), std::string(text)});
@@ -75,7 +65,7 @@ class PersistentStoreTest : public ::testing::Test {
     return n;
   }
 
-  fs::path dir_;
+  testing_support::TempDir dir_{"coolfix-store"};
   std::vector<LogLine> logs_;
 };
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "engine/world.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -95,9 +95,7 @@ TEST(SceneDefTest, ReferencesResolveToObjectsBuiltLaterOrInactive) {
 }
 
 TEST(StoreInWorldTest, WritesAreDurableAtTheEndOfTheirFrame) {
-  auto dir = std::filesystem::temp_directory_path() / "coolfix-store-frame";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const testing_support::TempDir dir("coolfix-store-frame");
   engine::Registry reg;
   engine::WorldConfig cfg;
   cfg.contentDir = COOLFIX_TEST_CONTENT;
@@ -107,7 +105,6 @@ TEST(StoreInWorldTest, WritesAreDurableAtTheEndOfTheirFrame) {
             0);  // not before the frame ends
   w.frame(1.0f / 60.0f);
   EXPECT_EQ(engine::PersistentStore(dir / "coolfix.db").getInt("Level2Lock"), 1);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <thread>
 
 #include "engine/scene_def.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,14 +20,6 @@ namespace fs = std::filesystem;
 
 class SceneFilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "coolfix-scene-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    file_ = (dir_ / "room.json").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The same length each time, with a later stamp: only the stamp tells the content changed.
   void write(const char* thing, int secondsLater = 0) {
     std::ofstream(file_) << R"({"name":"Room","objects":[{"name":")" << thing << R"("}]})";
@@ -39,8 +31,8 @@ class SceneFilesTest : public testing::Test {
     return r.def && !r.def->objects.empty() ? r.def->objects[0].name : "<" + r.error + ">";
   }
 
-  fs::path dir_;
-  std::string file_;
+  testing_support::TempDir dir_{"coolfix-scene-files"};
+  std::string file_ = (dir_ / "room.json").string();
 };
 
 TEST_F(SceneFilesTest, AFileIsParsedOnceForEveryReaderAndReadAgainOnceChanged) {

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "engine/world.h"
 #include "support/probe.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -85,9 +85,7 @@ TEST(SceneLoadTest, MissingOrBadSceneFileIsLoggedAndTheSceneStays) {
 
 TEST(SceneLoadTest, ASceneVisitedAgainIsBuiltFromItsFileAsItIsNow) {
   namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "coolfix-scenes-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path content = pattern;
+  const testing_support::TempDir content("coolfix-scenes");
   fs::create_directories(content / "scenes");
   std::ofstream(content / "scenes" / "scenes.json")
       << R"({"scenes":[{"index":0,"name":"Hub","file":"hub.json"},{"index":1,"name":"Room","file":"room.json"}]})";
@@ -119,8 +117,6 @@ TEST(SceneLoadTest, ASceneVisitedAgainIsBuiltFromItsFileAsItIsNow) {
   ASSERT_TRUE(visit(0));
   EXPECT_FALSE(visit(1)) << "a file broken since its last visit is an error when it is reached";
   EXPECT_EQ(w.sink.count({"content error", "room.json", "/objects/0/pos/1"}), 1);
-  std::error_code ec;
-  fs::remove_all(content, ec);
 }
 
 }  // namespace
