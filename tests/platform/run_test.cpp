@@ -2,21 +2,17 @@
 #include "platform/run.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 
 #include "app/wiring.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(RunStartTest, AnOlderVersionsSavesAndEventsAreTakenOverOnceAndKept) {
-  std::string pattern = (fs::temp_directory_path() / "coolfix-run-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path data = pattern;
+  const testing_support::TempDir data("coolfix-run");
   const std::string prefs = R"({"version":1,"ints":{"Level2Lock":1,"Level3Lock":1},"strings":{}})";
   const std::string events =
       "{\"name\":\"Level_Start_MainMEnu\",\"time\":1712345678.5,\"session\":\"old\"}\n"
@@ -49,8 +45,6 @@ TEST(RunStartTest, AnOlderVersionsSavesAndEventsAreTakenOverOnceAndKept) {
   std::ifstream keptPrefs(data / "prefs.json.imported"), keptEvents(data / "events.jsonl.imported");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(keptPrefs), {}), prefs);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(keptEvents), {}), events);
-  std::error_code ec;
-  fs::remove_all(data, ec);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "app/wiring.h"
 #include "platform/headless/headless_app.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -50,15 +51,10 @@ std::string menu(const std::string& objects) {
 // A copy of the game's content and a data dir in a temporary folder, spoiled by each case.
 class HostileInputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() / ("coolfix-hostile-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    fs::copy(COOLFIX_CONTENT, root / "content", fs::copy_options::recursive);
-  }
-  void TearDown() override { fs::remove_all(root); }
+  void SetUp() override { fs::copy(COOLFIX_CONTENT, content(), fs::copy_options::recursive); }
+  // Each case starts again from the game's own content and no data dir.
   void fresh() {
-    TearDown();
+    for (const auto& e : fs::directory_iterator(root.path())) fs::remove_all(e.path());
     SetUp();
   }
   fs::path content() const { return root / "content"; }
@@ -84,7 +80,7 @@ class HostileInputTest : public ::testing::Test {
   }
   fs::path data() const { return root / "data"; }
 
-  fs::path root;
+  testing_support::TempDir root{"coolfix-hostile"};
   std::string said, traced;
 };
 

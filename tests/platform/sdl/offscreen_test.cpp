@@ -5,9 +5,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -48,8 +48,7 @@ Rgb shot(float offset, const std::string& file) {
 }
 
 TEST(Offscreen, AScrolledPictureWrapsInsideItsRect) {
-  auto dir = std::filesystem::temp_directory_path() / "coolfix-offscreen";
-  std::filesystem::create_directories(dir);
+  const testing_support::TempDir dir("coolfix-offscreen");
   Rgb still = shot(0, (dir / "still.png").string());
   EXPECT_GT(still.r, 200);
   EXPECT_LT(still.b, 60);
