@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <map>
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "support/wal_sync_counter.h"
 
 namespace {
@@ -21,17 +21,6 @@ using engine::PersistentStore;
 
 class EventQueueTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "coolfix-queue-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    file_ = dir_ / "coolfix.db";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   PersistentStore::LogFn sink() {
     return [this](std::string_view level, std::string_view text) {
       logs_.push_back("[" + std::string(level) + "] " + std::string(text));
@@ -52,7 +41,8 @@ class EventQueueTest : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_, file_;
+  testing_support::TempDir dir_{"coolfix-queue"};
+  fs::path file_ = dir_ / "coolfix.db";
   std::vector<std::string> logs_;
 };
 

@@ -13,6 +13,7 @@
 
 #include "analytics/uploader.h"
 #include "support/collector_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -69,9 +70,7 @@ int lastNumber(const std::string& notes) {
 }
 
 TEST(QueueKillTest, NothingAcknowledgedIsLostOrCountedTwiceAcrossKills) {
-  std::string pattern = (fs::temp_directory_path() / "coolfix-kill-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const testing_support::TempDir dir("coolfix-kill");
   const fs::path file = dir / "coolfix.db";
 
   CollectorProcess collector;
@@ -145,8 +144,6 @@ TEST(QueueKillTest, NothingAcknowledgedIsLostOrCountedTwiceAcrossKills) {
   }
   EXPECT_EQ(strangers, 0);
   EXPECT_EQ(namesTwice, 0);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 }  // namespace

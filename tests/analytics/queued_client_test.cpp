@@ -1,32 +1,22 @@
 #include "analytics/queued_client.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <thread>
 
 #include "analytics/analytics.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A world on a real database, as the front ends start one.
 struct DatabaseWorld {
   DatabaseWorld() {
-    std::string pattern = (fs::temp_directory_path() / "coolfix-client-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     engine::WorldConfig cfg;
     cfg.contentDir = COOLFIX_TEST_CONTENT;
     world = std::make_unique<engine::World>(
         cfg, registry, std::make_unique<engine::PersistentStore>(dir / "coolfix.db"), &sink);
-  }
-  ~DatabaseWorld() {
-    world.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
   std::vector<std::string> rows(const char* sql) {
     auto db = engine::Database::connect(dir / "coolfix.db", {});
@@ -35,7 +25,7 @@ struct DatabaseWorld {
     while (s.step()) out.push_back(s.text(0));
     return out;
   }
-  fs::path dir;
+  testing_support::TempDir dir{"coolfix-client"};
   engine::Registry registry;
   testing_support::LinesSink sink;
   std::unique_ptr<engine::World> world;

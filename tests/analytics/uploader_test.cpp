@@ -1,7 +1,6 @@
 #include "analytics/uploader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <mutex>
@@ -9,10 +8,10 @@
 
 #include "analytics/event_name_rules.h"
 #include "support/collector_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using analytics::EventQueue;
 using analytics::QueueLimits;
 using analytics::Uploader;
@@ -23,16 +22,6 @@ using testing_support::pumpUntil;
 
 class UploaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "coolfix-upload-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   void open(QueueLimits limits = {}) {
     limits_ = limits;
     store_ = std::make_unique<engine::PersistentStore>(dir_ / "coolfix.db");
@@ -93,7 +82,7 @@ class UploaderTest : public ::testing::Test {
     return v;
   }
 
-  fs::path dir_;
+  testing_support::TempDir dir_{"coolfix-upload"};
   QueueLimits limits_;
   std::unique_ptr<engine::PersistentStore> store_;
   std::unique_ptr<EventQueue> queue_;

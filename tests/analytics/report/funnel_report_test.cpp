@@ -1,11 +1,11 @@
 #include "analytics/report/funnel_report.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 
 #include "analytics/event_queue.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,9 +29,6 @@ void writeDevice(const fs::path& dir,
 class FunnelReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "coolfix-report-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     fs::create_directories(dir_ / "round-a");
     fs::create_directories(dir_ / "round-b");
     writeDevice(
@@ -53,17 +50,13 @@ class FunnelReportTest : public ::testing::Test {
            "InteriorCleaning1", "Repair", "Decoration", "Final", "Loading", "Selection"}}},
         {{"Interstitial ad was clicked.", 1}, {"odd <&\"name\xff\n", 2}, {"Admob_MB_Loaded_L_Ecpm", 5}});
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
+  testing_support::TempDir dir_{"coolfix-report"};
 };
 
 TEST_F(FunnelReportTest, CountsHowFarEachSessionGotAndTheAdStepsOfEachFormatAndTier) {
   FunnelReport r;
   std::string error;
-  ASSERT_TRUE(r.read(dir_, error)) << error;
+  ASSERT_TRUE(r.read(dir_.path(), error)) << error;
   EXPECT_EQ(r.databases, 2);
   EXPECT_EQ(r.sessions, 3);
   EXPECT_EQ(r.events, 23);
@@ -102,7 +95,7 @@ TEST_F(FunnelReportTest, CountsHowFarEachSessionGotAndTheAdStepsOfEachFormatAndT
 TEST_F(FunnelReportTest, SvgIsSelfContainedAndShowsOddNamesSafely) {
   FunnelReport r;
   std::string error;
-  ASSERT_TRUE(r.read(dir_, error)) << error;
+  ASSERT_TRUE(r.read(dir_.path(), error)) << error;
   const std::string svg = r.svg();
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(
@@ -117,7 +110,7 @@ TEST_F(FunnelReportTest, SvgIsSelfContainedAndShowsOddNamesSafely) {
     EXPECT_EQ(svg.find(external), std::string::npos) << external;
 
   fs::path out = dir_ / "out";
-  ASSERT_EQ(analytics::writeFunnelReport(dir_, out), 0);
+  ASSERT_EQ(analytics::writeFunnelReport(dir_.path(), out), 0);
   std::ifstream in(out / "funnel.svg", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), svg);
 }
