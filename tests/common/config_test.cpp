@@ -1,11 +1,11 @@
 #include "common/config.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -38,15 +38,13 @@ TEST(Config, BadFilesKeepTheDefaultsAndSaySoOnce) {
       {"its own id", R"({"packageId": "com.example.fridge"})", "com.example.fridge", 0},
   };
   for (const auto& c : cases) {
-    fs::path dir = fs::temp_directory_path() / ("coolfix_config_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const testing_support::TempDir dir("coolfix-config");
     fs::create_directories(dir / "config");
     if (c.text) std::ofstream(dir / "config" / "game.json") << c.text;
     TestWorld t({}, dir.string());
     game::Config got = game::Config::load(*t);
     EXPECT_EQ(got.packageId, c.packageId) << c.name;
     EXPECT_EQ(t.sink.count({"\"level\":\"error\"", "game.json"}), c.errors) << c.name;
-    fs::remove_all(dir);
   }
 }
 
