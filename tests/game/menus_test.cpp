@@ -10,6 +10,7 @@
 #include "common/game_state.h"
 #include "engine/persistent_store.h"
 #include "engine/world.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -61,9 +62,7 @@ struct SavedRun {
 };
 
 TEST(SelectionLocks, UnlocksWrittenBeforeARestartOpenTheirFridgeAfterIt) {
-  const auto dir = std::filesystem::temp_directory_path() / "coolfix-menus-restart";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const testing_support::TempDir dir("coolfix-menus-restart");
   const auto save = dir / "coolfix.db";
   {
     SavedRun first(save);
@@ -83,7 +82,6 @@ TEST(SelectionLocks, UnlocksWrittenBeforeARestartOpenTheirFridgeAfterIt) {
   EXPECT_FALSE(obj(*second.world, "lock1Image").activeSelf);
   EXPECT_FALSE(interactable(*second.world, "Lock2"));
   EXPECT_TRUE(obj(*second.world, "lock2Image").activeSelf);
-  std::filesystem::remove_all(dir);
 }
 
 struct ChoiceCase {

@@ -1,7 +1,6 @@
 #include "game/scene_flow.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "app/wiring.h"
 #include "common/game_state.h"
 #include "support/fake_ad_manager.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -28,8 +28,6 @@ using testing_support::TestWorld;
 class SceneFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("coolfix_scene_flow_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "scenes");
     const fs::path game = fs::path(COOLFIX_CONTENT) / "scenes";
     for (const char* f : {"scenes.json", "loading.json"}) fs::copy_file(game / f, dir_ / "scenes" / f);
@@ -44,7 +42,6 @@ class SceneFlow : public ::testing::Test {
     const auto table = nlohmann::json::parse(in);
     for (const auto& e : table["scenes"]) files_[e["index"].get<int>()] = e["file"];
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void standIn(int index) {
     std::ofstream(dir_ / "scenes" / files_[index])
@@ -71,7 +68,7 @@ class SceneFlow : public ::testing::Test {
 
   static std::vector<std::string>& calls(TestWorld& t) { return t->service<CallLog>().calls; }
 
-  fs::path dir_;
+  testing_support::TempDir dir_{"coolfix-scene-flow"};
   std::map<int, std::string> files_;
 };
 
