@@ -3,7 +3,6 @@
 #include "scenes/exterior_cleaning.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "engine/world.h"
 #include "platform/driver/driver.h"
 #include "platform/sdl/offscreen.h"
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -90,9 +90,7 @@ class ExteriorCleaningTest : public ::testing::Test {
     engine::WorldConfig cfg;
     cfg.contentDir = COOLFIX_CONTENT;
     w = std::make_unique<engine::World>(cfg, registry, std::make_unique<engine::PersistentStore>(), &sink);
-    data = fs::temp_directory_path() / ("coolfix-exterior-" + std::to_string(::getpid()));
-    fs::create_directories(data);
-    session = app::startSession(*w, data);
+    session = app::startSession(*w, data.path());
     // COOLFIX_SHOTS=DIR writes the screenshots the scripts ask for; otherwise they are skipped.
     const char* shots = std::getenv("COOLFIX_SHOTS");
     driver = std::make_unique<driver::Driver>(
@@ -105,7 +103,6 @@ class ExteriorCleaningTest : public ::testing::Test {
   void TearDown() override {
     for (const auto& l : sink.lines) EXPECT_EQ(l.find("\"level\":\"error\""), std::string::npos) << l;
     session.reset();
-    fs::remove_all(data);
   }
 
   void open(int fridge, bool d1 = false) {
@@ -144,7 +141,7 @@ class ExteriorCleaningTest : public ::testing::Test {
   engine::Registry registry;
   Sink sink;
   std::unique_ptr<engine::World> w;
-  fs::path data;
+  testing_support::TempDir data{"coolfix-exterior"};
   std::unique_ptr<platform::Session> session;
   std::unique_ptr<driver::Driver> driver;
 };
