@@ -1,16 +1,16 @@
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include <stdexcept>
 
 namespace testing_support {
 
 TempDir::TempDir(const std::string& name) {
   std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()))
-    path_ = pattern;
-  else
-    ADD_FAILURE() << "no temporary folder " << pattern;
+  // Thrown, so the test stops rather than write into the folder it runs in.
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder " + pattern);
+  path_ = pattern;
 }
 
 TempDir::~TempDir() {
