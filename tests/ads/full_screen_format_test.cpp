@@ -1,9 +1,13 @@
-// The full-screen formats through the ad manager over the simulated networks: which thread pays, the order of
-// each rewarded path, and what a show or a load does with the networks' flags as they stand.
+// The three full-screen formats through the ad manager over the simulated networks, one case row per format:
+// the lines, events and ad steps of each path, the status and the network they leave the format with, and
+// who is paid, when and on which thread.
 #include "ads/full_screen_format.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "ads/ads_world.h"
@@ -13,9 +17,289 @@ namespace {
 using ads_test::AdsWorld;
 using game::AdFormat;
 using game::AdsLoadingStatus;
+using game::AdsManager;
 using game::AdTier;
 using game::Outcome;
+using game::ShowCompletion;
 using Lines = std::vector<std::string>;
+using L = AdsLoadingStatus;
+using Action = std::function<void()>;
+
+// How the game asks for a format, and where the format stands.
+struct Format {
+  const char* name;   // in the trace's ad lines
+  const char* title;  // in the format's own lines, "<title> ad ..."
+  const char* tag;    // in its analytics events, "Admob_<tag>_..."
+  AdFormat format;
+  AdsLoadingStatus game::AdStatuses::*status;
+  bool (AdsManager::*ready)();
+  void (AdsManager::*load)();
+  // The game's show with its success and fail actions; the interstitial takes none and finds those an earlier
+  // rewarded show left.
+  void (*show)(AdsManager& m, Action success, Action fail);
+  // The show with a reward delegate; the interstitial finds the one an earlier rewarded show left.
+  void (*showPaying)(AdsManager& m, Action reward);
+  const char* placement;  // on the secondary network; null: the primary one alone serves it
+  // Which network serves it now: exactly one of the pair is set.
+  bool game::AdsManagerStatics::*primary;
+  bool game::AdsManagerStatics::*secondary;
+};
+
+const Format INTERSTITIAL{
+    "interstitial",
+    "Interstitial",
+    "iAd",
+    AdFormat::Interstitial,
+    &game::AdStatuses::iAdStatus,
+    &AdsManager::IsInterstitialAdReady,
+    &AdsManager::LoadInterstitialAd,
+    [](AdsManager& m, Action success, Action fail) {
+      m.successAction = std::move(success);
+      m.failAction = std::move(fail);
+      m.ShowInterstitialAd();
+    },
+    [](AdsManager& m, Action reward) {
+      game::AdsManagerStatics::Instance(m.world()).NotifyReward = std::move(reward);
+      m.ShowInterstitialAd();
+    },
+    "coolfix-sec-interstitial",
+    &game::AdsManagerStatics::Interstitial_HighEcpm,
+    &game::AdsManagerStatics::UnityAds,
+};
+
+const Format REWARDED_VIDEO{
+    "rewarded",
+    "Rewarded",
+    "rAd",
+    AdFormat::Rewarded,
+    &game::AdStatuses::rAdStatus,
+    &AdsManager::IsRewardedAdReady,
+    &AdsManager::LoadRewardedVideo,
+    [](AdsManager& m, Action success, Action fail) {
+      m.ShowRewardedVideo(std::move(success), std::move(fail));
+    },
+    [](AdsManager& m, Action reward) { m.ShowRewardedVideo(std::move(reward)); },
+    "coolfix-sec-rewarded",
+    &game::AdsManagerStatics::RewardVideo_High_Ecpm,
+    &game::AdsManagerStatics::UnityRewarded,
+};
+
+const Format REWARDED_INTERSTITIAL{
+    "rewarded-interstitial",
+    "Rewarded interstitial",
+    "riAd",
+    AdFormat::RewardedInterstitial,
+    &game::AdStatuses::riAdStatus,
+    &AdsManager::IsRewardedInterstitialAdReady,
+    &AdsManager::LoadRewardedInterstitial,
+    [](AdsManager& m, Action success, Action fail) {
+      m.ShowRewardedInterstitial(std::move(success), std::move(fail));
+    },
+    [](AdsManager& m, Action reward) { m.ShowRewardedInterstitialAd(std::move(reward)); },
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+const char* WAIT_OVERLAY = R"({"name": "AdWaitOverlay"})";
+const std::string OPEN_ERROR = "Code: 4, Message: The ad could not be shown., Domain: coolfix.ads";
+const std::string LOAD_ERROR = "Code: 2, Message: Network error., Domain: coolfix.ads";
+
+bool ready(AdsWorld& a, const Format& f) {
+  return (a.m().*f.ready)();
+}
+
+AdsLoadingStatus status(AdsWorld& a, const Format& f) {
+  return a.status().*f.status;
+}
+
+enum class Network { Primary, Secondary, Both, Neither };
+
+// A format the primary network alone serves has no flags: it is always there.
+Network serving(AdsWorld& a, const Format& f) {
+  if (!f.primary) return Network::Primary;
+  bool primary = a.statics().*f.primary, secondary = a.statics().*f.secondary;
+  if (primary != secondary) return primary ? Network::Primary : Network::Secondary;
+  return primary ? Network::Both : Network::Neither;
+}
+
+bool waitOverlayUp(AdsWorld& a) {
+  return a.t->objects().findAny("AdWaitOverlay")->activeSelf;
+}
+
+// The player closes the ad on screen.
+void closeAd(AdsWorld& a) {
+  ASSERT_TRUE(a.t->objects().find("AdClose")) << "no ad on screen";
+  a.tap("AdClose");
+}
+
+// A game action that writes its line; the game's actions run on the main thread only.
+Action says(AdsWorld& a, const char* line) {
+  engine::World* w = &*a.t;
+  std::thread::id main = std::this_thread::get_id();
+  return [w, line, main] {
+    EXPECT_EQ(std::this_thread::get_id(), main) << line << " ran on another thread";
+    w->log().line(line, "info");
+  };
+}
+
+// An expected story where "sent:NAME" stands for the analytics event NAME and the diagnostic line before it.
+Lines expand(const Lines& story) {
+  Lines out;
+  for (const std::string& s : story) {
+    if (s.rfind("sent:", 0) != 0) {
+      out.push_back(s);
+      continue;
+    }
+    out.push_back("log:ZU >> " + s.substr(5));
+    out.push_back("event:" + s.substr(5));
+  }
+  return out;
+}
+
+// The events, the lines and the format's own ad steps since the last look.
+Lines story(AdsWorld& a, const Format& f) {
+  return AdsWorld::only(a.take(), {"event:", "log:", std::string("ad:") + f.name + " "});
+}
+
+// On the primary network, from the show to the next load: the format's lines and events, when the success
+// action runs among them, and what the game reads while the ad is on screen.
+TEST(FullScreenFormat, AShownAdTellsEachStepPaysAsItsFormatDoesAndLoadsAgainOnceClosed) {
+  struct Case {
+    const Format& f;
+    bool readyOnScreen;  // the rewarded interstitial is ready by its loaded flag, which only a close clears
+    AdsLoadingStatus statusOnScreen;
+    bool takesWaitOverlayDown;
+    Lines story;
+  };
+  const Case cases[] = {
+      {INTERSTITIAL,
+       false,
+       L::Loaded,
+       true,
+       {"sent:Admob_iAd_WillDisplay_H_Ecpm", "ad:interstitial high show", "ad:interstitial high opened",
+        "sent:Interstitial ad full screen content opened.", "ad:interstitial high impression",
+        "sent:Interstitial ad recorded an impression.", "sent:Interstitial ad paid 2400 USD.",
+        "sent:Admob_iAd_Displayed_H_Ecpm", "sent:Admob_iAd_Loaded_H_Ecpm", "ad:interstitial high closed",
+        "sent:Interstitial ad full screen content closed.", "sent:Admob_iAd_Closed_H_Ecpm",
+        "ad:interstitial high destroy", "sent:Admob_iAd_LoadRequest_H_Ecpm", "ad:interstitial high load"}},
+      {REWARDED_VIDEO,
+       false,
+       L::Loaded,
+       false,
+       {"sent:Admob_rAd_ShowCall_H_Ecpm", "sent:Admob_rAd_WillDisplay_H_Ecpm", "ad:rewarded high show",
+        "ad:rewarded high opened", "log:Rewarded ad full screen content opened.",
+        "ad:rewarded high impression", "log:Rewarded ad recorded an impression.", "log:success",
+        "sent:Admob_rAd_Displayed_H_Ecpm", "sent:Admob_rAd_Loaded_H_Ecpm", "ad:rewarded high reward",
+        "log:Rewarded ad granted a reward: 10 coins", "ad:rewarded high closed",
+        "log:Rewarded ad full screen content closed.", "log:ZU >> Admob:rad:Closed_H_Ecpm",
+        "sent:Admob_rAd_Closed_H_Ecpm", "sent:Admob_rAd_LoadRequest_H_Ecpm", "ad:rewarded high load"}},
+      {REWARDED_INTERSTITIAL,
+       true,
+       L::NotLoaded,
+       false,
+       {"sent:Admob_riAd_ShowCall_H_Ecpm", "ad:rewarded-interstitial high show",
+        "ad:rewarded-interstitial high opened", "log:Rewarded interstitial ad has presented.",
+        "ad:rewarded-interstitial high impression", "log:Rewarded interstitial ad recorded an impression.",
+        "sent:Admob_riAd_Displayed_H_Ecpm", "ad:rewarded-interstitial high reward", "log:success",
+        "ad:rewarded-interstitial high closed", "log:Rewarded interstitial ad has dismissed presentation.",
+        "sent:Admob_riAd_Closed_H_Ecpm", "sent:Admob_riAd_LoadRequest_H_Ecpm",
+        "ad:rewarded-interstitial high load"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.f.name);
+    AdsWorld a("fill", {}, WAIT_OVERLAY);
+    a.seconds(7);
+    ASSERT_TRUE(ready(a, c.f));
+    a.take();
+    c.f.show(a.m(), says(a, "success"), says(a, "fail"));
+    a.frames(2);
+    EXPECT_EQ(ready(a, c.f), c.readyOnScreen);
+    EXPECT_EQ(status(a, c.f), c.statusOnScreen);
+    EXPECT_EQ(waitOverlayUp(a), !c.takesWaitOverlayDown);
+    a.seconds(5.2);
+    closeAd(a);
+    a.frames(2);
+    EXPECT_EQ(story(a, c.f), expand(c.story));
+    EXPECT_FALSE(ready(a, c.f));
+    EXPECT_EQ(status(a, c.f), L::Loading);
+    EXPECT_EQ(serving(a, c.f), Network::Primary);
+  }
+}
+
+// The rewarded formats are the player's choice: they load and show with ads removed; the interstitial does
+// neither.
+TEST(FullScreenFormat, WithAdsRemovedOnlyTheRewardedFormatsLoadAndShow) {
+  struct Case {
+    const Format& f;
+    bool served;
+  };
+  for (const Case& c :
+       {Case{INTERSTITIAL, false}, Case{REWARDED_VIDEO, true}, Case{REWARDED_INTERSTITIAL, true}}) {
+    SCOPED_TRACE(c.f.name);
+    std::string load = std::string("ad:") + c.f.name + " high load";
+    std::string show = std::string("ad:") + c.f.name + " high show";
+    AdsWorld removedFirst;
+    removedFirst.t->device().setInt("RemoveAds", 1);
+    removedFirst.seconds(7);
+    EXPECT_EQ(ready(removedFirst, c.f), c.served);
+    EXPECT_EQ(std::ranges::count(removedFirst.take(), load), c.served ? 1 : 0);
+
+    AdsWorld removedOnceLoaded;
+    removedOnceLoaded.seconds(7);
+    ASSERT_TRUE(ready(removedOnceLoaded, c.f));
+    removedOnceLoaded.t->device().setInt("RemoveAds", 1);
+    removedOnceLoaded.take();
+    c.f.show(removedOnceLoaded.m(), {}, {});
+    removedOnceLoaded.frames(2);
+    EXPECT_EQ(std::ranges::count(removedOnceLoaded.take(), show), c.served ? 1 : 0);
+  }
+}
+
+// The primary load fails: the format writes the error and asks nothing more, its status left Loading; with
+// debug logs off, only its analytics events and the ad steps are left.
+TEST(FullScreenFormat, AFailedLoadWritesTheErrorAndAsksNoMore) {
+  struct Case {
+    const Format& f;
+    Lines story;  // debug logs on
+  };
+  const Case cases[] = {
+      {INTERSTITIAL,
+       {"sent:Admob_iAd_LoadRequest_H_Ecpm", "ad:interstitial high load", "ad:interstitial high load-failed",
+        "sent:Interstitial ad failed to load an ad with error : " + LOAD_ERROR}},
+      {REWARDED_VIDEO,
+       {"sent:Admob_rAd_LoadRequest_H_Ecpm", "ad:rewarded high load", "ad:rewarded high load-failed",
+        "log:Rewarded ad failed to load an ad with error : " + LOAD_ERROR}},
+      {REWARDED_INTERSTITIAL,
+       {"sent:Admob_riAd_LoadRequest_H_Ecpm", "ad:rewarded-interstitial high load",
+        "ad:rewarded-interstitial high load-failed",
+        "log:Rewarded interstitial ad failed to load an ad with error : " + LOAD_ERROR}},
+  };
+  for (const Case& c : cases) {
+    for (bool debugLogs : {true, false}) {
+      SCOPED_TRACE(std::string(c.f.name) + (debugLogs ? ", debug logs on" : ", debug logs off"));
+      AdsWorld a("fill", {{"DisableDebugLogs", !debugLogs}});
+      a.config().row(c.f.format, AdTier::High).outcome = Outcome::Error;
+      a.seconds(7);
+      std::string adSteps = std::string("ad:") + c.f.name + " ";
+      std::string own = std::string(c.f.title) + " ad ", events = std::string("Admob_") + c.f.tag + "_";
+      Lines got;
+      for (const std::string& s : a.take())
+        if (s.rfind(adSteps, 0) == 0 || s.find(own) != std::string::npos ||
+            s.find(events) != std::string::npos)
+          got.push_back(s);
+      Lines expected;
+      for (const std::string& s : expand(c.story))
+        if (debugLogs || s.rfind("log:", 0) != 0) expected.push_back(s);
+      EXPECT_EQ(got, expected);
+      EXPECT_FALSE(ready(a, c.f));
+      EXPECT_EQ(status(a, c.f), L::Loading);
+      (a.m().*c.f.load)();
+      a.frames(2);
+      EXPECT_TRUE(AdsWorld::only(a.take(), {adSteps}).empty());
+    }
+  }
+}
 
 // The rewarded interstitial pays out on the network thread; the game's success callback runs on the main
 // thread.
