@@ -227,6 +227,202 @@ TEST(FullScreenFormat, AShownAdTellsEachStepPaysAsItsFormatDoesAndLoadsAgainOnce
   }
 }
 
+// The primary ad fails to open while the secondary network fails too: the format moves there and loads (a
+// paying format calls the fail action), hears that load's answer or not, and its next show asks the network
+// that serves it now.
+TEST(FullScreenFormat, AnAdThatFailsToOpenMovesToTheSecondaryNetworkAndTheNextShowAsksThere) {
+  struct Step {
+    Lines story;
+    AdsLoadingStatus status;
+    Network network;
+  };
+  struct Case {
+    const Format& f;
+    Step failed, answered, again;
+  };
+  const Case cases[] = {
+      {INTERSTITIAL,
+       {{"sent:Admob_iAd_WillDisplay_H_Ecpm", "ad:interstitial high show", "ad:interstitial high open-failed",
+         "sent:Interstitial ad failed to open full screen content with error : " + OPEN_ERROR,
+         "sent:Admob_iAd_NoInventery_H_Ecpm", "sent:Load_Unity_Int", "ad:interstitial secondary load"},
+        L::NoInventory,
+        Network::Secondary},
+       // A failed load there is taken as one that loaded.
+       {{"ad:interstitial secondary load-failed",
+         "log:Error loading Ad Unit: coolfix-sec-interstitial - InternalError - The request failed."},
+        L::Loaded,
+        Network::Secondary},
+       {{"sent:unity_interstitial_loaded", "ad:interstitial secondary show",
+         "ad:interstitial secondary show-failed",
+         "log:Error showing Ad Unit coolfix-sec-interstitial: NotReady - The placement has no ad loaded."},
+        L::Loaded,
+        Network::Primary}},
+      {REWARDED_VIDEO,
+       {{"sent:Admob_rAd_ShowCall_H_Ecpm", "sent:Admob_rAd_WillDisplay_H_Ecpm", "ad:rewarded high show",
+         "ad:rewarded high open-failed",
+         "log:Rewarded ad failed to open full screen content with error : " + OPEN_ERROR,
+         "sent:Admob_rAd_NoInventery_H_Ecpm", "ad:rewarded secondary load", "log:fail"},
+        L::NoInventory,
+        Network::Secondary},
+       // Its own load there is not listened to.
+       {{"ad:rewarded secondary load-failed"}, L::NoInventory, Network::Secondary},
+       {{"ad:rewarded secondary show", "ad:rewarded secondary show-failed",
+         "log:Error showing Ad Unit coolfix-sec-rewarded: NotReady - The placement has no ad loaded."},
+        L::Loaded,
+        Network::Primary}},
+      // Still ready by its loaded flag: the next show asks the same ad again.
+      {REWARDED_INTERSTITIAL,
+       {{"sent:Admob_riAd_ShowCall_H_Ecpm", "ad:rewarded-interstitial high show",
+         "ad:rewarded-interstitial high open-failed", "log:Admob:riad:FailedToShow:HCPM", "log:fail"},
+        L::NotLoaded,
+        Network::Primary},
+       {{}, L::NotLoaded, Network::Primary},
+       {{"sent:Admob_riAd_ShowCall_H_Ecpm", "ad:rewarded-interstitial high show",
+         "ad:rewarded-interstitial high open-failed", "log:Admob:riad:FailedToShow:HCPM", "log:fail"},
+        L::NotLoaded,
+        Network::Primary}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.f.name);
+    AdsWorld a;
+    a.config().row(c.f.format, AdTier::High).outcome = Outcome::OpenFail;
+    if (c.f.placement) a.config().row(c.f.format, AdTier::Secondary).outcome = Outcome::Error;
+    a.seconds(7);
+    a.take();
+    auto expect = [&](const Step& s, const char* when) {
+      EXPECT_EQ(story(a, c.f), expand(s.story)) << when;
+      EXPECT_EQ(status(a, c.f), s.status) << when;
+      EXPECT_EQ(serving(a, c.f), s.network) << when;
+    };
+    c.f.show(a.m(), says(a, "success"), says(a, "fail"));
+    a.frames(2);
+    expect(c.failed, "failed");
+    a.seconds(1.1);
+    expect(c.answered, "answered");
+    c.f.show(a.m(), says(a, "success"), says(a, "fail"));
+    a.frames(2);
+    expect(c.again, "again");
+  }
+}
+
+// A show on the secondary network, the format moved there by a failed open and loaded there: how it ends
+// decides who is paid and which network serves the format next.
+TEST(FullScreenFormat, ASecondaryShowPaysOnlyARewardedVideoWatchedToTheEnd) {
+  enum class End { WatchedAndClosed, NetworkSaysSkipped };
+  struct Case {
+    const char* name;
+    const Format& f;
+    End end;
+    bool takesWaitOverlayDown;
+    Lines story;
+    AdsLoadingStatus status;
+    Network network;
+  };
+  const Case cases[] = {
+      {"interstitial watched",
+       INTERSTITIAL,
+       End::WatchedAndClosed,
+       true,
+       {"sent:unity_interstitial_loaded", "ad:interstitial secondary show",
+        "ad:interstitial secondary started", "ad:interstitial secondary complete", "log:Ad_completed"},
+       L::NotLoaded,
+       Network::Primary},
+      // It loads the placement again, and hears the answer: a failed one is taken as loaded.
+      {"rewarded video watched",
+       REWARDED_VIDEO,
+       End::WatchedAndClosed,
+       false,
+       {"ad:rewarded secondary show", "ad:rewarded secondary started", "ad:rewarded secondary complete",
+        "log:Unity Ads Rewarded Ad Completed", "log:reward", "log:Ad_completed", "ad:rewarded secondary load",
+        "ad:rewarded secondary load-failed",
+        "log:Error loading Ad Unit: coolfix-sec-rewarded - InternalError - The request failed.",
+        "log:Ad_Failed"},
+       L::Loaded,
+       Network::Secondary},
+      {"rewarded video skipped",
+       REWARDED_VIDEO,
+       End::NetworkSaysSkipped,
+       false,
+       {"ad:rewarded secondary show", "ad:rewarded secondary started"},
+       L::NoInventory,
+       Network::Secondary},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdsWorld a("fill", {}, WAIT_OVERLAY);
+    a.config().row(c.f.format, AdTier::High).outcome = Outcome::OpenFail;
+    a.seconds(7);
+    c.f.show(a.m(), {}, {});
+    a.seconds(1.2);
+    ASSERT_EQ(serving(a, c.f), Network::Secondary);
+    a.config().row(c.f.format, AdTier::Secondary).outcome = Outcome::Error;
+    a.take();
+    c.f.showPaying(a.m(), says(a, "reward"));
+    a.frames(2);
+    EXPECT_EQ(waitOverlayUp(a), !c.takesWaitOverlayDown);
+    if (c.end == End::WatchedAndClosed) {
+      a.seconds(5.1);
+      closeAd(a);
+    } else {
+      // As the secondary listener passes it on, on the main thread.
+      a.m().OnSecondaryShowComplete(c.f.placement, ShowCompletion::Skipped);
+    }
+    a.frames(2);
+    a.seconds(1.1);
+    EXPECT_EQ(story(a, c.f), expand(c.story));
+    EXPECT_EQ(status(a, c.f), c.status);
+    EXPECT_EQ(serving(a, c.f), c.network);
+  }
+}
+
+// The secondary network says it serves the format between the primary ad's show and its open: only the
+// interstitial still ends the load as the ad opens and closes; neither is paid, reports the display or loads
+// again.
+TEST(FullScreenFormat, AnAdOpeningWhileTheSecondaryNetworkServesItsFormatEndsOnlyTheInterstitialsLoad) {
+  struct Case {
+    const Format& f;
+    Lines opened;
+    AdsLoadingStatus statusOpened;
+    Lines closed;
+    AdsLoadingStatus statusClosed;
+  };
+  const Case cases[] = {
+      {INTERSTITIAL,
+       {"sent:Admob_iAd_WillDisplay_H_Ecpm", "ad:interstitial high show", "ad:interstitial high opened",
+        "sent:Interstitial ad full screen content opened.", "ad:interstitial high impression",
+        "sent:Interstitial ad recorded an impression.", "sent:Interstitial ad paid 2400 USD."},
+       L::NotLoaded,
+       {"ad:interstitial high closed", "sent:Interstitial ad full screen content closed.",
+        "sent:Admob_iAd_Closed_H_Ecpm"},
+       L::NotLoaded},
+      {REWARDED_VIDEO,
+       {"sent:Admob_rAd_ShowCall_H_Ecpm", "sent:Admob_rAd_WillDisplay_H_Ecpm", "ad:rewarded high show",
+        "ad:rewarded high opened", "log:Rewarded ad full screen content opened.",
+        "ad:rewarded high impression", "log:Rewarded ad recorded an impression."},
+       L::Loaded,
+       {"ad:rewarded high reward", "log:Rewarded ad granted a reward: 10 coins", "ad:rewarded high closed",
+        "log:Rewarded ad full screen content closed."},
+       L::Loaded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.f.name);
+    AdsWorld a;
+    a.seconds(7);
+    a.take();
+    c.f.show(a.m(), says(a, "success"), says(a, "fail"));
+    a.m().OnSecondaryAdLoaded(c.f.placement);
+    a.frames(2);
+    EXPECT_EQ(story(a, c.f), expand(c.opened));
+    EXPECT_EQ(status(a, c.f), c.statusOpened);
+    a.seconds(5.2);
+    closeAd(a);
+    a.frames(2);
+    EXPECT_EQ(story(a, c.f), expand(c.closed));
+    EXPECT_EQ(status(a, c.f), c.statusClosed);
+    EXPECT_EQ(serving(a, c.f), Network::Secondary);
+  }
+}
+
 // The rewarded formats are the player's choice: they load and show with ads removed; the interstitial does
 // neither.
 TEST(FullScreenFormat, WithAdsRemovedOnlyTheRewardedFormatsLoadAndShow) {
@@ -299,6 +495,24 @@ TEST(FullScreenFormat, AFailedLoadWritesTheErrorAndAsksNoMore) {
       EXPECT_TRUE(AdsWorld::only(a.take(), {adSteps}).empty());
     }
   }
+}
+
+// Each format's failed open raises its own fallback event: only that format loads on the secondary network,
+// even with the other one's load still listening and ready to load there.
+TEST(FullScreenFormat, AFailedOpenLoadsOnlyItsOwnFormatOnTheSecondaryNetwork) {
+  AdsWorld a;
+  a.config().row(AdFormat::Rewarded, AdTier::High).outcome = Outcome::OpenFail;
+  a.config().row(AdFormat::Interstitial, AdTier::High).outcome = Outcome::OpenFail;
+  a.seconds(7);
+  a.take();
+  a.m().ShowRewardedVideo({}, {});
+  a.seconds(1.2);
+  EXPECT_EQ(AdsWorld::only(a.take(), {"ad:rewarded secondary", "ad:interstitial secondary"}),
+            (Lines{"ad:rewarded secondary load", "ad:rewarded secondary loaded"}));
+  a.m().ShowInterstitialAd();
+  a.seconds(1.2);
+  EXPECT_EQ(AdsWorld::only(a.take(), {"ad:rewarded secondary", "ad:interstitial secondary"}),
+            (Lines{"ad:interstitial secondary load", "ad:interstitial secondary loaded"}));
 }
 
 // The rewarded interstitial pays out on the network thread; the game's success callback runs on the main
