@@ -534,7 +534,7 @@ TEST(AdsManagerThreads, TheRewardReachesTheGameOnTheMainThread) {
   EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
-TEST(AdsManagerRewarded, TheUnlockPathReportsInThePartsOrder) {
+TEST(AdsManagerRewarded, TheUnlockPathReportsEachStepInOrder) {
   AdsWorld a;
   a.seconds(2.2);
   a.take();
