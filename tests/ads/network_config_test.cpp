@@ -3,12 +3,12 @@
 #include "ads/network_config.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -89,9 +89,8 @@ TEST(NetworkConfig, EachProfileAnswersAsItsNameSays) {
 }
 
 TEST(NetworkConfig, ABadEntryNamesItsPathAndKeepsTheRest) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("coolfix_ads_config_" + std::to_string(::getpid()));
-  fs::create_directories(dir / "config");
+  testing_support::TempDir dir("coolfix-ads-config");
+  std::filesystem::create_directories(dir / "config");
   std::ofstream(dir / "config" / "ads.json") << R"({
     "units": {"u1": {"format": "interstitial", "tier": "high"}, "u2": {"format": "banner", "tier": "high"}},
     "profiles": {"fill": {"banner": {"medium": {"outcome": "openfail"}, "low": {"outcome": "nofill", "latency": 2}}}}})";
@@ -105,7 +104,6 @@ TEST(NetworkConfig, ABadEntryNamesItsPathAndKeepsTheRest) {
   EXPECT_EQ(cfg.row(AdFormat::Banner, AdTier::Low).outcome, Outcome::NoFill);
   EXPECT_DOUBLE_EQ(cfg.row(AdFormat::Banner, AdTier::Low).latency, 2);
   EXPECT_EQ(cfg.row(AdFormat::Banner, AdTier::Medium).outcome, Outcome::Fill);
-  fs::remove_all(dir);
 }
 
 }  // namespace
