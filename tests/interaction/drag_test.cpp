@@ -12,52 +12,24 @@
 #include "common/game_state.h"
 #include "engine/world.h"
 #include "interaction/drag.h"
+#include "support/pointer_world.h"
 #include "support/test_world.h"
 
 namespace {
-
-using testing_support::TestWorld;
 
 std::string sprite(const char* name, std::string extra = "", float alpha = 1) {
   return std::string(R"({"name":")") + name + R"(","sprite":{"image":"Arrow","tint":[1,1,1,)" +
          std::to_string(alpha) + "]}" + extra + "}";
 }
 
-class DragTest : public ::testing::Test {
+class DragTest : public testing_support::PointerWorld {
  protected:
   void load(const std::string& objects) {
-    std::string err;
-    ASSERT_TRUE(box->loadJson(
-        R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},)" + objects + "]}", &err))
-        << err;
+    loadObjects(objects);
+    if (HasFatalFailure()) return;
     box->frames(1);
   }
-  engine::GameObject& obj(const std::string& name) { return *w().objects().findAny(name); }
-  engine::Vec3 pos(const std::string& name) { return w().hierarchy().position(obj(name)); }
-  void pointerAt(float x, float y) { w().input().pointer = w().viewport().worldToScreen({x, y, 0}); }
-  void press(float x, float y) {
-    pointerAt(x, y);
-    w().input().pointerDown = w().input().pressed = true;
-    box->frames(1);
-  }
-  void moveTo(float x, float y) {
-    pointerAt(x, y);
-    box->frames(1);
-  }
-  void release() {
-    w().input().pointerDown = false;
-    w().input().released = true;
-    box->frames(1);
-  }
-  // A new world in place: the world keeps a reference to its test world's registry.
-  void fresh() {
-    box.reset();
-    box = std::make_unique<TestWorld>([](engine::Registry& r) { app::registerTypes(r); }, COOLFIX_CONTENT);
-  }
-  void SetUp() override { fresh(); }
   void loadItem(const char* type, const std::string& item, float x, float y);
-  engine::World& w() { return **box; }
-  std::unique_ptr<TestWorld> box;
   int called = 0;  // the callback the test's rows came with
 };
 

@@ -11,6 +11,7 @@
 
 #include "app/wiring.h"
 #include "engine/world.h"
+#include "support/pointer_world.h"
 #include "support/test_world.h"
 
 namespace {
@@ -54,47 +55,16 @@ std::string sprite(const char* name, std::string extra = "", float alpha = 1) {
          std::to_string(alpha) + "]}" + extra + "}";
 }
 
-class RepairParts : public ::testing::Test {
+class RepairParts : public testing_support::PointerWorld {
  protected:
+  void addTypes(engine::Registry& r) override { r.add<StubRepair>(); }
   // The part gets its drag as the repair attaches it, before the first frame.
   void load(const std::string& objects, const std::string& part) {
-    std::string err;
-    ASSERT_TRUE(box->loadJson(
-        R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},)" + objects + "]}", &err))
-        << err;
+    loadObjects(objects);
+    if (HasFatalFailure()) return;
     ASSERT_NE(game::attachPartDrag(w(), obj(part), obj("BulbRepair1").id), nullptr);
     box->frames(1);
   }
-  engine::GameObject& obj(const std::string& name) { return *w().objects().findAny(name); }
-  engine::Vec3 pos(const std::string& name) { return w().hierarchy().position(obj(name)); }
-  void pointerAt(float x, float y) { w().input().pointer = w().viewport().worldToScreen({x, y, 0}); }
-  void press(float x, float y) {
-    pointerAt(x, y);
-    w().input().pointerDown = w().input().pressed = true;
-    box->frames(1);
-  }
-  void moveTo(float x, float y) {
-    pointerAt(x, y);
-    box->frames(1);
-  }
-  void release() {
-    w().input().pointerDown = false;
-    w().input().released = true;
-    box->frames(1);
-  }
-  // A new world in place: the world keeps a reference to its test world's registry.
-  void fresh() {
-    box.reset();
-    box = std::make_unique<TestWorld>(
-        [](engine::Registry& r) {
-          app::registerTypes(r);
-          r.add<StubRepair>();
-        },
-        COOLFIX_CONTENT);
-  }
-  void SetUp() override { fresh(); }
-  engine::World& w() { return **box; }
-  std::unique_ptr<TestWorld> box;
 };
 
 // The repair scene around one part: every object a part's cue, snap or drop names, and the part resting

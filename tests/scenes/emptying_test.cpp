@@ -13,6 +13,7 @@
 #include "common/game_state.h"
 #include "engine/world.h"
 #include "interaction/drag.h"
+#include "support/pointer_world.h"
 #include "support/test_world.h"
 
 namespace {
@@ -368,50 +369,18 @@ std::string itemScene(const char* script, const std::string& item, float x, floa
   return s;
 }
 
-class BasketDrops : public ::testing::Test {
+class BasketDrops : public testing_support::PointerWorld {
  protected:
+  void addTypes(engine::Registry& r) override { r.add<StubIndoor>(); }
   // The item gets its fridge's drag and a pulse as the emptying gives them, before the first frame.
   void load(const char* script, const std::string& item, float x, float y) {
-    std::string err;
-    ASSERT_TRUE(box->loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},)" +
-                                  itemScene(script, item, x, y) + "]}",
-                              &err))
-        << err;
+    loadObjects(itemScene(script, item, x, y));
+    if (HasFatalFailure()) return;
     ASSERT_NE(game::attachItemDrag(w(), obj(item), game::emptyingFridge(script), obj(script).id), nullptr);
     w().add<game::ScaleBtnEffect>(obj(item));
     box->frames(1);
   }
-  engine::GameObject& obj(const std::string& name) { return *w().objects().findAny(name); }
-  engine::Vec3 pos(const std::string& name) { return w().hierarchy().position(obj(name)); }
   int calls(const char* script) { return obj(script).get<StubIndoor>()->calls; }
-  void pointerAt(float x, float y) { w().input().pointer = w().viewport().worldToScreen({x, y, 0}); }
-  void press(float x, float y) {
-    pointerAt(x, y);
-    w().input().pointerDown = w().input().pressed = true;
-    box->frames(1);
-  }
-  void moveTo(float x, float y) {
-    pointerAt(x, y);
-    box->frames(1);
-  }
-  void release() {
-    w().input().pointerDown = false;
-    w().input().released = true;
-    box->frames(1);
-  }
-  // A new world in place: the world keeps a reference to its test world's registry.
-  void fresh() {
-    box.reset();
-    box = std::make_unique<TestWorld>(
-        [](engine::Registry& r) {
-          app::registerTypes(r);
-          r.add<StubIndoor>();
-        },
-        COOLFIX_CONTENT);
-  }
-  void SetUp() override { fresh(); }
-  engine::World& w() { return **box; }
-  std::unique_ptr<TestWorld> box;
 };
 
 TEST_F(BasketDrops, ItemReachingTheBasketIsTakenWhileHeld) {
