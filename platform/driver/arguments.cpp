@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/trace.h"
+
 namespace driver {
 
 bool toFloat(const std::string& s, float& out) {
@@ -38,6 +40,12 @@ int64_t wholeNumber(const std::string& s) {
 
 std::string unquote(const std::string& s) {
   return s.size() >= 2 && s.front() == '"' ? s.substr(1, s.size() - 2) : s;
+}
+
+std::string numberText(double v) {
+  std::string s;
+  engine::Trace::appendNumber(s, v);
+  return s;
 }
 
 int framesFor(float seconds) {

@@ -22,5 +22,7 @@ int64_t wholeNumber(const std::string& s);
 // A name may be quoted, so that names with spaces ("Main Camera") can be written.
 std::string unquote(const std::string& s);
 int framesFor(float seconds);
+// A number as the trace writes it, for what a command prints or an expectation saw.
+std::string numberText(double v);
 
 }  // namespace driver

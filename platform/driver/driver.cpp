@@ -9,14 +9,8 @@
 namespace driver {
 namespace {
 
-std::string fmt(double v) {
-  std::string s;
-  engine::Trace::appendNumber(s, v);
-  return s;
-}
-
 std::string vec(engine::Vec3 v) {
-  return "[" + fmt(v.x) + "," + fmt(v.y) + "," + fmt(v.z) + "]";
+  return "[" + numberText(v.x) + "," + numberText(v.y) + "," + numberText(v.z) + "]";
 }
 
 }  // namespace
@@ -185,7 +179,8 @@ void Driver::printObject(const engine::GameObject& o) {
   line.raw("scale", vec(o.localScale));
   if (o.sprite) {
     const auto& t = o.sprite->tint;
-    line.raw("tint", "[" + fmt(t.r) + "," + fmt(t.g) + "," + fmt(t.b) + "," + fmt(t.a) + "]");
+    line.raw("tint", "[" + numberText(t.r) + "," + numberText(t.g) + "," + numberText(t.b) + "," +
+                         numberText(t.a) + "]");
     line.integer("sorting", o.sprite->sorting).str("sprite", o.sprite->frame);
   } else {
     line.null("tint").null("sorting").null("sprite");

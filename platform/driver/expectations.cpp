@@ -6,15 +6,6 @@
 #include "platform/driver/arguments.h"
 
 namespace driver {
-namespace {
-
-std::string fmt(double v) {
-  std::string s;
-  engine::Trace::appendNumber(s, v);
-  return s;
-}
-
-}  // namespace
 
 int checkExpectation(engine::World& w, const RecordingSink& sink, size_t& cursor, const Command& c,
                      std::string& message) {
@@ -120,8 +111,9 @@ int checkExpectation(engine::World& w, const RecordingSink& sink, size_t& cursor
     text = o->behaviour(field.substr(4)) ? "true" : "false";
   if (number) {
     float expected;
-    if (!toFloat(want, expected)) return failed(what, fmt(*number) + " (the expected value is not a number)");
-    if (std::fabs(*number - expected) > 1e-3f) return failed(what, fmt(*number));
+    if (!toFloat(want, expected))
+      return failed(what, numberText(*number) + " (the expected value is not a number)");
+    if (std::fabs(*number - expected) > 1e-3f) return failed(what, numberText(*number));
     return EXIT_DONE;
   }
   if (text != want) return failed(what, text);

@@ -51,8 +51,6 @@ class ArtCache {
   ArtCache& operator=(const ArtCache&) = delete;
   void attach(SDL_Renderer* r);
   SDL_Renderer* target() const { return r_; }
-  // Render targets, for the turned copies of particles and for making a cropped picture whole again.
-  bool hasTargets() const { return targets_; }
 
   // The frame the art is drawn for: what it hands out is stamped with it, and `keeping` marks it as the
   // recurring scene's.

@@ -7,11 +7,6 @@
 namespace sdlfront {
 namespace {
 
-// Below this scale a picture held still is rasterised at its size: shrunk by an unfiltered copy, it loses
-// rows and costs a scaled copy every time it is drawn. A pulse above its own size reuses the texture of that
-// size.
-constexpr float SMALLER = 0.99f;
-
 // The pixels an item covers, with a margin for filtering and rounding; turned, the circle it turns in.
 SDL_Rect covered(const SDL_FRect& d, float rot) {
   float x0 = d.x, y0 = d.y, x1 = d.x + d.w, y1 = d.y + d.h;
@@ -154,8 +149,8 @@ void DisplayList::place(engine::World& w, const FrameView& v, ArtCache& art,
     it.wpx = size.x * std::fabs(it.scale.x) * v.sx, it.hpx = size.y * std::fabs(it.scale.y) * v.sy;
     // Preparing a scene, one scaled to nothing (a pop yet to grow in) is wanted at its own size, which it
     // grows from.
-    it.unseen = it.wpx < 0.5f || it.hpx < 0.5f;
-    if (it.unseen && !everything) {
+    const bool unseen = it.wpx < 0.5f || it.hpx < 0.5f;
+    if (unseen && !everything) {
       it.skip = true;
       continue;
     }
@@ -163,7 +158,7 @@ void DisplayList::place(engine::World& w, const FrameView& v, ArtCache& art,
     float baseW = size.x * v.rasterSx, baseH = size.y * v.rasterSy;
     float mag = std::max(std::fabs(it.scale.x), std::fabs(it.scale.y));
     it.shrunk = k < shrinking.size() && shrinking[k];
-    it.grow = it.unseen || !(mag > 1.25f || (mag < SMALLER && !it.shrunk)) ? 1.0f : mag;
+    it.grow = unseen || !(mag > 1.25f || (mag < DisplayList::SMALLER && !it.shrunk)) ? 1.0f : mag;
     it.rw = static_cast<int>(std::lround(baseW * it.grow)),
     it.rh = static_cast<int>(std::lround(baseH * it.grow));
   }

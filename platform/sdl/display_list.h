@@ -62,7 +62,6 @@ class DisplayList {
     float wpx = 0, hpx = 0;  // its size drawn, in output pixels
     int rw = 0, rh = 0;      // the size it is rasterised at
     float grow = 1;          // rw x rh over the size it is drawn at scale 1
-    bool unseen = false;     // scaled to nothing
     bool shrunk = false;     // scaled below its own size and changing: drawn filtered from its own size
     float textScale = 0;     // a text's
     int largest = 0;         // a particle emitter's: the size of its largest speck's picture
@@ -86,6 +85,11 @@ class DisplayList {
     std::string name;
     bool operator==(const Signature& o) const;
   };
+
+  // Below this scale a picture held still is rasterised at its size: shrunk by an unfiltered copy, it loses
+  // rows and costs a scaled copy every time it is drawn; one shrinking is drawn filtered from its own size. A
+  // pulse above its own size reuses the texture of that size.
+  static constexpr float SMALLER = 0.99f;
 
   // Room for `items` without growing: a frame's list is made without allocating once the list has been as
   // long.

@@ -33,10 +33,8 @@ void KeptFrame::shrinking(const DisplayList& list, std::vector<bool>& out) const
   const auto& now = list.signatures();
   out.assign(now.size(), false);
   auto magOf = [](const DisplayList::Signature& g) { return std::max(std::fabs(g.sx), std::fabs(g.sy)); };
-  // Below this it is drawn filtered from its own size: a size per frame would stall every frame of the tween.
-  constexpr float SMALLER = 0.99f;
   for (size_t i = 0; i < now.size(); ++i) {
-    if (now[i].kind != Kind::Picture || magOf(now[i]) >= SMALLER) continue;
+    if (now[i].kind != Kind::Picture || magOf(now[i]) >= DisplayList::SMALLER) continue;
     // Its look in the last frame drawn, if it was in it: rare, so a search costs less than keeping an index.
     const auto was = std::find_if(
         signatures_.begin(), signatures_.end(),
