@@ -1,6 +1,6 @@
 #include "analytics/analytics.h"
 
-#include <charconv>
+#include "engine/float_text.h"
 
 namespace game {
 
@@ -11,9 +11,7 @@ void send(engine::World& w, const std::string& name) {
 }  // namespace
 
 std::string shortestText(float value) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  return ec == std::errc() ? std::string(buf, end) : std::string();
+  return engine::shortestText(value);
 }
 
 void Analytics::LogEvent(engine::World& w, std::string_view eventCategory, std::string_view eventName,

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <random>
 
 #include "analytics/curl_library.h"
@@ -13,15 +12,13 @@ namespace analytics {
 
 namespace {
 
-using Json = nlohmann::json;
-
 constexpr std::size_t MAX_RESPONSE = 64 * 1024;
 // While idle the worker looks at the queue this often even without a commit to wake it.
 constexpr double IDLE_POLL_SECONDS = 1.0;
 
 struct Transfer {
   std::string body;
-  double retryAfter = 0;
+  std::string retryAfter;
   const std::atomic<bool>* stop = nullptr;
 };
 
@@ -40,8 +37,7 @@ size_t onHeader(char* data, size_t size, size_t n, void* user) {
     bool match = true;
     for (size_t i = 0; i < key.size() && match; ++i)
       match = std::tolower(static_cast<unsigned char>(line[i])) == key[i];
-    // Only the seconds form; a date is treated as no hint.
-    if (match) t->retryAfter = std::strtod(std::string(line.substr(key.size())).c_str(), nullptr);
+    if (match) t->retryAfter = std::string(line.substr(key.size()));
   }
   return size * n;
 }
@@ -50,26 +46,7 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->stop->load() ? 1 : 0;
 }
 
-std::string batchBody(const Batch& b) {
-  std::string out;
-  for (const auto& e : b.events) {
-    Json line = {{"id", e.id}, {"name", e.name}, {"time", e.time}, {"session", e.session}};
-    // JSON carries only UTF-8: a name with other bytes goes with U+FFFD in their place.
-    out += line.dump(-1, ' ', false, Json::error_handler_t::replace);
-    out += '\n';
-  }
-  return out;
-}
-
 }  // namespace
-
-std::string Uploader::checkAddress(std::string_view url) {
-  if (url.starts_with("http://") || url.starts_with("https://")) {
-    if (url.find_first_of(" \t\r\n") != std::string_view::npos) return "has white space in it";
-    return {};
-  }
-  return "is not an http:// or https:// address";
-}
 
 Uploader::Uploader(EventQueue& queue, UploaderConfig config, LogFn log)
     : queue_(queue),
@@ -145,10 +122,10 @@ void Uploader::run() {
       waitApplied(queue_.requestBatch());
       continue;
     }
-    const Response r = send(curl, *batch);
+    const UploadResponse r = send(curl, *batch);
     // Cut short by our own stop: the batch simply goes next start.
     if (stop_) break;
-    if (r.outcome == Outcome::Retry) {
+    if (r.outcome == UploadOutcome::Retry) {
       ++failures;
       if (!away)
         log_("warn", "analytics: the collector did not take a batch (" + r.what + "); retrying with backoff");
@@ -159,21 +136,21 @@ void Uploader::run() {
     if (away) log_("info", "analytics: the collector takes batches again");
     away = false;
     failures = 0;
-    if (r.outcome == Outcome::Refused)
+    if (r.outcome == UploadOutcome::Refused)
       log_("error", "analytics: the collector refused batch " + batch->id + " of " +
                         std::to_string(batch->events.size()) + " events for good (" + r.what + ")");
     else
-      reportRefusedNames(r.body);
-    if (!waitApplied(queue_.acknowledge(batch->id, r.outcome == Outcome::Delivered))) break;
+      reportRefusedNames(r.body, namesReported_, log_);
+    if (!waitApplied(queue_.acknowledge(batch->id, r.outcome == UploadOutcome::Delivered))) break;
     if (reader.unbatched() < config_.batchSize) waitFor(config_.interval, {});
   }
   api->easy_cleanup(curl);
 }
 
-Uploader::Response Uploader::send(void* handle, const Batch& batch) {
+UploadResponse Uploader::send(void* handle, const Batch& batch) {
   CURL* curl = static_cast<CURL*>(handle);
   const CurlLibrary& api = *CurlLibrary::get();
-  Response r;
+  UploadResponse r;
   const auto body = gzip(batchBody(batch));
   if (!body) {
     r.what = "could not compress the batch";
@@ -182,10 +159,8 @@ Uploader::Response Uploader::send(void* handle, const Batch& batch) {
   Transfer t;
   t.stop = &stop_;
   curl_slist* headers = nullptr;
-  headers = api.slist_append(headers, "Content-Type: application/x-ndjson");
-  headers = api.slist_append(headers, "Content-Encoding: gzip");
-  headers = api.slist_append(headers, ("X-Batch-Id: " + batch.id).c_str());
-  headers = api.slist_append(headers, ("X-Dropped-Events: " + std::to_string(batch.dropped)).c_str());
+  for (const auto& [name, value] : batchHeaders(batch))
+    headers = api.slist_append(headers, (name + ": " + value).c_str());
   headers = api.slist_append(headers, "Expect:");
   api.easy_reset(curl);
   api.easy_setopt(curl, CURLOPT_URL, config_.url.c_str());
@@ -214,37 +189,16 @@ Uploader::Response Uploader::send(void* handle, const Batch& batch) {
     std::lock_guard lock(mutex_);
     ++stats_.attempts;
   }
-  if (rc != CURLE_OK) {
+  if (rc != CURLE_OK)
     r.what = api.easy_strerror(rc);
-  } else if (status >= 200 && status < 300) {
-    r.outcome = Outcome::Delivered;
-  } else if (status >= 400 && status < 500 && status != 408 && status != 429) {
-    r.outcome = Outcome::Refused;
-    r.what = "HTTP " + std::to_string(status);
-  } else {
-    r.what = "HTTP " + std::to_string(status);
-    r.retryAfter = t.retryAfter;
-  }
+  else
+    r = classifyStatus(status, t.retryAfter);
   r.body = std::move(t.body);
   std::lock_guard lock(mutex_);
-  if (r.outcome == Outcome::Delivered) ++stats_.delivered;
-  if (r.outcome == Outcome::Refused) ++stats_.refused;
-  if (r.outcome == Outcome::Retry) ++stats_.failures;
+  if (r.outcome == UploadOutcome::Delivered) ++stats_.delivered;
+  if (r.outcome == UploadOutcome::Refused) ++stats_.refused;
+  if (r.outcome == UploadOutcome::Retry) ++stats_.failures;
   return r;
-}
-
-void Uploader::reportRefusedNames(const std::string& body) {
-  const Json doc = Json::parse(body, nullptr, false);
-  if (!doc.is_object() || !doc.contains("rejected") || !doc["rejected"].is_array()) return;
-  for (const auto& item : doc["rejected"]) {
-    if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) continue;
-    const std::string name = item["name"].get<std::string>();
-    if (!namesReported_.insert(name).second) continue;
-    const std::string reason =
-        item.contains("reason") && item["reason"].is_string() ? item["reason"].get<std::string>() : "";
-    log_("warn", "analytics: the collector refuses the event name \"" + name + "\"" +
-                     (reason.empty() ? std::string() : " (" + reason + ")") + "; the game sends it as it is");
-  }
 }
 
 }  // namespace analytics

@@ -14,6 +14,7 @@
 
 #include "analytics/backoff.h"
 #include "analytics/event_queue.h"
+#include "analytics/upload_protocol.h"
 
 namespace analytics {
 
@@ -30,7 +31,7 @@ struct UploaderConfig {
 
 class Uploader {
  public:
-  using LogFn = std::function<void(std::string_view level, std::string_view text)>;
+  using LogFn = UploadLogFn;
 
   // Starts the worker. The queue must outlive the uploader. Log lines come from the worker thread.
   Uploader(EventQueue& queue, UploaderConfig config, LogFn log);
@@ -45,20 +46,11 @@ class Uploader {
   Stats stats() const;
 
   // An address the uploader can use: http or https, else why not.
-  static std::string checkAddress(std::string_view url);
+  static std::string checkAddress(std::string_view url) { return checkUploadAddress(url); }
 
  private:
-  enum class Outcome { Delivered, Refused, Retry };
-  struct Response {
-    Outcome outcome = Outcome::Retry;
-    double retryAfter = 0;
-    std::string what;  // for the log when it is not delivered
-    std::string body;
-  };
-
   void run();
-  Response send(void* curl, const Batch& batch);
-  void reportRefusedNames(const std::string& body);
+  UploadResponse send(void* curl, const Batch& batch);
   // Waits until stopping or `ready` holds (checked on every commit of the queue), at most `seconds`.
   bool waitFor(double seconds, const std::function<bool()>& ready);
   bool waitApplied(uint64_t ticket);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "engine/float_text.h"
 #include "engine/synth.h"
 
 namespace engine {
@@ -177,10 +178,9 @@ class Parser {
     const std::string& s = v.get_ref<const std::string&>();
     size_t colon = s.rfind(':');
     if (colon == std::string::npos || colon == 0) return fail(path, what, &v);
-    const char* b = s.data() + colon + 1;
-    const char* e = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(b, e, out.beats);
-    if (ec != std::errc() || ptr != e || !(out.beats > 0 && out.beats <= 64)) return fail(path, what, &v);
+    if (!engine::parseFloat(std::string_view(s).substr(colon + 1), out.beats) ||
+        !(out.beats > 0 && out.beats <= 64))
+      return fail(path, what, &v);
     std::string pitches = s.substr(0, colon);
     if (pitches == "-") return true;
     size_t at = 0;

@@ -2,12 +2,12 @@
 #include "game/ambient.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
 
 #include "engine/field_reader.h"
+#include "engine/float_text.h"
 #include "engine/scene_def.h"
 #include "engine/world.h"
 
@@ -146,8 +146,8 @@ void bgScrollling::update() {
   engine::World& w = world();
   float x = wrapInto(static_cast<float>(w.clock().gameTime) * speed, 1);
   char line[48] = "X1 :";
-  auto [end, ec] = std::to_chars(line + 4, line + sizeof line, x);
-  w.log().line(std::string_view(line, ec == std::errc() ? static_cast<size_t>(end - line) : 4));
+  const char* end = engine::writeShortest(line + 4, line + sizeof line, x);
+  w.log().line(std::string_view(line, end ? static_cast<size_t>(end - line) : 4));
   if (object().sprite) object().sprite->textureOffset = {x, 0};
 }
 

@@ -30,7 +30,7 @@ PackedPicture PackedPicture::pack(const SDL_Surface& s, std::optional<SDL_Rect> 
   // Left uninitialised: the bound is as large as the picture, and only the few pages written are ever
   // touched.
   const int bound = LZ4_compressBound(size);
-  const auto out = std::make_unique_for_overwrite<char[]>(size_t(bound));
+  const auto out = std::unique_ptr<char[]>(new char[size_t(bound)]);
   const int n = LZ4_compress_default(from, out.get(), size, bound);
   if (n <= 0) return PackedPicture{};
   p.bytes_.assign(out.get(), size_t(n));

@@ -1,0 +1,41 @@
+// What the uploader says to the collector and how it reads the answer, whatever carries the request: a batch
+// as gzip JSON lines under its id, and each status as delivered, refused for good, or worth a retry.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "analytics/event_queue.h"
+
+namespace analytics {
+
+using UploadLogFn = std::function<void(std::string_view level, std::string_view text)>;
+
+// An address the uploader can use: http or https, else why not.
+std::string checkUploadAddress(std::string_view url);
+
+// The request's body before compression: one JSON line an event.
+std::string batchBody(const Batch& b);
+// The request's headers besides the length, as name and value.
+std::vector<std::pair<std::string, std::string>> batchHeaders(const Batch& b);
+
+enum class UploadOutcome { Delivered, Refused, Retry };
+struct UploadResponse {
+  UploadOutcome outcome = UploadOutcome::Retry;
+  double retryAfter = 0;
+  std::string what;  // for the log when it is not delivered
+  std::string body;
+};
+// The answer to an HTTP status; `retryAfter` is the Retry-After header's value, when there was one.
+UploadResponse classifyStatus(long status, std::string_view retryAfter);
+// Retry-After's seconds form; a date, or nothing, is no hint.
+double retryAfterSeconds(std::string_view value);
+
+// Logs each event name the collector's answer says it refuses, once per name in `reported`.
+void reportRefusedNames(const std::string& body, std::set<std::string>& reported, const UploadLogFn& log);
+
+}  // namespace analytics
