@@ -9,9 +9,12 @@ namespace {
 constexpr double EPSILON = 1e-9;
 }  // namespace
 
-NetworkThread::NetworkThread() {
+NetworkThread::NetworkThread(bool ownThread) {
   heap_.reserve(64);
+  runner_ = std::this_thread::get_id();
+  if (!ownThread) return;
   thread_ = std::thread([this] { run(); });
+  runner_ = thread_.get_id();
 }
 
 NetworkThread::~NetworkThread() {
@@ -20,7 +23,7 @@ NetworkThread::~NetworkThread() {
     stop_ = true;
   }
   wake_.notify_one();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 void NetworkThread::at(double due, std::function<void()> fn) {
@@ -44,6 +47,10 @@ void NetworkThread::deliverDue(double now) {
   std::unique_lock lock(m_);
   if (!dueBy(now)) return;
   now_ = now;
+  if (!thread_.joinable()) {
+    runDue(lock);
+    return;
+  }
   delivering_ = true;
   wake_.notify_one();
   done_.wait(lock, [this] { return !delivering_; });
@@ -54,21 +61,25 @@ size_t NetworkThread::pending() {
   return heap_.size();
 }
 
+void NetworkThread::runDue(std::unique_lock<std::mutex>& lock) {
+  while (dueBy(now_)) {
+    std::pop_heap(heap_.begin(), heap_.end(), later);
+    std::function<void()> fn = std::move(heap_.back().fn);
+    heap_.pop_back();
+    lock.unlock();
+    fn();
+    fn = nullptr;  // its captures go here, not under the lock
+    lock.lock();
+  }
+  noteNextDue();
+}
+
 void NetworkThread::run() {
   std::unique_lock lock(m_);
   for (;;) {
     wake_.wait(lock, [this] { return delivering_ || stop_; });
     if (stop_) return;
-    while (dueBy(now_)) {
-      std::pop_heap(heap_.begin(), heap_.end(), later);
-      std::function<void()> fn = std::move(heap_.back().fn);
-      heap_.pop_back();
-      lock.unlock();
-      fn();
-      fn = nullptr;  // its captures go here, not under the lock
-      lock.lock();
-    }
-    noteNextDue();
+    runDue(lock);
     delivering_ = false;
     done_.notify_one();
   }

@@ -16,7 +16,9 @@ namespace game {
 
 class NetworkThread {
  public:
-  NetworkThread();
+  // `ownThread` false (always so in a build with no threads): what is due runs on the main thread itself, at
+  // the same frame boundary and in the same order.
+  explicit NetworkThread(bool ownThread = HAS_OWN_THREAD);
   ~NetworkThread();
   NetworkThread(const NetworkThread&) = delete;
   NetworkThread& operator=(const NetworkThread&) = delete;
@@ -27,7 +29,7 @@ class NetworkThread {
   // Main thread, at the frame boundary: everything due by `now` runs (including what those schedule for no
   // later than `now`), and this returns when it has.
   void deliverDue(double now);
-  bool onThisThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+  bool onThisThread() const { return std::this_thread::get_id() == runner_; }
   size_t pending();
 
  private:
@@ -40,6 +42,14 @@ class NetworkThread {
   bool dueBy(double now) const;
   void noteNextDue();
   void run();
+  // Runs what is due by now_; called with the lock held, returns with it held.
+  void runDue(std::unique_lock<std::mutex>& lock);
+
+#ifdef COOLFIX_NO_THREADS
+  static constexpr bool HAS_OWN_THREAD = false;
+#else
+  static constexpr bool HAS_OWN_THREAD = true;
+#endif
 
   std::mutex m_;
   std::condition_variable wake_, done_;
@@ -50,6 +60,7 @@ class NetworkThread {
   // The earliest due time, readable without the lock: most frames owe nothing and need not take it.
   std::atomic<double> nextDue_{std::numeric_limits<double>::infinity()};
   std::thread thread_;
+  std::thread::id runner_;  // where delivered work runs
 };
 
 }  // namespace game

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "analytics/uploader.h"
+#include "analytics/upload_protocol.h"
 
 namespace analytics {
 
@@ -22,7 +22,7 @@ std::string collectorFromConfig(const std::string& contentDir, std::string& erro
   }
   const std::string url = v.get<std::string>();
   if (url.empty()) return {};
-  if (const std::string why = Uploader::checkAddress(url); !why.empty()) {
+  if (const std::string why = checkUploadAddress(url); !why.empty()) {
     error = "content error: " + file + ": /analyticsCollector: \"" + url + "\" " + why +
             "; events stay on this device";
     return {};

@@ -21,10 +21,14 @@ QueuedClient::QueuedClient(engine::World& w, const std::filesystem::path& legacy
   });
 }
 
-void QueuedClient::upload(UploaderConfig config, Uploader::LogFn log) {
+void QueuedClient::upload(UploaderConfig config, UploadLogFn log) {
   uploader_.reset();
   if (!queue_.durable() || config.url.empty()) return;
+#ifdef COOLFIX_NO_THREADS
+  uploader_ = std::make_unique<FetchUploader>(w_, queue_, std::move(config), std::move(log));
+#else
   uploader_ = std::make_unique<Uploader>(queue_, std::move(config), std::move(log));
+#endif
 }
 
 QueuedClient::~QueuedClient() {

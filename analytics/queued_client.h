@@ -5,14 +5,24 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "analytics/event_queue.h"
+#ifdef COOLFIX_NO_THREADS
+#include "analytics/fetch_uploader.h"
+#else
 #include "analytics/uploader.h"
+#endif
 #include "engine/services.h"
 #include "engine/world.h"
 
 namespace analytics {
+
+// A worker thread with libcurl, or the page's fetch() stepped with the frames where there are no threads.
+#ifdef COOLFIX_NO_THREADS
+using ActiveUploader = FetchUploader;
+#else
+using ActiveUploader = Uploader;
+#endif
 
 class QueuedClient : public engine::AnalyticsClient {
  public:
@@ -25,17 +35,17 @@ class QueuedClient : public engine::AnalyticsClient {
   void logEvent(std::string_view name) override;
 
   // Sends the queue to a collector from now on; nothing happens when the queue has no database.
-  void upload(UploaderConfig config, Uploader::LogFn log);
+  void upload(UploaderConfig config, UploadLogFn log);
 
   const std::string& session() const { return session_; }
   EventQueue& queue() { return queue_; }
-  Uploader* uploader() { return uploader_.get(); }
+  ActiveUploader* uploader() { return uploader_.get(); }
 
  private:
   engine::World& w_;
   std::string session_;
   EventQueue queue_;
-  std::unique_ptr<Uploader> uploader_;  // after the queue: it stops before the queue goes
+  std::unique_ptr<ActiveUploader> uploader_;  // after the queue: it stops before the queue goes
 };
 
 // Seconds since the epoch, wall clock: when an event happened, for the collector.

@@ -2,6 +2,7 @@
 // as gzip JSON lines under its id, and each status as delivered, refused for good, or worth a retry.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -12,6 +13,17 @@
 #include "analytics/event_queue.h"
 
 namespace analytics {
+
+struct UploaderConfig {
+  std::string url;           // http:// or https://
+  double backoffBase = 2.0;  // seconds before the first retry (give or take the jitter)
+  double backoffMax = 300.0;
+  double interval = 10.0;  // seconds between batches while less than a full batch waits
+  long connectTimeoutMs = 5000;
+  long requestTimeoutMs = 20000;
+  int64_t batchSize = QueueLimits{}.batchSize;  // the queue's, to know a full batch
+  uint64_t seed = 0;                            // of the jitter; 0 picks one
+};
 
 using UploadLogFn = std::function<void(std::string_view level, std::string_view text)>;
 

@@ -18,17 +18,6 @@
 
 namespace analytics {
 
-struct UploaderConfig {
-  std::string url;           // http:// or https://
-  double backoffBase = 2.0;  // seconds before the first retry (give or take the jitter)
-  double backoffMax = 300.0;
-  double interval = 10.0;  // seconds between batches while less than a full batch waits
-  long connectTimeoutMs = 5000;
-  long requestTimeoutMs = 20000;
-  int64_t batchSize = QueueLimits{}.batchSize;  // the queue's, to know a full batch
-  uint64_t seed = 0;                            // of the jitter; 0 picks one
-};
-
 class Uploader {
  public:
   using LogFn = UploadLogFn;
@@ -44,9 +33,6 @@ class Uploader {
     uint64_t attempts = 0, delivered = 0, refused = 0, failures = 0;
   };
   Stats stats() const;
-
-  // An address the uploader can use: http or https, else why not.
-  static std::string checkAddress(std::string_view url) { return checkUploadAddress(url); }
 
  private:
   void run();

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "analytics/uploader.h"
+#include "analytics/upload_protocol.h"
 
 namespace app {
 
@@ -79,7 +79,7 @@ bool parseCommandLine(int argc, char** argv, platform::Options& o, std::string& 
     } else if (a == "--collector") {
       if (!value(v)) return false;
       if (v == "none") v.clear();
-      if (const std::string why = analytics::Uploader::checkAddress(v); !v.empty() && !why.empty()) {
+      if (const std::string why = analytics::checkUploadAddress(v); !v.empty() && !why.empty()) {
         error = "--collector needs an http:// or https:// address or none, not \"" + v + "\"";
         return false;
       }

@@ -6,7 +6,9 @@ set(COOLFIX_FUZZ OFF CACHE BOOL "" FORCE)
 add_compile_definitions(COOLFIX_NO_THREADS)
 # Exceptions carry content errors out of the JSON readers; emscripten turns them off unless asked.
 add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sSTACK_SIZE=1MB
+# Its libc++ has coroutines under their draft name only, which clang 14 still takes with a warning.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=2MB
                  -sEXIT_RUNTIME=1)
 
 # Imported targets of the static builds, under the names the native build uses.

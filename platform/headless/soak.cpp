@@ -45,14 +45,19 @@ class NoSound : public engine::AudioDevice {
 // Ends the process when one command runs past HANG: a hung game never returns to say so itself.
 class Watchdog {
  public:
+  // A build with no threads has no one to watch: a hang there is seen by whoever waits for the run.
+#ifdef COOLFIX_NO_THREADS
+  Watchdog() = default;
+#else
   Watchdog() : thread_([this] { watch(); }) {}
+#endif
   ~Watchdog() {
     {
       std::lock_guard lock(m_);
       done_ = true;
     }
     cv_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
   void begin(std::string what) {
     std::lock_guard lock(m_);

@@ -1,12 +1,15 @@
 #include "platform/sdl/audio.h"
 
+#ifdef __linux__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/object.h"
+#include "platform/sdl/background_job.h"
 
 namespace sdlfront {
 
@@ -18,15 +21,19 @@ uint64_t key(const engine::GameObject& o) {
 
 // ALSA reports a missing card on stderr in nine lines of its own; ours says it in one. Its handler is set
 // through the library SDL already loaded, so nothing else of the process's stderr is touched.
+#ifdef __linux__
 void noAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 void quietAlsa() {
+#ifdef __linux__
   void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
   if (!alsa) return;
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
     set(&noAlsaReport);
   dlclose(alsa);
+#endif
 }
 
 }  // namespace
@@ -40,6 +47,11 @@ DeviceAudio::DeviceAudio(const std::string& contentDir)
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return std::make_pair(a != "bgS", a) < std::make_pair(b != "bgS", b);
   });
+  // With no threads (the browser) the device opens now and each clip is made when first played.
+  if constexpr (!HAS_THREADS) {
+    openDevice();
+    return;
+  }
   // Finding a device can take a tenth of a second with none there: the window does not wait for it. Sounds
   // played before it opens start when it does.
   worker_ = std::thread([this, names = std::move(names)]() mutable {

@@ -20,9 +20,9 @@ namespace {
 // Blocks this large are mapped alone (the window lowers malloc's mapping threshold below it): realloc grows
 // or shrinks one with mremap, keeping its pages, and freeing one unmaps it, so the thread that does so needs
 // no heap.
-constexpr size_t LARGE = 256u << 10;
+[[maybe_unused]] constexpr size_t LARGE = 256u << 10;
 // Freed blocks kept at most, oldest handed back first: more than a frame lets go of in a scene change.
-constexpr size_t MAX_KEPT = 32u << 20;
+[[maybe_unused]] constexpr size_t MAX_KEPT = 32u << 20;
 
 struct Kept {
   void* p;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/sdl/background_job.h"
 #include "platform/sdl/shown_part.h"
 
 namespace sdlfront {
@@ -114,9 +115,9 @@ void rasteriseAll(std::vector<RasterJob>& jobs, int helpers, Uint32 opaqueFormat
   auto work = [&] {
     for (size_t k; (k = next++) < shared.size();) one(shared[k]);
   };
-  const size_t n =
-      std::min<size_t>({shared.size() > 0 ? shared.size() - (large.empty() ? 1 : 0) : 0,
-                        size_t(std::max(0, helpers)), std::max(1u, std::thread::hardware_concurrency()) - 1});
+  const size_t n = std::min<size_t>({shared.size() > 0 ? shared.size() - (large.empty() ? 1 : 0) : 0,
+                                     size_t(HAS_THREADS ? std::max(0, helpers) : 0),
+                                     std::max(1u, std::thread::hardware_concurrency()) - 1});
   std::vector<std::thread> threads;
   for (size_t i = 0; i < n; ++i) threads.emplace_back(work);
   for (size_t i : large) one(i);

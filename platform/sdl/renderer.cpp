@@ -137,7 +137,7 @@ void Renderer::frame(engine::World& w, const SDL_Rect& vp, Pass pass) {
     settle_->sx = view.sx, settle_->sy = view.sy;
     settle_->jobs = art_.takeListedJobs();
     Settle* job = settle_.get();
-    settle_->thread = std::thread([job, helpers = std::min(art_.threads(), 2), format = art_.opaqueFormat()] {
+    settle_->thread.start([job, helpers = std::min(art_.threads(), 2), format = art_.opaqueFormat()] {
       rasteriseAll(job->jobs, helpers, format);
       job->done = true;
     });

@@ -7,11 +7,11 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/world.h"
 #include "platform/sdl/art_cache.h"
+#include "platform/sdl/background_job.h"
 #include "platform/sdl/display_list.h"
 #include "platform/sdl/kept_frame.h"
 #include "platform/sdl/painter.h"
@@ -85,7 +85,7 @@ class Renderer {
     float sx = 0, sy = 0;
     std::vector<RasterJob> jobs;
     std::atomic<bool> done{false};
-    std::thread thread;
+    BackgroundJob thread;
   };
   std::unique_ptr<Settle> settle_;
   float prevSx_ = 0, prevSy_ = 0;        // the view's scale last frame, in output pixels per unit

@@ -41,7 +41,7 @@ void ScenePrefetch::start(int scene, Uint32 opaqueFormat, Prepare prepare) {
   // cores stay with the frames being played, and the large pictures still wait unpacked one at a time.
   job_->scout->setThreads(1);
   Job* job = job_.get();
-  job->thread = std::thread([job, prepare = std::move(prepare)]() mutable {
+  job->thread.start([job, prepare = std::move(prepare)]() mutable {
     prepare(*job->scout);
 #ifdef __GLIBC__
     // The rasteriser's many small blocks, freed, stay in the helpers' heaps unless handed back.

@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/overlay_preview.h"
 #include "engine/world.h"
+#include "platform/sdl/background_job.h"
 #include "platform/sdl/renderer.h"
 
 namespace sdlfront {
@@ -41,7 +41,7 @@ class ScenePrefetch {
     int scene = -1;
     std::unique_ptr<ArtCache> scout;
     std::atomic<bool> done{false};
-    std::thread thread;
+    BackgroundJob thread;
   };
   // The scout keeps opaque pictures in `opaqueFormat`, as the renderer it prepares for does; `prepare(scout)`
   // fills it on the job's thread.

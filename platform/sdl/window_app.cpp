@@ -23,6 +23,7 @@
 #include "platform/input_folder.h"
 #include "platform/run.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/background_job.h"
 #include "platform/sdl/large_blocks.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/scene_prefetch.h"
@@ -122,11 +123,12 @@ bool WindowApp::open() {
   // scratch world of that scene (its objects only): none of the three waits for another. Nothing of
   // SDL's video is touched off this thread.
   auto sceneFiles = std::make_shared<engine::SceneFiles>();
-  std::thread starting([this, sceneFiles] {
+  BackgroundJob starting, drawing;
+  starting.start([this, sceneFiles] {
     run_ = platform::startRun(game_, o_, o_.dataDir, sink_.get(), audio_.get(), LOGICAL_W, LOGICAL_H,
                               sceneFiles);
   });
-  std::thread drawing([this, w, h, sceneFiles] {
+  drawing.start([this, w, h, sceneFiles] {
     withSceneObjects(o_.contentDir, sceneFiles, 0,
                      [&](engine::World& scene) { renderer_->prepare(scene, letterbox(w, h)); });
   });

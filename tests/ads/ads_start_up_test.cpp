@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ads/ads_world.h"
+#include "support/threads.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ using game::AdsLoadingStatus;
 using Lines = std::vector<std::string>;
 
 TEST(AdsManagerThreads, NetworkCallbacksComeFromTheNetworkThreadAndStateChangesWaitForTheMainOne) {
+  SKIP_WITHOUT_THREADS();
   AdsWorld a;
   a.seconds(0.3);
   ASSERT_FALSE(a.m().isAdmobInitialized);

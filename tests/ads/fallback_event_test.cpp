@@ -8,6 +8,7 @@
 
 #include "ads/ads_manager.h"
 #include "support/test_world.h"
+#include "support/threads.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ TEST(FallbackEvent, UnsubscribingTakesOutTheLatestEqualEntryAndNothingWhenThereI
 }
 
 TEST(FallbackEvent, SubscriptionsRacingFromSeveralThreadsAreAllKept) {
+  SKIP_WITHOUT_THREADS();
   FallbackEvent e;
   std::vector<std::thread> threads;
   for (uint32_t t = 0; t < 4; ++t)

@@ -439,7 +439,8 @@ TEST(FullScreenFormat, WithAdsRemovedOnlyTheRewardedFormatsLoadAndShow) {
     removedFirst.t->device().setInt("RemoveAds", 1);
     removedFirst.seconds(7);
     EXPECT_EQ(ready(removedFirst, c.f), c.served);
-    EXPECT_EQ(std::ranges::count(removedFirst.take(), load), c.served ? 1 : 0);
+    const auto firstLines = removedFirst.take();
+    EXPECT_EQ(std::count(firstLines.begin(), firstLines.end(), load), c.served ? 1 : 0);
 
     AdsWorld removedOnceLoaded;
     removedOnceLoaded.seconds(7);
@@ -448,7 +449,8 @@ TEST(FullScreenFormat, WithAdsRemovedOnlyTheRewardedFormatsLoadAndShow) {
     removedOnceLoaded.take();
     c.f.show(removedOnceLoaded.m(), {}, {});
     removedOnceLoaded.frames(2);
-    EXPECT_EQ(std::ranges::count(removedOnceLoaded.take(), show), c.served ? 1 : 0);
+    const auto laterLines = removedOnceLoaded.take();
+    EXPECT_EQ(std::count(laterLines.begin(), laterLines.end(), show), c.served ? 1 : 0);
   }
 }
 

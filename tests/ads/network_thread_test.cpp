@@ -7,10 +7,21 @@
 #include <thread>
 #include <vector>
 
+#include "support/threads.h"
+
 namespace {
 
-TEST(NetworkThread, RunsWhatIsDueOnItsOwnThreadInDueThenSchedulingOrder) {
-  game::NetworkThread net;
+#ifdef COOLFIX_NO_THREADS
+const bool OWN_THREAD_MODES[] = {false};
+#else
+const bool OWN_THREAD_MODES[] = {true, false};
+#endif
+
+class NetworkThreadModes : public testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(OwnThreadOrMain, NetworkThreadModes, testing::ValuesIn(OWN_THREAD_MODES));
+
+TEST_P(NetworkThreadModes, RunsWhatIsDueWhereItRunsInDueThenSchedulingOrder) {
+  game::NetworkThread net(GetParam());
   std::vector<std::string> ran;  // written on the network thread while the main thread waits
   std::vector<std::thread::id> threads;
   auto note = [&](std::string what) {
@@ -31,11 +42,11 @@ TEST(NetworkThread, RunsWhatIsDueOnItsOwnThreadInDueThenSchedulingOrder) {
   net.deliverDue(2.5);
   EXPECT_EQ(ran, (std::vector<std::string>{"a1", "a2", "b"}));
   EXPECT_EQ(net.pending(), 1u);
-  for (auto id : threads) EXPECT_NE(id, std::this_thread::get_id());
+  for (auto id : threads) EXPECT_EQ(id != std::this_thread::get_id(), GetParam());
 }
 
-TEST(NetworkThread, WhatADeliveryScheduleForNowRunsInTheSameRoundAndLaterWaits) {
-  game::NetworkThread net;
+TEST_P(NetworkThreadModes, WhatADeliveryScheduleForNowRunsInTheSameRoundAndLaterWaits) {
+  game::NetworkThread net(GetParam());
   std::vector<std::string> ran;
   net.at(1.0, [&] {
     ran.push_back("first");
@@ -49,6 +60,7 @@ TEST(NetworkThread, WhatADeliveryScheduleForNowRunsInTheSameRoundAndLaterWaits) 
 }
 
 TEST(NetworkThread, SchedulingFromOtherThreadsWhileNothingIsDueLosesNothing) {
+  SKIP_WITHOUT_THREADS();
   game::NetworkThread net;
   int ran = 0;
   std::vector<std::thread> posters;

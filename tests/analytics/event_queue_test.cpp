@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/threads.h"
 #include "support/wal_sync_counter.h"
 
 namespace {
@@ -86,6 +87,7 @@ TEST_F(EventQueueTest, NamesAreKeptExactlyAndDurableInOneTransactionAFrame) {
 }
 
 TEST_F(EventQueueTest, EventsFromManyThreadsArriveOnceEachAndInEachThreadsOrder) {
+  SKIP_WITHOUT_THREADS();
   constexpr int threads = 6, perThread = 2000;
   {
     PersistentStore store(file_, sink());

@@ -7,6 +7,7 @@
 #include "analytics/analytics.h"
 #include "support/temp_dir.h"
 #include "support/test_world.h"
+#include "support/threads.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ TEST(QueuedClientTest, GameEventsReachTheTraceAtOnceAndTheQueueAtTheFramesEnd) {
 }
 
 TEST(QueuedClientTest, AnEventFromAnotherThreadWhileTheMainThreadWaitsIsTracedThereAndQueued) {
+  SKIP_WITHOUT_THREADS();
   DatabaseWorld dw;
   analytics::QueuedClient client(*dw.world);
   // The main thread waits for it, as it waits for the ad network at the frame boundary.

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -16,6 +16,18 @@
 #endif
 
 namespace {
+
+// std::bit_cast is not in every standard library the game builds with.
+uint32_t bitsOf(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+float floatOf(uint32_t u) {
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
 
 std::vector<float> samples() {
   std::vector<float> v = {0.0f,
@@ -45,7 +57,7 @@ std::vector<float> samples() {
                           0.016666668f};
   std::mt19937 rng(7);
   for (int i = 0; i < 20000; ++i) {
-    const float f = std::bit_cast<float>(static_cast<uint32_t>(rng()));
+    const float f = floatOf(static_cast<uint32_t>(rng()));
     if (std::isfinite(f)) v.push_back(f);
   }
   // The game's own range: positions and times in small steps.
@@ -58,7 +70,7 @@ TEST(FloatText, ReadsBackAsTheSameFloat) {
     const std::string text = engine::shortestText(f);
     float back = 0;
     ASSERT_TRUE(engine::parseFloat(text, back)) << text;
-    EXPECT_EQ(std::bit_cast<uint32_t>(back), std::bit_cast<uint32_t>(f)) << text;
+    EXPECT_EQ(bitsOf(back), bitsOf(f)) << text;
   }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/threads.h"
 #include "support/wal_sync_counter.h"
 
 namespace {
@@ -456,6 +457,7 @@ TEST_F(PersistentStoreTest, UnreadableOldSaveIsSetAsideWithAnError) {
 // The child saves a consistent snapshot (counter, its text, a padding block) as fast as it can;
 // every SIGKILL must leave exactly one whole snapshot on disk, never a mix or a broken file.
 TEST_F(PersistentStoreTest, KilledWhileSavingLeavesTheOldOrTheNewContent) {
+  SKIP_WITHOUT_THREADS();
   const fs::path file = dir_ / "coolfix.db";
   constexpr std::size_t padSize = 32 * 1024;
   const auto pad = [](int k) { return std::string(padSize, static_cast<char>('a' + k % 26)); };

@@ -13,6 +13,7 @@
 
 #include "engine/scene_def.h"
 #include "support/temp_dir.h"
+#include "support/threads.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ class SceneFilesTest : public testing::Test {
 };
 
 TEST_F(SceneFilesTest, AFileIsParsedOnceForEveryReaderAndReadAgainOnceChanged) {
+  SKIP_WITHOUT_THREADS();
   write("Lamp");
   engine::SceneFiles files;
   engine::SceneFiles::Read onThread;

@@ -8,6 +8,7 @@
 #include "engine/world.h"
 #include "support/probe.h"
 #include "support/test_world.h"
+#include "support/threads.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ TEST_F(SchedulerTest, DelayedCallsRunInTheOrderTheyFallDueAndNeverInThePassThatM
 }
 
 TEST_F(SchedulerTest, WorkPostedFromAnotherThreadRunsAtTheStartOfTheNextFrameInPostingOrder) {
+  SKIP_WITHOUT_THREADS();
   load(R"({"name":"A","scripts":["Probe"]})");
   tw.frames(1);
   probeLog().clear();

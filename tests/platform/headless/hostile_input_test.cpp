@@ -301,6 +301,8 @@ TEST_F(HostileInputTest, AHugeOldEventLogWithATornTailIsTakenInBoundedMemoryFrom
   EXPECT_TRUE(fs::exists(data() / "events.jsonl.imported"));
 }
 
+// The browser build's time_t is 32 bits: no file there can be dated past 2038.
+#ifndef __EMSCRIPTEN__
 // Past 2038 a 32-bit time no longer holds a file's date, and the files must still be read.
 TEST_F(HostileInputTest, ContentAndAnOldSaveDatedPast2038AreReadAsAnyOther) {
   write(data() / "prefs.json", R"({"version":1,"ints":{"coins":7},"strings":{}})");
@@ -310,6 +312,7 @@ TEST_F(HostileInputTest, ContentAndAnOldSaveDatedPast2038AreReadAsAnyOther) {
       ASSERT_EQ(::utimensat(AT_FDCWD, e.path().c_str(), in2040, 0), 0) << e.path();
   EXPECT_EQ(run("wait 6.1\nexpect scene MainMenu\nexpect pref coins 7\n"), 0) << said;
 }
+#endif
 
 TEST_F(HostileInputTest, QuotedNamesReachObjectsWithSpacesInThem) {
   EXPECT_EQ(run("frames 1\nprint \"Main Camera\"\nexpect \"Main Camera\" active true\n"), 0) << said;
