@@ -10,9 +10,10 @@ namespace analytics {
 namespace {
 
 // The requests live on the JS side until polled; their answers come in the browser's own time.
+// clang-format off
 EM_JS(int, coolfixFetchStart,
       (const char* url, const char* headers, const char* body, int length, int timeoutMs), {
-        if (typeof fetch != = "function") return 0;
+        if (typeof fetch != "function") return 0;
         const all = Module.coolfixFetches || (Module.coolfixFetches = {next : 1, open : {}});
         const id = all.next++;
         const entry = all.open[id] = {done : false, status : 0, retryAfter : "", body : "", error : ""};
@@ -61,6 +62,8 @@ EM_JS(char*, coolfixFetchField, (int id, int which), {
 EM_JS(void, coolfixFetchForget, (int id), {
   if (Module.coolfixFetches) delete Module.coolfixFetches.open[id];
 });
+
+// clang-format on
 
 std::string field(int id, int which) {
   char* p = coolfixFetchField(id, which);

@@ -13,7 +13,7 @@ namespace app {
 const char* const USAGE =
     "usage: coolfix [--content DIR] [--data-dir DIR] [--seed N] [--trace FILE|-] [--record FILE] [--size "
     "WxH] [--stats]\n"
-    "               [--script FILE] [--collector URL|none] [--ads fill|none|fail]\n"
+    "               [--script FILE [--touch]] [--collector URL|none] [--ads fill|none|fail]\n"
     "       coolfix --headless [--script FILE|-] [--autoplay [--shots DIR]] [--soak ROUNDS] [--trace "
     "FILE|-]\n"
     "               [--data-dir DIR]\n"
@@ -51,6 +51,8 @@ bool parseCommandLine(int argc, char** argv, platform::Options& o, std::string& 
       o.headless = true;
     } else if (a == "--stats") {
       o.stats = true;
+    } else if (a == "--touch") {
+      o.touch = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--soak") {

@@ -10,6 +10,8 @@ add_compile_options(-fexceptions)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=2MB
                  -sEXIT_RUNTIME=1)
+# SDL's Web Audio backend calls these helpers of the runtime without asking for them.
+add_link_options(-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web_runtime_helpers.json)
 
 # Imported targets of the static builds, under the names the native build uses.
 foreach(pkg SDL2 SDL2_image SDL2_ttf)

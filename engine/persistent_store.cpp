@@ -219,6 +219,8 @@ bool PersistentStore::flush() {
     log("error", "PersistentStore: cannot save to " + file_.string() + "; kept for the next try");
     return false;
   }
+  ++commits_.any;
+  if (!dirtyInts_.empty() || !dirtyStrings_.empty()) ++commits_.saves;
   dirtyInts_.clear();
   dirtyStrings_.clear();
   if (sync) {

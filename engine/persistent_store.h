@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -69,6 +70,12 @@ class PersistentStore {
   Database* database() { return db_.get(); }
   const std::filesystem::path& file() const { return file_; }
 
+  // Commits so far, and those among them that carried a save: a page copies the file out after them.
+  struct Commits {
+    uint64_t any = 0, saves = 0;
+  };
+  Commits commits() const { return commits_; }
+
   void addFrameWriter(FrameWriter* w) { writers_.push_back(w); }
   void removeFrameWriter(FrameWriter* w);
 
@@ -96,6 +103,7 @@ class PersistentStore {
   bool synced_ = true;
   bool unsynced_ = false;
   std::chrono::steady_clock::time_point unsyncedSince_;
+  Commits commits_;
 };
 
 }  // namespace engine

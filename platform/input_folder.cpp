@@ -54,4 +54,13 @@ std::optional<std::string> InputFolder::applyOneFrame(engine::World& w) {
   return std::nullopt;
 }
 
+void InputFolder::placePointer(engine::World& w) {
+  while (!pending_.empty() && pending_.front().kind == PendingInput::Move) {
+    w.input().pointer = raw_ = pending_.front().at;
+    pending_.pop_front();
+  }
+  if (!pending_.empty() && pending_.front().kind != PendingInput::Back)
+    w.input().pointer = raw_ = pending_.front().at;
+}
+
 }  // namespace platform

@@ -20,6 +20,9 @@ class InputFolder {
   // Applies at most one press, release or back (or the moves before it) to the world's input for the
   // coming frame. Returns the driver command that replays this frame, or nullopt for an idle frame.
   std::optional<std::string> applyOneFrame(engine::World& w);
+  // Puts the pointer where the next press or release is, with no edge and no frame: a script played through
+  // the window's input then lands each touch in the frame the script means, as the driver's own input does.
+  void placePointer(engine::World& w);
 
  private:
   std::deque<PendingInput> pending_;

@@ -19,6 +19,7 @@ struct Options {
   std::string contentDir;
   std::string shotsDir;   // autoplay: a screenshot of every scene goes here
   std::string record;     // window: the session's input written as a driver script
+  bool touch = false;     // window --script: its presses, moves and releases played as touches of the window
   std::string reportDir;  // --report: write the analytics funnel there and stop
   std::string ads;        // the simulated networks: fill, none or fail; empty takes the front end's default
   uint32_t seed = 1;

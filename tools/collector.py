@@ -13,6 +13,7 @@ The first line it prints is the address to give the game: http://HOST:PORT/batch
                   "stall_seconds": 2, "fail_status": 503, "retry_after": null}
                  each batch request takes the next mode of the list, then the default
   POST /reset    forget everything received
+Every answer allows any origin (CORS), so the browser build's page on another port can post to it.
 """
 
 import argparse
@@ -98,10 +99,25 @@ class Handler(BaseHTTPRequestHandler):
         self.send_response(status)
         self.send_header("Content-Type", "application/json")
         self.send_header("Content-Length", str(len(body)))
+        self.cors()
         for k, v in (headers or {}).items():
             self.send_header(k, v)
         self.end_headers()
         self.wfile.write(body)
+
+    def cors(self):
+        # A page of the game served from another origin posts here: anonymous batches, no credentials.
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Access-Control-Expose-Headers", "Retry-After")
+
+    def do_OPTIONS(self):
+        self.send_response(204)
+        self.cors()
+        self.send_header("Access-Control-Allow-Methods", "POST, GET, OPTIONS")
+        self.send_header("Access-Control-Allow-Headers", "Content-Type, Content-Encoding, X-Batch-Id, X-Dropped-Events")
+        self.send_header("Access-Control-Max-Age", "600")
+        self.send_header("Content-Length", "0")
+        self.end_headers()
 
     def body(self):
         n = int(self.headers.get("Content-Length") or 0)

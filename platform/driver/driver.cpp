@@ -16,8 +16,20 @@ std::string vec(engine::Vec3 v) {
 }  // namespace
 
 void Driver::frameOnce() {
+  if (beforeFrame) beforeFrame(w_);
   w_.frame(DT);
   if (afterFrame) afterFrame(w_);
+}
+
+void Driver::pointer(Pointer action, engine::Vec2 screen) {
+  if (pointerVia) {
+    pointerVia(action, screen);
+    return;
+  }
+  auto& in = w_.input();
+  in.pointer = screen;
+  if (action == Pointer::Down) in.pointerDown = true, in.pressed = true;
+  if (action == Pointer::Up) in.pointerDown = false, in.released = true;
 }
 
 void Driver::step(int frames) {
@@ -109,23 +121,21 @@ int Driver::runCommand(const Command& c, std::string& message) {
     } else if (!pointAt(unquote(a[0]), p, message)) {
       return fail(message);
     }
-    in.pointer = p;
-    in.pointerDown = true;
-    in.pressed = true;
+    pointer(Pointer::Down, p);
     step();
     if (v == "drag") {
       float secs = a.size() == 4 ? num(a[3]) : 0.5f;
-      engine::Vec2 from = in.pointer, to = w_.viewport().worldToScreen({num(a[1]), num(a[2]), 0});
+      engine::Vec2 from = p, to = w_.viewport().worldToScreen({num(a[1]), num(a[2]), 0});
       int n = std::max(1, framesFor(secs));
       for (int i = 1; i <= n; ++i) {
         float t = static_cast<float>(i) / n;
-        in.pointer = i == n ? to : engine::Vec2{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+        p = i == n ? to : engine::Vec2{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+        pointer(Pointer::Move, p);
         step();
       }
     }
     if (v != "press") {
-      in.pointerDown = false;
-      in.released = true;
+      pointer(Pointer::Up, p);
       step();
     }
   } else if (v == "move") {
@@ -133,12 +143,12 @@ int Driver::runCommand(const Command& c, std::string& message) {
     int n = a.size() == 3 ? std::max(1, framesFor(num(a[2]))) : 1;
     for (int i = 1; i <= n; ++i) {
       float t = static_cast<float>(i) / n;
-      in.pointer = i == n ? to : engine::Vec2{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+      pointer(Pointer::Move,
+              i == n ? to : engine::Vec2{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
       step();
     }
   } else if (v == "release") {
-    in.pointerDown = false;
-    in.released = true;
+    pointer(Pointer::Up, in.pointer);
     step();
   } else if (v == "back") {
     in.backPressed = true;

@@ -23,8 +23,12 @@ class Driver {
   // A content error logged at any point of the run stops it with EXIT_CONTENT.
   int run(const Command& c, std::string& message);
   void step(int frames = 1);
-  // Called after every frame (the autoplay takes its screenshots here).
-  std::function<void(engine::World&)> afterFrame;
+  // Called before and after every frame (the autoplay takes its screenshots after).
+  std::function<void(engine::World&)> beforeFrame, afterFrame;
+  // Where the script's presses, moves and releases go when set: a front end plays them through its own input
+  // (the page's touch events) instead of the driver writing them into the world's input.
+  enum class Pointer { Down, Move, Up };
+  std::function<void(Pointer, engine::Vec2 screen)> pointerVia;
   // The bot plays as a player would: it closes each ad once it can and answers the consent form; the frames
   // it spends on them are not the script's, so a playbook's waits keep their meaning.
   bool closeAds = false;
@@ -32,6 +36,7 @@ class Driver {
  private:
   int runCommand(const Command& c, std::string& message);
   void frameOnce();
+  void pointer(Pointer action, engine::Vec2 screen);
   void playAds();
   bool pointAt(const std::string& name, engine::Vec2& screen, std::string& message);
   void printObject(const engine::GameObject& o);

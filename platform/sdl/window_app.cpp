@@ -10,6 +10,9 @@
 #include <malloc.h>
 #endif
 #include <deque>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -24,6 +27,7 @@
 #include "platform/run.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/background_job.h"
+#include "platform/sdl/browser_page.h"
 #include "platform/sdl/large_blocks.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/scene_prefetch.h"
@@ -56,6 +60,11 @@ class WindowApp {
   void setBackground(bool background);
   bool screenshot(const std::string& file);
   int runScript();
+  bool tick();
+  int finish();
+  // A script's press, move or release played as a finger on the window, through its own input.
+  void touch(driver::Driver::Pointer action, engine::Vec2 logical);
+  static void idle(double seconds);
 
   platform::Options o_;
   const platform::Game& game_;
@@ -77,6 +86,9 @@ class WindowApp {
   bool exposed_ = true;
   SDL_FingerID activeFinger_ = 0;
   std::unique_ptr<platform::FrameStats> stats_;
+  BrowserPage page_;
+  Uint64 last_ = 0;
+  double acc_ = DT;  // the first frame goes out at once, not a step later
 };
 
 WindowApp::~WindowApp() {
@@ -307,6 +319,7 @@ void WindowApp::present() {
     SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
   }
   if (stats_) platform::stampFirstFrame();
+  page_.firstFrameShown();
   if (w.clock().frame % 120 == 0) renderer_->art().trim();
 }
 
@@ -328,6 +341,30 @@ bool WindowApp::screenshot(const std::string& file) {
   // Reading the window back is not a frame's work.
   if (stats_) stats_->frameBegins();
   return ok;
+}
+
+void WindowApp::touch(driver::Driver::Pointer action, engine::Vec2 at) {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  const SDL_Rect vp = viewport();
+  // The inverse of toLogical: the game's 1280x720 into the letterboxed output, then into window points.
+  const float x = (float(vp.x) + at.x * float(vp.w) / LOGICAL_W) * float(ww) / float(ow);
+  const float y = (float(vp.y) + at.y * float(vp.h) / LOGICAL_H) * float(wh) / float(oh);
+  const int phase = action == driver::Driver::Pointer::Down   ? 0
+                    : action == driver::Driver::Pointer::Move ? 1
+                                                              : 2;
+#ifdef __EMSCRIPTEN__
+  page_.touch(phase, x, y);
+#else
+  SDL_Event e{};
+  e.type = phase == 0 ? SDL_FINGERDOWN : phase == 1 ? SDL_FINGERMOTION : SDL_FINGERUP;
+  e.tfinger.touchId = 1, e.tfinger.fingerId = 1, e.tfinger.pressure = 1;
+  e.tfinger.x = x / float(ww), e.tfinger.y = y / float(wh);
+  SDL_PushEvent(&e);
+#endif
+  pumpEvents();
+  input_.placePointer(*run_->world);
 }
 
 // A driver script in the window: every frame is drawn, and `screenshot` reads the window back.
@@ -355,11 +392,23 @@ int WindowApp::runScript() {
         return false;
       },
       &game_.commands);
-  d.afterFrame = [this](engine::World&) {
+  const double freq = double(SDL_GetPerformanceFrequency());
+  Uint64 began = 0;
+  d.beforeFrame = [this, &began](engine::World&) {
+    began = SDL_GetPerformanceCounter();
+    if (!o_.touch) return;
+    pumpEvents();
+    applyOneFrameOfInput();
+  };
+  d.afterFrame = [this, &began, freq](engine::World& w) {
     SDL_PumpEvents();
     present();
     frameOut();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    page_.afterFrame(w.device().prefs().commits(), double(now) / freq);
+    page_.frameTook(double(now - began) * 1000.0 / freq);
   };
+  if (o_.touch) d.pointerVia = [this](driver::Driver::Pointer action, engine::Vec2 at) { touch(action, at); };
   for (const auto& c : commands) {
     std::string msg;
     int rc = d.run(c, msg);
@@ -383,42 +432,29 @@ int WindowApp::run() {
   if (o_.stats) stats_ = std::make_unique<platform::FrameStats>();
   if (!open()) return driver::EXIT_CONTENT;
   if (stats_) stats_->frameBegins();
-  if (!o_.script.empty()) return runScript();
-  // Fixed 1/60 s steps, so a recorded session replays frame for frame.
-  Uint64 last = SDL_GetPerformanceCounter();
-  const double freq = double(SDL_GetPerformanceFrequency());
-  double acc = DT;  // the first frame goes out at once, not a step later
-  while (!closed_ && !run_->world->device().flags().quitRequested) {
-    pumpEvents();
-    Uint64 now = SDL_GetPerformanceCounter();
-    acc += double(now - last) / freq;
-    last = now;
-    // In the background no frame runs, but real time passes in whole steps, as a replay of this session has
-    // it.
-    if (background_) {
-      while (acc >= DT) {
-        run_->world->passRealTime(DT);
-        recorder_.idle();
-        acc -= DT;
-      }
-      handBackUnusedLargeBlocks();
-      SDL_Delay(30);
-      continue;
-    }
-    if (acc > 0.1) acc = 0.1;  // after a stall, catch up a few frames, not seconds
-    bool stepped = false;
-    if (stats_ && acc >= DT) stats_->frameBegins();
-    while (acc >= DT) {
-      simulate();
-      acc -= DT;
-      stepped = true;
-    }
-    // Draw only what changed; sleep out the rest of the frame instead of spinning.
-    if (stepped)
-      present(), frameOut();
-    else
-      SDL_Delay(static_cast<Uint32>(std::max(1.0, (DT - acc) * 1000.0)));
+  if (!o_.script.empty()) {
+    const int code = runScript();
+    page_.gameOver(code);
+    return code;
   }
+  last_ = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame; this never returns, and the app lives on with the page.
+  emscripten_set_main_loop_arg(
+      [](void* app) {
+        auto* self = static_cast<WindowApp*>(app);
+        if (self->tick()) return;
+        emscripten_cancel_main_loop();
+        self->page_.gameOver(self->finish());
+      },
+      this, 0, true);
+#endif
+  while (tick()) {
+  }
+  return finish();
+}
+
+int WindowApp::finish() {
   if (std::string why; !run_->finish(why)) {
     std::cerr << why << '\n';
     return driver::EXIT_CONTENT;
@@ -426,11 +462,65 @@ int WindowApp::run() {
   return driver::EXIT_DONE;
 }
 
+// Waits out part of a frame; the browser paces its own frames, and a wait there would only spin.
+void WindowApp::idle(double seconds) {
+#ifndef __EMSCRIPTEN__
+  SDL_Delay(static_cast<Uint32>(std::max(1.0, seconds * 1000.0)));
+#else
+  static_cast<void>(seconds);
+#endif
+}
+
+// One turn of the loop, fixed 1/60 s steps so that a recorded session replays frame for frame. False once the
+// game is over.
+bool WindowApp::tick() {
+  if (closed_ || run_->world->device().flags().quitRequested) return false;
+  const Uint64 began = SDL_GetPerformanceCounter();
+  pumpEvents();
+  Uint64 now = SDL_GetPerformanceCounter();
+  const double freq = double(SDL_GetPerformanceFrequency());
+  acc_ += double(now - last_) / freq;
+  last_ = now;
+  // In the background no frame runs, but real time passes in whole steps, as a replay of this session has it.
+  if (background_) {
+    while (acc_ >= DT) {
+      run_->world->passRealTime(DT);
+      recorder_.idle();
+      acc_ -= DT;
+    }
+    handBackUnusedLargeBlocks();
+    idle(0.030);
+    return true;
+  }
+  if (acc_ > 0.1) acc_ = 0.1;  // after a stall, catch up a few frames, not seconds
+  bool stepped = false;
+  if (stats_ && acc_ >= DT) stats_->frameBegins();
+  while (acc_ >= DT) {
+    simulate();
+    acc_ -= DT;
+    stepped = true;
+  }
+  // Draw only what changed; sleep out the rest of the frame instead of spinning.
+  if (!stepped) {
+    idle(DT - acc_);
+    return true;
+  }
+  present(), frameOut();
+  page_.afterFrame(run_->world->device().prefs().commits(), double(now) / freq);
+  page_.frameTook(double(SDL_GetPerformanceCounter() - began) * 1000.0 / freq);
+  return true;
+}
+
 }  // namespace
 
 int runWindow(const platform::Options& opts, const platform::Game& game) {
+#ifdef __EMSCRIPTEN__
+  // The browser's main loop outlives this call's stack: the app is kept for the page's lifetime.
+  return (new WindowApp(opts, game))->run();
+#else
   WindowApp app(opts, game);
   return app.run();
+#endif
 }
 
 }  // namespace sdlfront
