@@ -1,6 +1,7 @@
 #include "platform/sdl/art_cache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -169,6 +170,12 @@ void ArtCache::takeListed(bool preparing, int scene) {
     if (const auto r = ready_.find(key_); r != ready_.end()) uploadPrepared(r->second);
   }
   deferred_.clear();
+  if (sliced_) {
+    std::vector<RasterJob> jobs = takeListedJobs();
+    for (RasterJob& j : jobs) slices_.jobs.push_back(std::move(j));
+    slices_.preparing = preparing, slices_.scene = scene, slices_.waiting = true;
+    return;
+  }
   // All the art a frame lacks at once, on a few threads: a scene's first frame waits for its largest picture,
   // not for the sum of them.
   if (!listed_.empty()) {
@@ -178,6 +185,24 @@ void ArtCache::takeListed(bool preparing, int scene) {
   }
   // The texts too: the first frame otherwise opens their fonts and renders them itself.
   textPictures_.renderWanted(scene);
+}
+
+bool ArtCache::rasteriseSome(double budgetMs) {
+  if (!slices_.waiting) return true;
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<RasterJob> one(1);
+  while (slices_.next < slices_.jobs.size()) {
+    one[0] = std::move(slices_.jobs[slices_.next]);
+    rasteriseAll(one, 0, opaqueFormat_, slices_.preparing);
+    slices_.jobs[slices_.next++] = std::move(one[0]);
+    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
+        budgetMs)
+      return false;
+  }
+  takeRasterised(slices_.jobs, slices_.preparing, slices_.scene);
+  textPictures_.renderWanted(slices_.scene);
+  slices_ = {};
+  return true;
 }
 
 void ArtCache::takeRasterised(std::vector<RasterJob>& jobs, bool preparing, int scene) {

@@ -115,6 +115,12 @@ class ArtCache {
   // How many threads besides the caller's rasterise a frame's missing art.
   void setThreads(int helpers) { helpers_ = helpers; }
   int threads() const { return helpers_; }
+  // Where there is no thread to prepare on, takeListed() only keeps what it lists, and rasteriseSome() makes
+  // it a slice at a time between frames.
+  void setSliced(bool sliced) { sliced_ = sliced; }
+  // Rasterises what waits for about `budgetMs` (at least one picture); true once all of it and its texts are
+  // made.
+  bool rasteriseSome(double budgetMs);
   // The target's pixel format, when it has no alpha: opaque pictures are kept in it, so copying one moves its
   // rows as they are instead of converting each pixel. Zero keeps the rasteriser's format.
   void setOpaqueFormat(Uint32 format);
@@ -177,6 +183,13 @@ class ArtCache {
   bool exact_ = false;
   bool quiet_ = false;
   int helpers_ = 7;
+  bool sliced_ = false;
+  struct Slices {
+    std::vector<RasterJob> jobs;
+    size_t next = 0;
+    bool preparing = false, waiting = false;
+    int scene = 0;
+  } slices_;
   Uint32 opaqueFormat_ = 0;
   size_t rasterised_ = 0;
   size_t textsRendered_ = 0;

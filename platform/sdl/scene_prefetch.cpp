@@ -4,10 +4,17 @@
 #include <malloc.h>
 #endif
 
+#include <limits>
+
 #include "engine/persistent_store.h"
 #include "platform/sdl/overlay_art.h"
 
 namespace sdlfront {
+
+namespace {
+// Of a frame's 16.7 ms, what a prefetch with no thread of its own takes between frames.
+constexpr double SLICE_MS = 4.0;
+}  // namespace
 
 bool withSceneObjects(const std::string& contentDir, std::shared_ptr<engine::SceneFiles> files, int index,
                       const std::function<void(engine::World&)>& use) {
@@ -27,6 +34,7 @@ ScenePrefetch::~ScenePrefetch() {
 
 void ScenePrefetch::finish(Renderer& renderer) {
   job_->thread.join();
+  job_->scout->rasteriseSome(std::numeric_limits<double>::infinity());
   renderer.adopt(*job_->scout, job_->scene);
   job_.reset();
 }
@@ -40,6 +48,8 @@ void ScenePrefetch::start(int scene, Uint32 opaqueFormat, Prepare prepare) {
   // A helper beside it, so the repair's art with its pops is ready within a quick loading screen; the other
   // cores stay with the frames being played, and the large pictures still wait unpacked one at a time.
   job_->scout->setThreads(1);
+  // With no thread for it, the scout's pictures are made a slice a frame.
+  job_->scout->setSliced(!HAS_THREADS);
   Job* job = job_.get();
   job->thread.start([job, prepare = std::move(prepare)]() mutable {
     prepare(*job->scout);
@@ -47,13 +57,14 @@ void ScenePrefetch::start(int scene, Uint32 opaqueFormat, Prepare prepare) {
     // The rasteriser's many small blocks, freed, stay in the helpers' heaps unless handed back.
     malloc_trim(0);
 #endif
-    job->done = true;
+    job->done = HAS_THREADS;
   });
 }
 
 void ScenePrefetch::poll(engine::World& w, Renderer& renderer, const SDL_Rect& vp) {
   const int current = w.scenes().index();
   if (current != visit_) visit_ = current, started_ = -1;
+  if (job_ && !job_->done && !HAS_THREADS) job_->done = job_->scout->rasteriseSome(SLICE_MS);
   // The scene it is for comes next frame: its art is worth waiting for, being most of it done.
   if (job_ && (job_->done || (job_->scene == current && !renderer.drawn(current)))) finish(renderer);
   if (job_) return;
