@@ -17,6 +17,7 @@
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "engine/persistent_store.h"
 #include "platform/driver/driver.h"
@@ -79,6 +80,7 @@ class WindowApp {
   platform::InputFolder input_;
   driver::InputRecorder recorder_;
   bool background_ = false;
+  bool returning_ = false;  // the page's tab is shown again: back once the time away has passed
   bool closed_ = false;
   bool errorShown_ = false;
   bool cursorShown_ = true;
@@ -225,10 +227,19 @@ void WindowApp::pumpEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           exposed_ = true;
+#ifdef __EMSCRIPTEN__
+        // A page is in the background while its tab is hidden (no frames come then), not while another part
+        // of the browser has the focus. The time it was away passes before it comes back.
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          setBackground(true);
+        else if (e.window.event == SDL_WINDOWEVENT_SHOWN && background_)
+          returning_ = true;
+#else
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
           setBackground(true);
         else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
           setBackground(false);
+#endif
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
@@ -489,6 +500,7 @@ bool WindowApp::tick() {
       acc_ -= DT;
     }
     handBackUnusedLargeBlocks();
+    if (std::exchange(returning_, false)) setBackground(false);
     idle(0.030);
     return true;
   }
