@@ -29,7 +29,13 @@ EM_JS(void, pageGameOver, (int code), {
 EM_JS(void, pageTouch, (int phase, double x, double y), {
   const canvas = Module.canvas;
   const r = canvas.getBoundingClientRect();
-  const t = new Touch({identifier : 1, target : canvas, clientX : r.left + x, clientY : r.top + y, force : 1});
+  const t = new Touch({
+    identifier : 1,
+    target : canvas,
+    clientX : r.left + x * r.width,
+    clientY : r.top + y * r.height,
+    force : 1
+  });
   const down = phase != 2;
   canvas.dispatchEvent(new TouchEvent([ "touchstart", "touchmove", "touchend" ][phase], {
     bubbles : true,
@@ -39,7 +45,22 @@ EM_JS(void, pageTouch, (int phase, double x, double y), {
     changedTouches : [t]
   }));
 });
+// Above twice the CSS pixels a phone's screen shows little more, and every frame copies them all.
+EM_JS(int, pageCanvasPixels, (int* w, int* h), {
+  const canvas = Module.canvas;
+  if (!canvas) return 0;
+  const r = canvas.getBoundingClientRect();
+  const ratio = Math.min(window.devicePixelRatio || 1, 2);
+  HEAP32[w >> 2] = Math.max(1, Math.round(r.width * ratio));
+  HEAP32[h >> 2] = Math.max(1, Math.round(r.height * ratio));
+  return 1;
+});
+EM_JS(int, pageHidden, (), {
+  return document.hidden ? 1 : 0;
+});
 #else
+int pageHidden() { return 0; }
+int pageCanvasPixels(int*, int*) { return 0; }
 void pageTouch(int, double, double) {}
 void pageCopySaves() {}
 void pageFrameTook(double) {}
@@ -64,6 +85,14 @@ void BrowserPage::firstFrameShown() {
   if (firstShown_) return;
   firstShown_ = true;
   pageFirstFrame();
+}
+
+bool BrowserPage::canvasPixels(int& w, int& h) const {
+  return pageCanvasPixels(&w, &h) != 0;
+}
+
+bool BrowserPage::hidden() const {
+  return pageHidden() != 0;
 }
 
 void BrowserPage::touch(int phase, float x, float y) {

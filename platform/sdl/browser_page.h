@@ -14,8 +14,14 @@ class BrowserPage {
   // The main thread's time for one frame that ran the game, in milliseconds.
   void frameTook(double ms);
   void firstFrameShown();
-  // A touch of the page's canvas as a finger makes it (0 start, 1 move, 2 end), at the canvas's CSS pixels.
+  // The page's tab is not shown.
+  bool hidden() const;
+  // A touch of the page's canvas as a finger makes it (0 start, 1 move, 2 end), at a share of its width and
+  // height.
   void touch(int phase, float x, float y);
+  // The canvas's size on screen in device pixels (its CSS size times the pixel ratio, at most 2); false
+  // outside a page.
+  bool canvasPixels(int& w, int& h) const;
   void gameOver(int code);
 
  private:

@@ -63,6 +63,8 @@ class WindowApp {
   int runScript();
   bool tick();
   int finish();
+  // In a page: the window takes the canvas's size in screen pixels whenever the page changes it.
+  void followCanvas();
   // A script's press, move or release played as a finger on the window, through its own input.
   void touch(driver::Driver::Pointer action, engine::Vec2 logical);
   static void idle(double seconds);
@@ -132,7 +134,8 @@ bool WindowApp::open() {
   // then.
   renderer_->art().setOpaqueFormat(SDL_PIXELFORMAT_RGB888);
   prefetch_ = std::make_unique<ScenePrefetch>(o_.contentDir, game_.overlays);
-  const int w = o_.windowW > 0 ? o_.windowW : 1280, h = o_.windowH > 0 ? o_.windowH : 720;
+  int w = o_.windowW > 0 ? o_.windowW : 1280, h = o_.windowH > 0 ? o_.windowH : 720;
+  page_.canvasPixels(w, h);
   // The game starts while SDL opens the window, and the first scene's art is rasterised meanwhile from a
   // scratch world of that scene (its objects only): none of the three waits for another. Nothing of
   // SDL's video is touched off this thread.
@@ -169,8 +172,13 @@ bool WindowApp::openWindow(int w, int h) {
     return false;
   }
   IMG_Init(IMG_INIT_PNG);
-  window_ = SDL_CreateWindow("Coolfix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+#ifdef __EMSCRIPTEN__
+  // The page sizes the canvas; the window is its pixels, so software drawing is as sharp as the screen.
+  const Uint32 flags = 0;
+#else
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+  window_ = SDL_CreateWindow("Coolfix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
     std::cerr << "coolfix: cannot open a window: " << SDL_GetError() << '\n';
     return false;
@@ -229,10 +237,11 @@ void WindowApp::pumpEvents() {
           exposed_ = true;
 #ifdef __EMSCRIPTEN__
         // A page is in the background while its tab is hidden (no frames come then), not while another part
-        // of the browser has the focus. The time it was away passes before it comes back.
-        if (e.window.event == SDL_WINDOWEVENT_HIDDEN)
+        // of the browser has the focus, nor while SDL makes its canvas anew. The time it was away passes
+        // before it comes back.
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN && page_.hidden())
           setBackground(true);
-        else if (e.window.event == SDL_WINDOWEVENT_SHOWN && background_)
+        else if (e.window.event == SDL_WINDOWEVENT_SHOWN && background_ && !page_.hidden())
           returning_ = true;
 #else
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
@@ -354,6 +363,15 @@ bool WindowApp::screenshot(const std::string& file) {
   return ok;
 }
 
+void WindowApp::followCanvas() {
+  int w = 0, h = 0, ww = 0, wh = 0;
+  if (!page_.canvasPixels(w, h)) return;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (w == ww && h == wh) return;
+  SDL_SetWindowSize(window_, w, h);
+  exposed_ = true;
+}
+
 void WindowApp::touch(driver::Driver::Pointer action, engine::Vec2 at) {
   int ww = 1, wh = 1, ow = 1, oh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
@@ -366,7 +384,7 @@ void WindowApp::touch(driver::Driver::Pointer action, engine::Vec2 at) {
                     : action == driver::Driver::Pointer::Move ? 1
                                                               : 2;
 #ifdef __EMSCRIPTEN__
-  page_.touch(phase, x, y);
+  page_.touch(phase, x / float(ww), y / float(wh));
 #else
   SDL_Event e{};
   e.type = phase == 0 ? SDL_FINGERDOWN : phase == 1 ? SDL_FINGERMOTION : SDL_FINGERUP;
@@ -487,6 +505,7 @@ void WindowApp::idle(double seconds) {
 bool WindowApp::tick() {
   if (closed_ || run_->world->device().flags().quitRequested) return false;
   const Uint64 began = SDL_GetPerformanceCounter();
+  followCanvas();
   pumpEvents();
   Uint64 now = SDL_GetPerformanceCounter();
   const double freq = double(SDL_GetPerformanceFrequency());
