@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -47,9 +48,9 @@ DeviceAudio::DeviceAudio(const std::string& contentDir)
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return std::make_pair(a != "bgS", a) < std::make_pair(b != "bgS", b);
   });
-  // With no threads (the browser) the device opens now and each clip is made when first played.
+  // With no threads (the browser) the device opens now and the clips are made between frames, or when played.
   if constexpr (!HAS_THREADS) {
-    openDevice();
+    if (openDevice()) toMake_.assign(names.rbegin(), names.rend());
     return;
   }
   // Finding a device can take a tenth of a second with none there: the window does not wait for it. Sounds
@@ -131,6 +132,17 @@ void DeviceAudio::renderAll(std::vector<std::string> names) {
     std::vector<int16_t> pcm = render(clips, name);
     std::lock_guard lock(renderedMutex_);
     rendered_.try_emplace(name, std::move(pcm));
+  }
+}
+
+void DeviceAudio::makeSome(double budgetMs) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!toMake_.empty()) {
+    clip(toMake_.back());
+    toMake_.pop_back();
+    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
+        budgetMs)
+      return;
   }
 }
 

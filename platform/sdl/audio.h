@@ -35,6 +35,9 @@ class DeviceAudio : public engine::AudioDevice {
   void stop(const engine::GameObject& source) override;
   // App to background: everything goes quiet, and comes back on return.
   void pauseAll(bool paused) override;
+  // Where there is no thread to make the clips on (the browser): the main loop makes those not made yet for
+  // about `budgetMs` between frames, the music first.
+  void makeSome(double budgetMs);
 
  private:
   static constexpr int RATE = 44100;
@@ -63,7 +66,8 @@ class DeviceAudio : public engine::AudioDevice {
   std::unordered_map<std::string, std::vector<int16_t>> rendered_;
   std::atomic<bool> stopping_{false};
   std::thread worker_;
-  std::mutex channelsMutex_;  // the device's callback mixes them while the game starts and stops them
+  std::vector<std::string> toMake_;  // with no worker, in the order it would have made them
+  std::mutex channelsMutex_;         // the device's callback mixes them while the game starts and stops them
   std::array<Channel, 24> channels_;
   bool paused_ = false;
 };

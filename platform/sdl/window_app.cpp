@@ -345,6 +345,7 @@ void WindowApp::present() {
 
 void WindowApp::frameOut() {
   handBackUnusedLargeBlocks();
+  if constexpr (!HAS_THREADS) audio_->makeSome(2.0);
   if (stats_) stats_->frameEnds(run_->world->scenes().index(), run_->world->scenes().name());
 }
 
