@@ -24,6 +24,11 @@ class RecordingSink : public engine::TraceSink {
   // The first such line at or after `from`, as its position plus one; 0 when there is none.
   size_t find(Kind kind, const std::string& key, size_t from) const;
   void flush();
+  // The real sink hears no more lines from now on (a page playing on after its script).
+  void endOutput() {
+    flush();
+    out_ = nullptr;
+  }
 
  private:
   // Lines are read for their keys only once a script asks; most runs never do.

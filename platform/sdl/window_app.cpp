@@ -465,7 +465,13 @@ int WindowApp::run() {
   if (!o_.script.empty()) {
     const int code = runScript();
     page_.gameOver(code);
+#ifndef __EMSCRIPTEN__
     return code;
+#else
+    // A page plays on from where its script left it (its uploads go on too); the trace ends with the script.
+    sink_->endOutput();
+    traceFile_.close();
+#endif
   }
   last_ = SDL_GetPerformanceCounter();
 #ifdef __EMSCRIPTEN__
