@@ -2,7 +2,8 @@
 // browser's storage. URL parameters: ads=fill|none|fail, collector=URL, script=PATH (a driver script in the
 // page's files, /content/..., or else fetched from the server; its trace is left in /trace.txt; with touch=1 its
 // presses are played as touches of the canvas),
-// autostart=1 (no cover: for tests and measurements).
+// trace=1 (the trace of a game played live, in /trace.txt too), autostart=1 (no cover: for tests and
+// measurements).
 'use strict';
 
 (function () {
@@ -30,7 +31,8 @@
     const collector = params.get('collector');
     if (collector) args.push('--collector', collector);
     const script = params.get('script');
-    if (script) args.push('--script', script, '--trace', '/trace.txt');
+    if (script || params.get('trace') === '1') args.push('--trace', '/trace.txt');
+    if (script) args.push('--script', script);
     if (script && params.get('touch') === '1') args.push('--touch');
     return args;
   }
