@@ -12,13 +12,15 @@
 #include <thread>
 #include <vector>
 
+#include "engine/threads.h"
+
 namespace game {
 
 class NetworkThread {
  public:
   // `ownThread` false (always so in a build with no threads): what is due runs on the main thread itself, at
   // the same frame boundary and in the same order.
-  explicit NetworkThread(bool ownThread = HAS_OWN_THREAD);
+  explicit NetworkThread(bool ownThread = engine::HAS_THREADS);
   ~NetworkThread();
   NetworkThread(const NetworkThread&) = delete;
   NetworkThread& operator=(const NetworkThread&) = delete;
@@ -44,12 +46,6 @@ class NetworkThread {
   void run();
   // Runs what is due by now_; called with the lock held, returns with it held.
   void runDue(std::unique_lock<std::mutex>& lock);
-
-#ifdef COOLFIX_NO_THREADS
-  static constexpr bool HAS_OWN_THREAD = false;
-#else
-  static constexpr bool HAS_OWN_THREAD = true;
-#endif
 
   std::mutex m_;
   std::condition_variable wake_, done_;

@@ -5,13 +5,11 @@
 #include <thread>
 #include <utility>
 
+#include "engine/threads.h"
+
 namespace sdlfront {
 
-#ifdef COOLFIX_NO_THREADS
-constexpr bool HAS_THREADS = false;
-#else
-constexpr bool HAS_THREADS = true;
-#endif
+using engine::HAS_THREADS;
 
 class BackgroundJob {
  public:
