@@ -264,8 +264,8 @@ const checks = [
       status: document.getElementById('status').textContent, phase: window.coolfix.phase,
       started: window.coolfix.startedAt, play: !document.getElementById('play').hidden,
     }));
-    check(state.status === 'Coolfix is open in another tab', `the second tab says "${state.status}"`);
     check(state.phase === 'ready' && state.started === null && !state.play, `the second tab started: ${JSON.stringify(state)}`);
+    check(state.status === 'Coolfix is open in another tab', `the second tab says "${state.status}"`);
     // The tab that held the game lets it go when it closes.
     await first.close();
     await second.reload();
