@@ -51,6 +51,9 @@ async function firstFrames(browser, url) {
 
 // The window's FIRST_FRAME (the wall clock once the first frame is out) less the moment the program was
 // exec'd, with a fresh data dir each time: xvfb-run's own start is not counted.
+let windowPid = null;
+process.on('exit', () => { if (windowPid) try { process.kill(windowPid, 'SIGKILL'); } catch { /* gone */ } });
+
 async function nativeColdStart() {
   const took = [];
   for (let i = 0; i < RUNS; i++) {
@@ -68,12 +71,14 @@ async function nativeColdStart() {
       });
       child.stderr.resume();
     });
+    windowPid = seen.pid;
     took.push(Number(seen.first - seen.at) / 1e6);
     const gone = new Promise((r) => child.once('exit', r));
     process.kill(seen.pid, 'SIGTERM');
     const timer = setTimeout(() => { try { process.kill(seen.pid, 'SIGKILL'); } catch { /* gone already */ } }, 5000);
     await gone;
     clearTimeout(timer);
+    windowPid = null;
     rmSync(data, { recursive: true, force: true });
   }
   return spread(took);

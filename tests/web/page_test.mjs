@@ -129,22 +129,26 @@ async function waitForPicture(page, name, reference, limit, timeout) {
 
 // --- fridge 1 played by the bot through touch, with the collector listening; two checks read it.
 let round = null;
-async function fridgeOneRound() {
-  if (round) return round;
-  const collector = await startCollector();
-  const ctx = await context();
-  const page = await ctx.newPage();
-  const result = await playScript(page, '/content/playbooks/fridge1.txt', `&touch=1&collector=${encodeURIComponent(collector.url)}`);
-  round = { collector, ctx, page, result, live: true };
-  return round;
+function fridgeOneRound() {
+  if (!round) {
+    round = { live: true };
+    round.ready = (async () => {
+      round.collector = await startCollector();
+      round.ctx = await context();
+      round.result = await playScript(await round.ctx.newPage(), '/content/playbooks/fridge1.txt',
+        `&touch=1&collector=${encodeURIComponent(round.collector.url)}`);
+      return round;
+    })();
+  }
+  return round.ready;
 }
 
 // The round's page plays on live until here, so the uploads go on; it would only slow the checks after it.
 async function endRound() {
   if (!round || !round.live) return;
   round.live = false;
-  await round.ctx.close();
-  await round.collector.stop();
+  if (round.ctx) await round.ctx.close().catch(() => {});
+  if (round.collector) await round.collector.stop();
 }
 
 const checks = [

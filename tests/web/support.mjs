@@ -39,9 +39,16 @@ export async function copyPage(into, from = PAGE_DIR) {
   return dir;
 }
 
+// The servers go with this process however it ends, or they would outlive it holding their ports.
+const children = new Set();
+process.on('exit', () => { for (const c of children) c.kill('SIGTERM'); });
+for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, () => process.exit(130));
+
 // Starts a child and resolves with the first match of `pattern` in its stdout.
 function startChild(command, args, pattern, what) {
   const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  children.add(child);
+  child.once('exit', () => children.delete(child));
   let out = '', err = '';
   const found = new Promise((resolveFound, reject) => {
     const timer = setTimeout(() => reject(new Error(`${what} did not start: ${err.slice(-400)}`)), 10000);
