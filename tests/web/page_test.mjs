@@ -2,7 +2,7 @@
 // real finger on the cover and the menu, its pictures against the native program's, saves across a reload,
 // the collector's batches, one tab at a time, and no error in any console.
 //
-//   node tests/web/page_test.mjs [NAME-PART...]     (only the checks whose names hold one of the parts)
+//   node tests/web/page_test.mjs [TEXT...]     (only the checks whose names hold one of the texts)
 //
 // COOLFIX_PAGE_DIR (build-web/page), COOLFIX_NATIVE (build/coolfix), COOLFIX_CONTENT (content) and
 // COOLFIX_CHROMIUM name the inputs. Exit 0 when every check passed, 1 otherwise; the pictures of a failed
@@ -82,7 +82,6 @@ function nativeFrames(name, text, count, size = '1280x720') {
     let script = text;
     for (let i = 0; i < count; i++) script += `screenshot ${join(dir, `${i}.png`)}\nframes 1\n`;
     const done = runNativeWindow(script, size);
-    rmSync(done.dir, { recursive: true, force: true });
     check(done.code === 0, `the native ${name} script: exit ${done.code}: ${done.stderr.slice(-300)}`);
     const files = Array.from({ length: count }, (_, i) => readFileSync(join(dir, `${i}.png`)));
     rmSync(dir, { recursive: true, force: true });
@@ -156,7 +155,6 @@ const checks = [
     const { result } = await fridgeOneRound();
     expectExit(result, 0, 'fridge1.txt');
     const native = runNative(playbook('fridge1.txt'));
-    rmSync(native.dir, { recursive: true, force: true });
     const scenes = (text) => traceLines(text, 'scene').map((l) => l.name);
     const here = scenes(result.trace), there = scenes(native.trace);
     check(here.includes(FINAL_SCENE), `no ${FINAL_SCENE} scene in the trace: ${here.join(' ')}`);
@@ -284,7 +282,7 @@ const checks = [
 
 async function main() {
   const only = process.argv.slice(2);
-  const chosen = checks.filter(([name]) => !only.length || only.some((part) => name.includes(part)));
+  const chosen = checks.filter(([name]) => !only.length || only.some((text) => name.includes(text)));
   run.dir = tempDir('page-test');
   run.pageDir = await copyPage(run.dir);
   run.server = await serve(run.pageDir);

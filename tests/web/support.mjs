@@ -113,22 +113,20 @@ export function placeScript(pageDir, name, text) {
   return `tests/${name}`;
 }
 
-// One driver script on the native program, headless: exit code, trace text and stderr.
-export function runNative(scriptText, { size, extraArgs = [], content = CONTENT } = {}) {
+// One driver script on the native program, headless, on a fresh data dir: exit code, trace and stderr.
+export function runNative(scriptText, { content = CONTENT } = {}) {
   const dir = tempDir('native');
   try {
     const script = join(dir, 'run.script'), trace = join(dir, 'trace.txt');
     writeFileSync(script, scriptText);
-    const args = ['--headless', '--script', script, '--content', content, '--data-dir', join(dir, 'data'),
-      '--trace', trace, ...(size ? ['--size', size] : []), ...extraArgs];
-    const done = spawnSync(NATIVE, args, { cwd: dir, encoding: 'utf8', timeout: 300000 });
+    const done = spawnSync(NATIVE, ['--headless', '--script', script, '--content', content, '--data-dir',
+      join(dir, 'data'), '--trace', trace], { cwd: dir, encoding: 'utf8', timeout: 300000 });
     if (done.error) throw done.error;
     let traceText = '';
     try { traceText = readFileSync(trace, 'utf8'); } catch { /* no trace written */ }
-    return { code: done.status, trace: traceText, stderr: done.stderr, dir };
-  } catch (e) {
+    return { code: done.status, trace: traceText, stderr: done.stderr };
+  } finally {
     rmSync(dir, { recursive: true, force: true });
-    throw e;
   }
 }
 
@@ -137,16 +135,15 @@ export function runNative(scriptText, { size, extraArgs = [], content = CONTENT 
 export function runNativeWindow(scriptText, size, { content = CONTENT } = {}) {
   const dir = tempDir('window');
   try {
-    const script = join(dir, 'run.script'), trace = join(dir, 'trace.txt');
+    const script = join(dir, 'run.script');
     writeFileSync(script, scriptText);
     const done = spawnSync('xvfb-run', ['-a', '-s', `-screen 0 ${size}x24`, NATIVE, '--script', script,
-      '--content', content, '--data-dir', join(dir, 'data'), '--trace', trace, '--size', size],
+      '--content', content, '--data-dir', join(dir, 'data'), '--size', size],
     { cwd: dir, encoding: 'utf8', timeout: 300000 });
     if (done.error) throw done.error;
-    return { code: done.status, stderr: done.stderr, dir };
-  } catch (e) {
+    return { code: done.status, stderr: done.stderr };
+  } finally {
     rmSync(dir, { recursive: true, force: true });
-    throw e;
   }
 }
 
