@@ -275,6 +275,35 @@ const checks = [
     await ctx.close();
   }],
 
+  ['a hidden tab stands still and plays on when shown', async () => {
+    const ctx = await context();
+    const page = await ctx.newPage();
+    await page.goto(`${run.server.url}?ads=none&autostart=1`);
+    await waitPhase(page, 'running', 30000);
+    const frames = () => page.evaluate(() => window.coolfix.frameMs.length);
+    // The tab as the browser reports it hidden: headless Chromium never hides one of its own.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const deadline = Date.now() + 20000;
+    while (await frames() < 120 && Date.now() < deadline) await sleep(100);
+    await setHidden(true);
+    await sleep(200);
+    const hiddenAt = await frames();
+    await sleep(2000);
+    const stillHidden = await frames();
+    await setHidden(false);
+    await sleep(1000);
+    const shown = await frames();
+    await ctx.close();
+    check(hiddenAt >= 120, `only ${hiddenAt} frames in the first 20 s`);
+    check(stillHidden === hiddenAt, `${stillHidden - hiddenAt} frames ran while the tab was hidden`);
+    check(shown > stillHidden + 20, `${shown - stillHidden} frames in the second after the tab came back`);
+    return `${stillHidden - hiddenAt} frames hidden, ${shown - stillHidden} in the second after`;
+  }],
+
   ['no console error and no page error', async () => {
     check(run.errors.length === 0, run.errors.slice(0, 10).join('\n  '));
   }],
