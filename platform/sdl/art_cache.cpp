@@ -1,7 +1,6 @@
 #include "platform/sdl/art_cache.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -189,16 +188,7 @@ void ArtCache::takeListed(bool preparing, int scene) {
 
 bool ArtCache::rasteriseSome(double budgetMs) {
   if (!slices_.waiting) return true;
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<RasterJob> one(1);
-  while (slices_.next < slices_.jobs.size()) {
-    one[0] = std::move(slices_.jobs[slices_.next]);
-    rasteriseAll(one, 0, opaqueFormat_, slices_.preparing);
-    slices_.jobs[slices_.next++] = std::move(one[0]);
-    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
-        budgetMs)
-      return false;
-  }
+  if (!rasteriseFor(slices_.jobs, slices_.next, budgetMs, opaqueFormat_, slices_.preparing)) return false;
   takeRasterised(slices_.jobs, slices_.preparing, slices_.scene);
   textPictures_.renderWanted(slices_.scene);
   slices_ = {};

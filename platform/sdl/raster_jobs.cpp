@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -123,6 +124,21 @@ void rasteriseAll(std::vector<RasterJob>& jobs, int helpers, Uint32 opaqueFormat
   for (size_t i : large) one(i);
   work();
   for (auto& t : threads) t.join();
+}
+
+bool rasteriseFor(std::vector<RasterJob>& jobs, size_t& next, double budgetMs, Uint32 opaqueFormat,
+                  bool pack) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<RasterJob> one(1);
+  while (next < jobs.size()) {
+    one[0] = std::move(jobs[next]);
+    rasteriseAll(one, 0, opaqueFormat, pack);
+    jobs[next++] = std::move(one[0]);
+    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
+        budgetMs)
+      break;
+  }
+  return next == jobs.size();
 }
 
 }  // namespace sdlfront

@@ -37,6 +37,11 @@ SDL_Surface* rasterise(const ImageInfo& inf, int w, int h);
 // come, opaque ones in `opaqueFormat` (0: as rasterised).
 void rasteriseAll(std::vector<RasterJob>& jobs, int helpers, Uint32 opaqueFormat, bool pack = false);
 
+// Rasterises jobs from `next` on, one at a time, until about `budgetMs` has passed (at least one job): the
+// way a build with no threads makes a batch of pictures between frames. True once all are done.
+bool rasteriseFor(std::vector<RasterJob>& jobs, size_t& next, double budgetMs, Uint32 opaqueFormat,
+                  bool pack);
+
 // Backgrounds have no transparent pixel: copying them without blending is several times cheaper in software.
 bool isOpaque(SDL_Surface* s);
 

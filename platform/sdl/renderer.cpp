@@ -5,6 +5,10 @@
 
 namespace sdlfront {
 
+namespace {
+constexpr double SETTLE_SLICE_MS = 4.0;
+}  // namespace
+
 void prepareArt(engine::World& w, const SDL_Rect& vp, ArtCache& into) {
   into.beginFrame(false);
   DisplayList list;
@@ -73,6 +77,9 @@ void Renderer::dropSettle() {
 // from the art made ready, as the frames of a zoom are.
 FrameView Renderer::viewScale(engine::World& w, const SDL_Rect& vp, bool newScene, bool& settling,
                               bool& startSettle) {
+  // With no thread for it, a held scale's art is made a slice a frame while frames draw the old art scaled.
+  if (!HAS_THREADS && settle_ && !settle_->done)
+    settle_->done = rasteriseFor(settle_->jobs, settle_->next, SETTLE_SLICE_MS, art_.opaqueFormat(), false);
   FrameView v = FrameView::of(w, vp, exact_);
   const float sx = v.sx, sy = v.sy;
   const bool readied = std::exchange(readied_, false);
@@ -137,10 +144,11 @@ void Renderer::frame(engine::World& w, const SDL_Rect& vp, Pass pass) {
     settle_->sx = view.sx, settle_->sy = view.sy;
     settle_->jobs = art_.takeListedJobs();
     Settle* job = settle_.get();
-    settle_->thread.start([job, helpers = std::min(art_.threads(), 2), format = art_.opaqueFormat()] {
-      rasteriseAll(job->jobs, helpers, format);
-      job->done = true;
-    });
+    if constexpr (HAS_THREADS)
+      settle_->thread.start([job, helpers = std::min(art_.threads(), 2), format = art_.opaqueFormat()] {
+        rasteriseAll(job->jobs, helpers, format);
+        job->done = true;
+      });
   }
   list_.place(w, view, art_, shrinking_, false);
   // A frame that brings much new art (a scene's first, a zoom's end) has it rasterised together first.

@@ -84,6 +84,7 @@ class Renderer {
   struct Settle {
     float sx = 0, sy = 0;
     std::vector<RasterJob> jobs;
+    size_t next = 0;  // with no thread for it: the jobs are rasterised a slice a frame from here
     std::atomic<bool> done{false};
     BackgroundJob thread;
   };
