@@ -169,6 +169,7 @@ TEST_F(EventQueueTest, ABatchKeepsItsIdAndEventsUntilAcknowledgedEvenAcrossResta
 }
 
 TEST_F(EventQueueTest, EventsNeedNoSyncButABatchAndItsAcknowledgementReachTheDiskBeforeTheUploaderSeesThem) {
+  SKIP_WITHOUT_WAL();
   testing_support::WalSyncCounter counter;
   PersistentStore store(file_, sink());
   EventQueue q(store);
@@ -302,11 +303,15 @@ TEST_F(EventQueueTest, OldEventLogIsQueuedOnceWithItsTimesAndKept) {
   }
   EXPECT_EQ(names(), (std::vector<std::string>{"Level_Start_MainMEnu", "VYR >> _ExteriorCleaning_1",
                                                "Level_Start_MainMEnu"}));
-  auto db = engine::Database::connect(file_, {});
-  auto s = db->prepare("SELECT time, session FROM events ORDER BY id");
-  ASSERT_TRUE(s.step());
-  EXPECT_EQ(s.real(0), 1712345678.5);
-  EXPECT_EQ(s.text(1), "old-1");
+  {
+    // Closed before the store opens again: without a write-ahead log a reader open elsewhere keeps writers
+    // out.
+    auto db = engine::Database::connect(file_, {});
+    auto s = db->prepare("SELECT time, session FROM events ORDER BY id");
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.real(0), 1712345678.5);
+    EXPECT_EQ(s.text(1), "old-1");
+  }
   EXPECT_FALSE(fs::exists(jsonl));
   std::ifstream kept(dir_ / "events.jsonl.imported", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), old);

@@ -340,6 +340,7 @@ TEST_F(PersistentStoreTest, FrameWritersShareTheKeysTransaction) {
 }
 
 TEST_F(PersistentStoreTest, SavesReachTheDiskWithTheirCommitAndWorkThatNeedNotWaitsAtMostUntilClose) {
+  SKIP_WITHOUT_WAL();
   const fs::path file = dir_ / "coolfix.db";
   testing_support::WalSyncCounter counter;
   auto store = std::make_unique<PersistentStore>(file, sink());
