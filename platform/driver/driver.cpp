@@ -32,6 +32,16 @@ void Driver::pointer(Pointer action, engine::Vec2 screen) {
   if (action == Pointer::Up) in.pointerDown = false, in.released = true;
 }
 
+engine::Vec2 Driver::glide(engine::Vec2 from, engine::Vec2 to, int frames) {
+  for (int i = 1; i <= frames; ++i) {
+    const float t = static_cast<float>(i) / frames;
+    pointer(Pointer::Move,
+            i == frames ? to : engine::Vec2{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    step();
+  }
+  return to;
+}
+
 void Driver::step(int frames) {
   // Broken content stops the run at the frame that found it.
   for (int i = 0; i < frames && w_.log().firstContentError().empty(); ++i) {
@@ -125,28 +135,15 @@ int Driver::runCommand(const Command& c, std::string& message) {
     step();
     if (v == "drag") {
       float secs = a.size() == 4 ? num(a[3]) : 0.5f;
-      engine::Vec2 from = p, to = w_.viewport().worldToScreen({num(a[1]), num(a[2]), 0});
-      int n = std::max(1, framesFor(secs));
-      for (int i = 1; i <= n; ++i) {
-        float t = static_cast<float>(i) / n;
-        p = i == n ? to : engine::Vec2{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
-        pointer(Pointer::Move, p);
-        step();
-      }
+      p = glide(p, w_.viewport().worldToScreen({num(a[1]), num(a[2]), 0}), std::max(1, framesFor(secs)));
     }
     if (v != "press") {
       pointer(Pointer::Up, p);
       step();
     }
   } else if (v == "move") {
-    engine::Vec2 from = in.pointer, to = w_.viewport().worldToScreen({num(a[0]), num(a[1]), 0});
-    int n = a.size() == 3 ? std::max(1, framesFor(num(a[2]))) : 1;
-    for (int i = 1; i <= n; ++i) {
-      float t = static_cast<float>(i) / n;
-      pointer(Pointer::Move,
-              i == n ? to : engine::Vec2{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-      step();
-    }
+    glide(in.pointer, w_.viewport().worldToScreen({num(a[0]), num(a[1]), 0}),
+          a.size() == 3 ? std::max(1, framesFor(num(a[2]))) : 1);
   } else if (v == "release") {
     pointer(Pointer::Up, in.pointer);
     step();

@@ -37,6 +37,8 @@ class Driver {
   int runCommand(const Command& c, std::string& message);
   void frameOnce();
   void pointer(Pointer action, engine::Vec2 screen);
+  // Moves the pointer from `from` to `to` in even steps, one a frame; returns where it ends.
+  engine::Vec2 glide(engine::Vec2 from, engine::Vec2 to, int frames);
   void playAds();
   bool pointAt(const std::string& name, engine::Vec2& screen, std::string& message);
   void printObject(const engine::GameObject& o);

@@ -15,6 +15,7 @@
 
 #include "engine/read_file.h"
 #include "engine/services.h"
+#include "engine/threads.h"
 #include "platform/driver/driver.h"
 #include "platform/run.h"
 
@@ -46,11 +47,9 @@ class NoSound : public engine::AudioDevice {
 class Watchdog {
  public:
   // A build with no threads has no one to watch: a hang there is seen by whoever waits for the run.
-#ifdef COOLFIX_NO_THREADS
-  Watchdog() = default;
-#else
-  Watchdog() : thread_([this] { watch(); }) {}
-#endif
+  Watchdog() {
+    if constexpr (engine::HAS_THREADS) thread_ = std::thread([this] { watch(); });
+  }
   ~Watchdog() {
     {
       std::lock_guard lock(m_);

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#ifdef COOLFIX_NO_THREADS
-#define SKIP_WITHOUT_THREADS() GTEST_SKIP() << "this build has no threads or processes"
-#else
-#define SKIP_WITHOUT_THREADS() static_cast<void>(0)
-#endif
+#include "engine/threads.h"
+
+#define SKIP_WITHOUT_THREADS() \
+  if (!engine::HAS_THREADS) GTEST_SKIP() << "this build has no threads or processes"
