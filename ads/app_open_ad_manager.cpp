@@ -4,6 +4,7 @@
 
 #include "ads/ad_clients.h"
 #include "ads/ads_manager.h"
+#include "ads/consent_gate.h"
 #include "common/game_state.h"
 
 namespace game {
@@ -85,6 +86,7 @@ void AppOpenAdManager::ShowAppOpenAd() {
     w.log().error("App open ad is not ready yet.");
     return;
   }
+  if (ConsentGate::of(w).waiting()) return;  // never over the consent form
   AdHandler* h = bannerHandler();
   if (w.device().getInt("showMediumBanner") == 5) {
     if (h) h->HideMediumBannerEvent();

@@ -1,6 +1,7 @@
 #include "ads/orv_ad_handler.h"
 
 #include "ads/ads_registry.h"
+#include "ads/consent_gate.h"
 #include "analytics/analytics.h"
 #include "common/game_state.h"
 
@@ -28,8 +29,13 @@ void OrvAdHandler::showBanner(engine::World& w) {
   if (auto* m = AdsRegistry::adsManager(w)) m->ShowBanner();
 }
 
-void OrvAdHandler::ShowOpenAd(engine::World& w) {
-  if (auto* a = AdsRegistry::appOpenManager(w)) a->ShowAppOpenAd();
+void OrvAdHandler::ShowOpenAd(engine::World& w, engine::Ref<> whileUp) {
+  engine::World* wp = &w;
+  const bool waited = ConsentGate::of(w).waiting();
+  ConsentGate::of(w).afterAnswer([wp, whileUp, waited] {
+    if (waited && !whileUp.get(wp->objects())) return;
+    if (auto* a = AdsRegistry::appOpenManager(*wp)) a->ShowAppOpenAd();
+  });
 }
 
 void OrvAdHandler::showMREC(engine::World& w) {

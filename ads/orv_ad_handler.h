@@ -2,6 +2,7 @@
 // none.
 #pragma once
 
+#include "engine/behaviour_ref.h"
 #include "engine/world.h"
 
 namespace game {
@@ -12,7 +13,9 @@ struct OrvAdHandler {
   static void hideBanner(engine::World& w);
   static void ShowInterstitial(engine::World& w);
   static void showBanner(engine::World& w);
-  static void ShowOpenAd(engine::World& w);
+  // Shown at once, or once the player has answered the consent form if `whileUp` (the screen that asked) is
+  // still there then.
+  static void ShowOpenAd(engine::World& w, engine::Ref<> whileUp = {});
   static void showMREC(engine::World& w);
   static void hideMREC(engine::World& w);
 };

@@ -62,6 +62,7 @@ void SimulatedConsent::requestInfoUpdate(const ConsentRequestParameters& params,
                 status_ == ConsentStatus::Obtained   ? "obtained"
                 : status_ == ConsentStatus::Required ? "required"
                                                      : "not-required");
+    personalised_.store(status_ == ConsentStatus::NotRequired || choice == 1, std::memory_order_release);
     if (done) done(nullptr);
   });
 }
@@ -86,6 +87,7 @@ void SimulatedConsent::loadForm(std::function<void(std::shared_ptr<ConsentForm>,
 void SimulatedConsent::choose(bool consented) {
   w_.device().setInt(CHOICE_KEY, consented ? 1 : 2);
   status_ = ConsentStatus::Obtained;
+  personalised_.store(consented, std::memory_order_release);
   serviceLine(w_, "consent", consented ? "consented" : "declined");
 }
 

@@ -3,6 +3,7 @@
 // thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "ads/ad_screen.h"
@@ -25,6 +26,8 @@ class SimulatedConsent : public ConsentService {
   void loadForm(std::function<void(std::shared_ptr<ConsentForm>, const FormError*)> done) override;
 
   void choose(bool consented);  // the form's buttons
+  // Any thread: whether requests may be personalised (the player consented, or no consent is asked).
+  bool allowsPersonalisedAds() const { return personalised_.load(std::memory_order_acquire); }
   engine::World& world() { return w_; }
   NetworkThread& net() { return net_; }
   AdScreen& screen() { return screen_; }
@@ -35,6 +38,7 @@ class SimulatedConsent : public ConsentService {
   AdScreen& screen_;
   bool formAvailable_ = false;
   ConsentStatus status_ = ConsentStatus::Unknown;
+  std::atomic<bool> personalised_{false};
 };
 
 }  // namespace game

@@ -128,7 +128,7 @@ class SimulatedBannerView : public BannerView, public std::enable_shared_from_th
 
   void load() override {
     if (destroyed_) return;
-    adLine(c_.world(), format_, tier_, "load", unit_);
+    c_.requestLine(format_, tier_, unit_);
     request();
   }
   void show() override {
@@ -234,7 +234,7 @@ class SimulatedBannerView : public BannerView, public std::enable_shared_from_th
 }  // namespace
 
 SimulatedPrimaryClient::SimulatedPrimaryClient(engine::World& w, NetworkThread& net, AdScreen& screen,
-                                               ConsentService& consent)
+                                               SimulatedConsent& consent)
     : w_(w), net_(net), screen_(screen), consent_(consent) {}
 
 SimulatedPrimaryClient::Answer SimulatedPrimaryClient::answer(AdFormat format, const std::string& unit) {
@@ -261,6 +261,10 @@ std::string SimulatedPrimaryClient::nextResponse(const std::string& unit) {
   return "ResponseId: coolfix-" + std::to_string(++responses_) + ", Adapter: simulated, Unit: " + unit;
 }
 
+void SimulatedPrimaryClient::requestLine(AdFormat format, AdTier tier, const std::string& unit) {
+  loadLine(w_, format, tier, unit, consent_.allowsPersonalisedAds());
+}
+
 void SimulatedPrimaryClient::initialize(std::function<void()> onComplete) {
   serviceLine(w_, "primary", "initialise");
   engine::World* w = &w_;
@@ -272,7 +276,7 @@ void SimulatedPrimaryClient::initialize(std::function<void()> onComplete) {
 
 void SimulatedPrimaryClient::load(AdFormat format, const std::string& unit, FullScreenLoaded done) {
   Answer a = answer(format, unit);
-  adLine(w_, format, a.tier, "load", unit);
+  requestLine(format, a.tier, unit);
   std::shared_ptr<FullScreenAd> ad;
   if (!a.error)
     ad = std::make_shared<SimulatedFullScreenAd>(*this, format, a.tier, unit,

@@ -10,13 +10,14 @@
 #include "ads/network_config.h"
 #include "ads/network_thread.h"
 #include "ads/primary_ad_client.h"
+#include "ads/simulated_consent.h"
 #include "engine/world.h"
 
 namespace game {
 
 class SimulatedPrimaryClient : public PrimaryAdClient {
  public:
-  SimulatedPrimaryClient(engine::World& w, NetworkThread& net, AdScreen& screen, ConsentService& consent);
+  SimulatedPrimaryClient(engine::World& w, NetworkThread& net, AdScreen& screen, SimulatedConsent& consent);
 
   void initialize(std::function<void()> onComplete) override;
   void load(AdFormat format, const std::string& unit, FullScreenLoaded done) override;
@@ -34,6 +35,8 @@ class SimulatedPrimaryClient : public PrimaryAdClient {
   };
   Answer answer(AdFormat format, const std::string& unit);
   std::string nextResponse(const std::string& unit);
+  // The request's `load` line, as the consent the network holds now lets it go out.
+  void requestLine(AdFormat format, AdTier tier, const std::string& unit);
 
   engine::World& world() { return w_; }
   NetworkThread& net() { return net_; }
@@ -43,7 +46,7 @@ class SimulatedPrimaryClient : public PrimaryAdClient {
   engine::World& w_;
   NetworkThread& net_;
   AdScreen& screen_;
-  ConsentService& consent_;
+  SimulatedConsent& consent_;
   int responses_ = 0;
 };
 

@@ -43,7 +43,7 @@ void Loading1::StartWithoutOpenAd() {
 }
 
 void Loading1::ShowOpenAd() {
-  OrvAdHandler::ShowOpenAd(world());
+  OrvAdHandler::ShowOpenAd(world(), engine::Ref<>(*this));
 }
 
 void Loading1::ChangeScene() {
