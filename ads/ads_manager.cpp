@@ -110,7 +110,25 @@ void AdsManager::start() {
   for (auto& f : formats_)
     if (auto p = f->secondaryPlacement()) placements.push_back(std::move(*p));
   secondary_ = std::make_shared<SecondaryListener>(w, ref(), std::move(placements));
+  for (auto& f : formats_) f->begin();
+  started_ = true;
+  wasReachable_ = reachable();
   startUp_->begin();
+}
+
+void AdsManager::update() {
+  if (!started_) return;
+  const bool online = reachable();
+  const bool returned = online && !wasReachable_;
+  wasReachable_ = online;
+  if (returned) {
+    startUp_->networkReturned();
+    // While the delayed start-up still waits, it makes the first loads itself.
+    if (!startUp_->waiting())
+      for (auto& f : formats_) f->networkReturned();
+  }
+  const double now = world().clock().realTime;
+  for (auto& f : formats_) f->tick(now);
 }
 
 engine::Sequence AdsManager::InitializeWithTimeDelay() {
@@ -159,9 +177,7 @@ void AdsManager::OnSecondaryAdLoaded(const std::string& placement) {
 }
 
 void AdsManager::OnSecondaryAdFailedToLoad(const std::string& placement, SecondaryError, const std::string&) {
-  // A placement that failed to load is handled as one that loaded: the next show asks the network all the
-  // same.
-  OnSecondaryAdLoaded(placement);
+  if (FullScreenFormat* f = servedAt(placement)) f->secondaryLoadFailed();
 }
 
 void AdsManager::OnSecondaryShowFailure(const std::string& placement, SecondaryError, const std::string&) {

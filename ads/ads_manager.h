@@ -35,6 +35,8 @@ class AdsManager : public AdsManagerBase {
   void load(engine::FieldReader& f) override;
   void awake() override;
   void start() override;
+  // Retries that are due, and the network coming back.
+  void update() override;
 
   // Start-up.
   engine::Sequence InitializeWithTimeDelay();
@@ -125,6 +127,7 @@ class AdsManager : public AdsManagerBase {
   void markAdShowing();
 
   std::unique_ptr<AdsStartUp> startUp_;
+  bool started_ = false, wasReachable_ = false;
   std::shared_ptr<SecondaryListener> secondary_;
   std::array<std::unique_ptr<BannerSlot>, 3> slots_;
   BannerSlot& slot(int i) { return *slots_[static_cast<size_t>(i)]; }

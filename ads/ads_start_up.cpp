@@ -13,21 +13,35 @@ constexpr float REMAINING_ADS_DELAY = 5;
 }  // namespace
 
 void AdsStartUp::begin() {
-  if (m_.reachable()) {
-    InitAdmob();
-    InitializeAds();
-    InitializeFirebase();
-  } else {
+  if (m_.reachable())
+    onlineStart();
+  else
     m_.startSequence(InitializeWithTimeDelay());
-  }
+}
+
+void AdsStartUp::onlineStart() {
+  complete_ = true;
+  InitAdmob();
+  InitializeAds();
+  InitializeFirebase();
+}
+
+void AdsStartUp::networkReturned() {
+  if (!complete_ && !waiting_) onlineStart();
 }
 
 engine::Sequence AdsStartUp::InitializeWithTimeDelay() {
   if (!m_.isAdmobInitialized) {
     m_.isAdmobInitialized = true;
+    waiting_ = true;
     co_await engine::waitReal(5);
+    waiting_ = false;
     m_.isAdmobInitialized = false;
-    InitializeSDK();
+    // Online by now, it is the online start; still offline, the networks are asked all the same.
+    if (m_.reachable())
+      onlineStart();
+    else
+      InitializeSDK();
   } else {
     co_await engine::waitReal(0);
   }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ads/ads_manager.h"
+#include "ads/consent_gate.h"
 #include "ads/log_helper.h"
 #include "analytics/analytics.h"
 
@@ -46,7 +47,8 @@ struct FullScreenFormat::Table {
   AdsLoadingStatus failedStatus;   // once the ad failed to open
   const char* secondaryLoadEvent;  // analytics events of the secondary network's load and show
   const char* secondaryShowEvent;
-  bool secondaryLoadListened;           // the format's own load there tells the listener how it went
+  bool secondaryLoadListened;  // the format's own load there tells the listener how it went
+  bool secondaryLoadMustFill;  // a failed load there leaves nothing to show: back to the primary network
   const char* secondaryLoadFailedLine;  // written on the network thread
   const char* secondaryPaidLine;        // a paying format's show that the secondary network completed
 };
@@ -91,6 +93,7 @@ const T INTERSTITIAL_TABLE{
     .secondaryLoadEvent = "Load_Unity_Int",
     .secondaryShowEvent = "unity_interstitial_loaded",
     .secondaryLoadListened = true,
+    .secondaryLoadMustFill = true,
     .secondaryLoadFailedLine = nullptr,
     .secondaryPaidLine = nullptr,
 };
@@ -130,6 +133,7 @@ const T REWARDED_VIDEO_TABLE{
     .secondaryLoadEvent = nullptr,
     .secondaryShowEvent = nullptr,
     .secondaryLoadListened = false,
+    .secondaryLoadMustFill = false,
     .secondaryLoadFailedLine = "Ad_Failed",
     .secondaryPaidLine = "Unity Ads Rewarded Ad Completed",
 };
@@ -169,6 +173,7 @@ const T REWARDED_INTERSTITIAL_TABLE{
     .secondaryLoadEvent = nullptr,
     .secondaryShowEvent = nullptr,
     .secondaryLoadListened = false,
+    .secondaryLoadMustFill = false,
     .secondaryLoadFailedLine = nullptr,
     .secondaryPaidLine = nullptr,
 };
@@ -223,11 +228,21 @@ bool FullScreenFormat::ready() const {
   return ad && (f_.loadedFlag ? m_.*f_.loadedFlag : ad->canShow());
 }
 
+void FullScreenFormat::begin() {
+  retry_ = LoadRetry(m_.world().seed() * 2654435761u + 0xad00u + static_cast<uint32_t>(f_.index));
+}
+
 void FullScreenFormat::load() {
   engine::World& w = m_.world();
   if (!m_.isAdmobInitialized || ready() || m_.status().*f_.status == L::Loading ||
-      (f_.onlyWithAds && !m_.adsOn()) || !m_.reachable())
+      (f_.onlyWithAds && !m_.adsOn()))
     return;
+  if (!m_.reachable()) {
+    awaitingNetwork_ = true;
+    return;
+  }
+  awaitingNetwork_ = false;
+  retry_.cancel();
   if (onPrimary()) {
     PrimaryAdClient* primary = m_.clients().primary;
     if (!primary) return;
@@ -240,12 +255,17 @@ void FullScreenFormat::load() {
     primary->load(
         f_.format, m_.ADMOB_ID.*f_.unit, [wp, me, t](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
           std::string name = t->name;
+          auto failed = [wp, me, t] {
+            AdsManager::hop(*wp, me, [t](AdsManager& m) { m.format(t->index).loadFailed(); });
+          };
           if (error) {
             t->line(*wp, name + " ad failed to load an ad with error : " + error->text());
+            failed();
             return;
           }
           if (!ad) {
             t->line(*wp, "Unexpected error: " + name + " load event fired with null ad and null error.");
+            failed();
             return;
           }
           t->line(*wp, name + " ad loaded with response : " + ad->responseInfo());
@@ -258,7 +278,44 @@ void FullScreenFormat::load() {
   }
 }
 
+void FullScreenFormat::tick(double now) {
+  if (!retry_.due(now)) return;
+  retry_.cancel();
+  load();
+}
+
+void FullScreenFormat::networkReturned() {
+  if (awaitingNetwork_) load();
+}
+
+void FullScreenFormat::retryLater() {
+  if (m_.reachable())
+    retry_.failed(m_.world().clock().realTime);
+  else
+    awaitingNetwork_ = true;
+}
+
+void FullScreenFormat::loadUnlessRetrying() {
+  if (!retry_.pending()) load();
+}
+
+// The request ended without an ad: the format may load again, and its entry no longer waits on the fallback.
+void FullScreenFormat::loadFailed() {
+  m_.status().*f_.status = L::NotLoaded;
+  unsubscribe();
+  retryLater();
+}
+
+void FullScreenFormat::drop() {
+  if (f_.loadedFlag) m_.*f_.loadedFlag = false;
+  if (std::shared_ptr<FullScreenAd>& ad = m_.*f_.ad) {
+    ad->destroy();
+    ad.reset();
+  }
+}
+
 void FullScreenFormat::loaded(std::shared_ptr<FullScreenAd> ad) {
+  retry_.filled();
   m_.*f_.ad = ad;
   if (f_.loadedFlag) m_.*f_.loadedFlag = true;
   bind(*ad);
@@ -334,8 +391,15 @@ void FullScreenFormat::failedToOpen() {
   if (hasSecondary()) {
     toSecondary();
     (m_.statics().*f_.fallback).raise(m_.world());
+    // The raise answered this request's entry; a later load of the format subscribes its own.
+    unsubscribe();
   }
   if (f_.pays != Table::Never && m_.failAction) m_.failAction();
+  // With no other network to turn to, the spent ad makes way for a new one.
+  if (!hasSecondary()) {
+    drop();
+    load();
+  }
 }
 
 std::function<void(const AdReward&)> FullScreenFormat::onReward() {
@@ -366,9 +430,21 @@ void FullScreenFormat::hideWait() {
   if (engine::GameObject* overlay = m_.waitOverlay()) m_.world().setActive(*overlay, false);
 }
 
+bool FullScreenFormat::secondaryHasAd() const {
+  return !f_.secondaryLoadMustFill || m_.status().*f_.status == L::Loaded;
+}
+
+bool FullScreenFormat::consentAwaited() const {
+  return ConsentGate::of(m_.world()).waiting();
+}
+
 void FullScreenFormat::showWait() {
   if (!m_.adsOn() || !m_.isAdmobInitialized) return;
-  if (!ready() && !onSecondary()) return;
+  if (onSecondary() ? !secondaryHasAd() : !ready()) {
+    if (!onSecondary()) loadUnlessRetrying();
+    return;
+  }
+  if (consentAwaited()) return;
   if (engine::GameObject* overlay = m_.waitOverlay()) m_.world().setActive(*overlay, true);
 }
 
@@ -379,12 +455,17 @@ void FullScreenFormat::show(std::optional<std::function<void()>> delegate) {
   if (onPrimary()) {
     if (delegate) st.NotifyReward = std::move(*delegate);
     say(w, nullptr, f_.showEvent);
-    if (!ready()) return;
+    if (!ready()) {
+      loadUnlessRetrying();
+      return;
+    }
+    if (consentAwaited()) return;
     if (f_.behindWaitOverlay) hideWait();
     m_.markAdShowing();
     say(w, nullptr, f_.willDisplayEvent);
     (m_.*f_.ad)->show(onReward());
   } else if (onSecondary()) {
+    if (!secondaryHasAd() || consentAwaited()) return;
     if (f_.behindWaitOverlay) hideWait();
     m_.markAdShowing();
     if (delegate) st.NotifyReward = std::move(*delegate);
@@ -407,9 +488,21 @@ void FullScreenFormat::secondaryLoaded() {
   toSecondary();
 }
 
+void FullScreenFormat::secondaryLoadFailed() {
+  if (!f_.secondaryLoadMustFill) {
+    secondaryLoaded();
+    return;
+  }
+  m_.status().*f_.status = L::NotLoaded;
+  toPrimary();
+  retryLater();
+}
+
 void FullScreenFormat::secondaryShowFailed() {
   m_.status().*f_.status = L::Loaded;
   toPrimary();
+  // A format that does not pay asks the primary network again at once, as after its own close.
+  if (f_.pays == Table::Never) load();
 }
 
 void FullScreenFormat::secondaryShowComplete(ShowCompletion state) {
@@ -418,6 +511,7 @@ void FullScreenFormat::secondaryShowComplete(ShowCompletion state) {
     m_.status().*f_.status = L::NotLoaded;
     toPrimary();
     info(w, "Ad_completed");
+    load();
     return;
   }
   // A paying format's show that was skipped pays nothing and leaves the secondary network serving it.

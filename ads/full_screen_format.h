@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/load_retry.h"
 #include "ads/primary_ad_client.h"
 #include "ads/secondary_ad_client.h"
 #include "ads/secondary_listener.h"
@@ -23,9 +24,15 @@ class FullScreenFormat {
   static const Table& REWARDED_VIDEO;
   static const Table& REWARDED_INTERSTITIAL;
 
-  FullScreenFormat(AdsManager& m, const Table& table) : m_(m), f_(table) {}
+  FullScreenFormat(AdsManager& m, const Table& table) : m_(m), f_(table), retry_(0) {}
+  // The manager has started: the retries draw from a stream of the format's own.
+  void begin();
   bool ready() const;
   void load();
+  // Each frame: a retry that is due goes out, or waits for the network.
+  void tick(double now);
+  // The device is online again: a load that found it offline goes out now.
+  void networkReturned();
   // On whichever network serves the format now; a delegate given becomes the reward delegate.
   void show(std::optional<std::function<void()>> delegate = std::nullopt);
   // The wait overlay goes up only when a show would follow it.
@@ -36,11 +43,13 @@ class FullScreenFormat {
   std::optional<SecondaryListener::Placement> secondaryPlacement() const;
   bool servedAt(const std::string& placement) const;
   void secondaryLoaded();
+  void secondaryLoadFailed();
   void secondaryShowFailed();
   void secondaryShowComplete(ShowCompletion state);
 
   // Follow-ups of the ad's events, on the main thread.
   void loaded(std::shared_ptr<FullScreenAd> ad);
+  void loadFailed();
   void impression();
   void opened();
   void closed();
@@ -56,8 +65,16 @@ class FullScreenFormat {
   void toSecondary();
   void unsubscribe();
   void hideWait();
+  bool secondaryHasAd() const;
+  bool consentAwaited() const;
+  // A show found nothing to show: it asks for an ad at once unless a retry is already on its way.
+  void loadUnlessRetrying();
+  void retryLater();
+  void drop();
   AdsManager& m_;
   const Table& f_;
+  LoadRetry retry_;
+  bool awaitingNetwork_ = false;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@ World::World(WorldConfig config, const Registry& registry, std::unique_ptr<Persi
              TraceSink* trace)
     : registry_(registry),
       objectsOnly_(config.objectsOnly),
+      seed_(config.seed),
       trace_(trace),
       log_(trace_),
       random_(config.seed),

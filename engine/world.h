@@ -136,6 +136,8 @@ class World {
   Log& log() { return log_; }
   Trace& trace() { return trace_; }
   Random& random() { return random_; }
+  // The run's seed, for a stream of its own that must not move the run's shared draws.
+  uint32_t seed() const { return seed_; }
 
  private:
   friend class SceneBuilder;
@@ -152,6 +154,7 @@ class World {
 
   const Registry& registry_;
   const bool objectsOnly_;
+  const uint32_t seed_;
   Trace trace_;
   Log log_;
   FrameClock clock_;

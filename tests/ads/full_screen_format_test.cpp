@@ -247,16 +247,13 @@ TEST(FullScreenFormat, AnAdThatFailsToOpenMovesToTheSecondaryNetworkAndTheNextSh
          "sent:Admob_iAd_NoInventery_H_Ecpm", "sent:Load_Unity_Int", "ad:interstitial secondary load"},
         L::NoInventory,
         Network::Secondary},
-       // A failed load there is taken as one that loaded.
+       // A failed load there leaves nothing to show: back to the primary network, which tries again later.
        {{"ad:interstitial secondary load-failed",
          "log:Error loading Ad Unit: coolfix-sec-interstitial - InternalError - The request failed."},
-        L::Loaded,
-        Network::Secondary},
-       {{"sent:unity_interstitial_loaded", "ad:interstitial secondary show",
-         "ad:interstitial secondary show-failed",
-         "log:Error showing Ad Unit coolfix-sec-interstitial: NotReady - The placement has no ad loaded."},
-        L::Loaded,
-        Network::Primary}},
+        L::NotLoaded,
+        Network::Primary},
+       // No ad anywhere yet: the show asks no network, and the retry already on its way is left to come.
+       {{}, L::NotLoaded, Network::Primary}},
       {REWARDED_VIDEO,
        {{"sent:Admob_rAd_ShowCall_H_Ecpm", "sent:Admob_rAd_WillDisplay_H_Ecpm", "ad:rewarded high show",
          "ad:rewarded high open-failed",
@@ -270,16 +267,25 @@ TEST(FullScreenFormat, AnAdThatFailsToOpenMovesToTheSecondaryNetworkAndTheNextSh
          "log:Error showing Ad Unit coolfix-sec-rewarded: NotReady - The placement has no ad loaded."},
         L::Loaded,
         Network::Primary}},
-      // Still ready by its loaded flag: the next show asks the same ad again.
+      // With no other network, the spent ad is dropped and a new one loaded; the next show tries that one.
       {REWARDED_INTERSTITIAL,
        {{"sent:Admob_riAd_ShowCall_H_Ecpm", "ad:rewarded-interstitial high show",
-         "ad:rewarded-interstitial high open-failed", "log:Admob:riad:FailedToShow:HCPM", "log:fail"},
-        L::NotLoaded,
+         "ad:rewarded-interstitial high open-failed", "log:Admob:riad:FailedToShow:HCPM", "log:fail",
+         "ad:rewarded-interstitial high destroy", "sent:Admob_riAd_LoadRequest_H_Ecpm",
+         "ad:rewarded-interstitial high load"},
+        L::Loading,
         Network::Primary},
-       {{}, L::NotLoaded, Network::Primary},
+       {{"ad:rewarded-interstitial high loaded",
+         "log:Rewarded interstitial ad loaded with response : ResponseId: coolfix-7, Adapter: simulated, "
+         "Unit: "
+         "coolfix-rewardedint-h"},
+        L::Loading,
+        Network::Primary},
        {{"sent:Admob_riAd_ShowCall_H_Ecpm", "ad:rewarded-interstitial high show",
-         "ad:rewarded-interstitial high open-failed", "log:Admob:riad:FailedToShow:HCPM", "log:fail"},
-        L::NotLoaded,
+         "ad:rewarded-interstitial high open-failed", "log:Admob:riad:FailedToShow:HCPM", "log:fail",
+         "ad:rewarded-interstitial high destroy", "sent:Admob_riAd_LoadRequest_H_Ecpm",
+         "ad:rewarded-interstitial high load"},
+        L::Loading,
         Network::Primary}},
   };
   for (const Case& c : cases) {
@@ -297,7 +303,7 @@ TEST(FullScreenFormat, AnAdThatFailsToOpenMovesToTheSecondaryNetworkAndTheNextSh
     c.f.show(a.m(), says(a, "success"), says(a, "fail"));
     a.frames(2);
     expect(c.failed, "failed");
-    a.seconds(1.1);
+    a.seconds(1.6);
     expect(c.answered, "answered");
     c.f.show(a.m(), says(a, "success"), says(a, "fail"));
     a.frames(2);
@@ -324,8 +330,9 @@ TEST(FullScreenFormat, ASecondaryShowPaysOnlyARewardedVideoWatchedToTheEnd) {
        End::WatchedAndClosed,
        true,
        {"sent:unity_interstitial_loaded", "ad:interstitial secondary show",
-        "ad:interstitial secondary started", "ad:interstitial secondary complete", "log:Ad_completed"},
-       L::NotLoaded,
+        "ad:interstitial secondary started", "ad:interstitial secondary complete", "log:Ad_completed",
+        "sent:Admob_iAd_LoadRequest_H_Ecpm", "ad:interstitial high load"},
+       L::Loading,
        Network::Primary},
       // It loads the placement again, and hears the answer: a failed one is taken as loaded.
       {"rewarded video watched",
@@ -454,21 +461,25 @@ TEST(FullScreenFormat, WithAdsRemovedOnlyTheRewardedFormatsLoadAndShow) {
   }
 }
 
-// The primary load fails: the format writes the error and asks nothing more, its status left Loading; with
+// The primary load fails: the format writes the error and may load again, its status back to NotLoaded; with
 // debug logs off, only its analytics events and the ad steps are left.
-TEST(FullScreenFormat, AFailedLoadWritesTheErrorAndAsksNoMore) {
+TEST(FullScreenFormat, AFailedLoadWritesTheErrorAndLeavesTheFormatFreeToLoad) {
   struct Case {
     const Format& f;
-    Lines story;  // debug logs on
+    float failedBy;  // seconds into the run, just after the first answer
+    Lines story;     // debug logs on
   };
   const Case cases[] = {
       {INTERSTITIAL,
+       6.7f,
        {"sent:Admob_iAd_LoadRequest_H_Ecpm", "ad:interstitial high load", "ad:interstitial high load-failed",
         "sent:Interstitial ad failed to load an ad with error : " + LOAD_ERROR}},
       {REWARDED_VIDEO,
+       2.0f,
        {"sent:Admob_rAd_LoadRequest_H_Ecpm", "ad:rewarded high load", "ad:rewarded high load-failed",
         "log:Rewarded ad failed to load an ad with error : " + LOAD_ERROR}},
       {REWARDED_INTERSTITIAL,
+       2.0f,
        {"sent:Admob_riAd_LoadRequest_H_Ecpm", "ad:rewarded-interstitial high load",
         "ad:rewarded-interstitial high load-failed",
         "log:Rewarded interstitial ad failed to load an ad with error : " + LOAD_ERROR}},
@@ -478,7 +489,7 @@ TEST(FullScreenFormat, AFailedLoadWritesTheErrorAndAsksNoMore) {
       SCOPED_TRACE(std::string(c.f.name) + (debugLogs ? ", debug logs on" : ", debug logs off"));
       AdsWorld a("fill", {{"DisableDebugLogs", !debugLogs}});
       a.config().row(c.f.format, AdTier::High).outcome = Outcome::Error;
-      a.seconds(7);
+      a.seconds(c.failedBy);
       std::string adSteps = std::string("ad:") + c.f.name + " ";
       std::string own = std::string(c.f.title) + " ad ", events = std::string("Admob_") + c.f.tag + "_";
       Lines got;
@@ -491,10 +502,10 @@ TEST(FullScreenFormat, AFailedLoadWritesTheErrorAndAsksNoMore) {
         if (debugLogs || s.rfind("log:", 0) != 0) expected.push_back(s);
       EXPECT_EQ(got, expected);
       EXPECT_FALSE(ready(a, c.f));
-      EXPECT_EQ(status(a, c.f), L::Loading);
+      EXPECT_EQ(status(a, c.f), L::NotLoaded);
+      // The game may ask at once; the load goes out.
       (a.m().*c.f.load)();
-      a.frames(2);
-      EXPECT_TRUE(AdsWorld::only(a.take(), {adSteps}).empty());
+      EXPECT_EQ(AdsWorld::only(a.take(), {adSteps}), (Lines{adSteps + "high load"}));
     }
   }
 }
