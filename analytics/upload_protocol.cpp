@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "analytics/upload_names.h"
+
 namespace analytics {
 
 using Json = nlohmann::json;
@@ -18,8 +20,14 @@ std::string checkUploadAddress(std::string_view url) {
 std::string batchBody(const Batch& b) {
   std::string out;
   for (const auto& e : b.events) {
-    Json line = {{"id", e.id}, {"name", e.name}, {"time", e.time}, {"session", e.session}};
-    // JSON carries only UTF-8: a name with other bytes goes with U+FFFD in their place.
+    const UploadEvent up = uploadEvent(e.name);
+    Json line = {{"id", e.id}, {"name", up.name}, {"time", e.time}, {"session", e.session}};
+    if (!up.params.empty()) {
+      Json params = Json::object();
+      for (const auto& [key, value] : up.params) params[key] = value;
+      line["params"] = std::move(params);
+    }
+    // JSON carries only UTF-8: a text with other bytes goes with U+FFFD in their place.
     out += line.dump(-1, ' ', false, Json::error_handler_t::replace);
     out += '\n';
   }

@@ -30,7 +30,7 @@ using UploadLogFn = std::function<void(std::string_view level, std::string_view 
 // An address the uploader can use: http or https, else why not.
 std::string checkUploadAddress(std::string_view url);
 
-// The request's body before compression: one JSON line an event.
+// The request's body before compression: one JSON line an event, under its upload name (upload_names.h).
 std::string batchBody(const Batch& b);
 // The request's headers besides the length, as name and value.
 std::vector<std::pair<std::string, std::string>> batchHeaders(const Batch& b);

@@ -3,8 +3,9 @@
 
   game_upload_test.py COOLFIX CONTENT PLAYBOOK WORKDIR
 
-Checks that every analytics event of the trace reaches the collector once, with its name as the game gave
-it, and that the trace is the same byte for byte with and without a collector.
+Checks that every analytics event of the trace reaches the collector once and accepted, its text as the game
+gave it (the name, or the "text" parameter of one sent under another name), and that the trace is the same
+byte for byte with and without a collector.
 """
 
 import json
@@ -84,7 +85,7 @@ def main():
     err = game.stderr.read()
     if code != 0:
         fail("live run exited %d: %s" % (code, err))
-    got = [e["name"] for e in received()]
+    got = [e.get("params", {}).get("text", e["name"]) for e in received()]
     if got != expected:
         fail("the collector got %r, the game sent %r" % (got, expected))
     ids = [e["id"] for e in received()]
@@ -97,7 +98,10 @@ def main():
     if live_names[: len(expected)] != expected:
         fail("the live run's trace lost events: %r" % live_names)
     refused = [r["name"] for r in state.snapshot()["rejected"]]
-    print("passed: %d events delivered once each; names the collector refuses: %r" % (len(got), refused))
+    if refused:
+        fail("the collector refused %r" % refused)
+    renamed = sorted({e["name"] for e in received() if "params" in e})
+    print("passed: %d events delivered once each; sent under another name: %r" % (len(got), renamed))
 
 
 if __name__ == "__main__":

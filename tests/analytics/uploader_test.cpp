@@ -7,8 +7,10 @@
 #include <set>
 
 #include "analytics/event_name_rules.h"
+#include "analytics/upload_names.h"
 #include "support/collector_process.h"
 #include "support/temp_dir.h"
+#include "support/upload_samples.h"
 
 namespace {
 
@@ -90,15 +92,12 @@ class UploaderTest : public ::testing::Test {
   std::vector<std::string> logs_;
 };
 
-TEST_F(UploaderTest, CollectorUpTakesEveryEventOnceInBatchesWithNamesAsGiven) {
+TEST_F(UploaderTest, CollectorUpTakesEveryEventOnceInBatches) {
   CollectorProcess collector;
   QueueLimits limits;
   limits.batchSize = 100;
   open(limits);
-  const std::vector<std::string> odd = {"VYR >> _ExteriorCleaning_1", "Interstitial ad was clicked.",
-                                        "Admob_iAd_NoInventery_H_Ecpm", "Level_Start_MainMEnu"};
-  push(246);
-  for (const auto& n : odd) queue_->push(n, 1, "s");
+  push(250);
   Uploader up(*queue_, fast(collector.url()), sink());
   ASSERT_TRUE(pump([&] { return receivedCount(collector) == 250; })) << collector.stats().dump();
   ASSERT_TRUE(pump([&] { return queue_->queued() == 0; }));
@@ -107,16 +106,45 @@ TEST_F(UploaderTest, CollectorUpTakesEveryEventOnceInBatchesWithNamesAsGiven) {
   EXPECT_EQ(receivedIds(s), upTo(250));
   EXPECT_EQ(s["batches"].size(), 3u);
   EXPECT_EQ(s["duplicates"], 0);
-  std::set<std::string> refusedThere, refusedHere;
-  for (const auto& r : s["rejected"]) refusedThere.insert(r["name"].get<std::string>());
-  for (const auto& n : odd)
-    if (!analytics::collectorRefuses(n).empty()) refusedHere.insert(n);
-  EXPECT_EQ(refusedThere, refusedHere) << "our rules and the collector's disagree";
-  EXPECT_EQ(refusedThere.size(), 2u);
-  for (const auto& n : refusedHere) EXPECT_EQ(logsWith("\"" + n + "\""), 1) << n;
-  bool sawOddName = false;
-  for (const auto& e : s["events"]) sawOddName |= e["name"] == "Admob_iAd_NoInventery_H_Ecpm";
-  EXPECT_TRUE(sawOddName);
+}
+
+// The collector's own rules judge every text the game sends, as the real request body carries it.
+TEST_F(UploaderTest, TheCollectorTakesEveryTextTheGameSendsWithItsPartsAndItsText) {
+  CollectorProcess collector;
+  open();
+  const auto samples = testing_support::uploadSamples();
+  std::vector<std::string> texts;
+  for (const auto& sample : samples) texts.push_back(sample.text);
+  // Names the collector takes as they are, and texts no template knows.
+  for (const char* t : {"Admob_iAd_NoInventery_H_Ecpm", "Level_Start_MainMEnu", "Rewarded ad was clicked.",
+                        "Admob:mediumBanner:Closed", "", "2nd"})
+    texts.push_back(t);
+  texts.push_back(std::string(60, 'x') + " y");
+  for (const auto& t : texts) queue_->push(t, 1, "s");
+  Uploader up(*queue_, fast(collector.url()), sink());
+  ASSERT_TRUE(pump([&] { return receivedCount(collector) == texts.size(); })) << collector.stats().dump();
+
+  const json s = collector.stats();
+  EXPECT_EQ(s["rejected"], json::array());
+  EXPECT_EQ(logsWith("refuses"), 0);
+  std::vector<json> events(s["events"].begin(), s["events"].end());
+  std::sort(events.begin(), events.end(), [](const json& a, const json& b) { return a["id"] < b["id"]; });
+  ASSERT_EQ(events.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    const json& e = events[i];
+    if (analytics::collectorRefuses(texts[i]).empty()) {
+      EXPECT_EQ(e["name"], texts[i]);
+      EXPECT_FALSE(e.contains("params"));
+      continue;
+    }
+    ASSERT_TRUE(e.contains("params")) << e.dump();
+    EXPECT_EQ(e["params"][analytics::ORIGINAL_TEXT], texts[i]);
+    if (i >= samples.size()) continue;
+    EXPECT_EQ(e["name"], samples[i].tmpl->name);
+    EXPECT_EQ(e["params"].size(), samples[i].parts.size() + 1);
+    for (const auto& [part, value] : samples[i].parts) EXPECT_EQ(e["params"][part], value) << part;
+  }
 }
 
 TEST_F(UploaderTest, CollectorDownKeepsEventsQueuedUntilItComesBack) {
