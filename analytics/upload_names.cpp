@@ -15,7 +15,8 @@ namespace {
 // The interstitial's own lines go out as events (the other formats only write theirs), and the game-play
 // events are the category "VYR >> " joined to the scene's name and the value 1.
 constexpr std::array TEMPLATES = {
-    UploadTemplate{"Interstitial ad failed to load an ad with error : {error}", "interstitial_ad_failed_to_load"},
+    UploadTemplate{"Interstitial ad failed to load an ad with error : {error}",
+                   "interstitial_ad_failed_to_load"},
     UploadTemplate{"Unexpected error: Interstitial load event fired with null ad and null error.",
                    "interstitial_ad_load_gave_nothing"},
     UploadTemplate{"Interstitial ad loaded with response : {response}", "interstitial_ad_loaded"},
@@ -47,7 +48,8 @@ bool matches(std::string_view tmpl, std::string_view text, Params& parts) {
     const std::string_view part = tmpl.substr(open + 1, close - open - 1);
     t = close + 1;
     const std::size_t nextOpen = tmpl.find('{', t);
-    const std::string_view next = tmpl.substr(t, nextOpen == std::string_view::npos ? nextOpen : nextOpen - t);
+    const std::string_view next =
+        tmpl.substr(t, nextOpen == std::string_view::npos ? nextOpen : nextOpen - t);
     assert((nextOpen == std::string_view::npos || !next.empty()) && "two upload template parts touch");
     std::size_t end;
     if (nextOpen == std::string_view::npos) {
