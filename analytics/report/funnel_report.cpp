@@ -5,10 +5,12 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
 
 #include "analytics/event_name_rules.h"
+#include "analytics/upload_names.h"
 #include "engine/database.h"
 
 namespace analytics {
@@ -175,18 +177,28 @@ std::string style(const char* size, const char* colour, bool bold = false) {
 bool FunnelReport::read(const std::filesystem::path& dataDir, std::string& error) {
   *this = FunnelReport{};
   for (const auto& [label, scenes] : PLAY_ORDER) steps.push_back({label, scenes, 0, 0});
-  std::vector<fs::path> files;
+  std::vector<fs::path> files, collected;
   std::error_code ec;
-  if (fs::is_regular_file(dataDir / "coolfix.db", ec)) files.push_back(dataDir / "coolfix.db");
+  std::vector<fs::path> folders = {dataDir};
   for (const auto& e : fs::directory_iterator(dataDir, ec))
-    if (e.is_directory(ec) && fs::is_regular_file(e.path() / "coolfix.db", ec))
-      files.push_back(e.path() / "coolfix.db");
+    if (e.is_directory(ec)) folders.push_back(e.path());
+  for (const auto& folder : folders) {
+    if (fs::is_regular_file(folder / "coolfix.db", ec)) files.push_back(folder / "coolfix.db");
+    if (fs::is_regular_file(folder / COLLECTED, ec)) collected.push_back(folder / COLLECTED);
+  }
   std::sort(files.begin(), files.end());
-  if (files.empty()) {
-    error = "no analytics database (coolfix.db) in " + dataDir.string() + " or the folders inside it";
+  std::sort(collected.begin(), collected.end());
+  if (files.empty() && collected.empty()) {
+    error = "no analytics database (coolfix.db) or collector's store (" + std::string(COLLECTED) + ") in " +
+            dataDir.string() + " or the folders inside it";
     return false;
   }
-  std::map<std::string, std::pair<int64_t, std::string>> refused;
+  std::map<std::string, int64_t> renamedCounts;
+  // Old stores hold the game's text as the name; uploads made since, the upload name and the text beside it.
+  auto count = [&](const std::string& text, int64_t n) {
+    countAdStep(*this, text, n);
+    if (!collectorRefuses(text).empty()) renamedCounts[text] += n;
+  };
   for (const auto& file : files) {
     std::string problem;
     auto db =
@@ -223,12 +235,7 @@ bool FunnelReport::read(const std::filesystem::path& dataDir, std::string& error
         const int64_t n = s.int64(1);
         events += n;
         waiting += s.int64(2);
-        countAdStep(*this, name, n);
-        if (std::string why = collectorRefuses(name); !why.empty()) {
-          auto& r = refused[name];
-          r.first += n;
-          r.second = why;
-        }
+        count(name, n);
       }
       dropped += db->metaInt("analytics.dropped_total");
       refusedByCollector += db->metaInt("analytics.refused_total");
@@ -239,7 +246,27 @@ bool FunnelReport::read(const std::filesystem::path& dataDir, std::string& error
       return false;
     }
   }
-  for (const auto& [name, r] : refused) refusedNames.push_back({name, r.second, r.first});
+  for (const auto& file : collected) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      error = "cannot read " + file.string();
+      return false;
+    }
+    ++collectorFiles;
+    std::string line;
+    while (std::getline(in, line)) {
+      const auto e = nlohmann::json::parse(line, nullptr, false);
+      // A collector killed mid-write leaves a torn last line; the events before it still count.
+      if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) continue;
+      const auto params = e.value("params", nlohmann::json::object());
+      const auto text = params.is_object() ? params.find(ORIGINAL_TEXT) : params.end();
+      ++events;
+      count(
+          text != params.end() && text->is_string() ? text->get<std::string>() : e["name"].get<std::string>(),
+          1);
+    }
+  }
+  for (const auto& [text, n] : renamedCounts) renamed.push_back({text, uploadEvent(text).name, n});
   return true;
 }
 
@@ -254,6 +281,9 @@ std::string FunnelReport::svg() const {
                         " not yet sent to the collector";
   if (dropped) summary += ", " + std::to_string(dropped) + " dropped when the queue was full";
   if (refusedByCollector) summary += ", " + std::to_string(refusedByCollector) + " refused by the collector";
+  if (collectorFiles)
+    summary += " (with " + std::to_string(collectorFiles) +
+               (collectorFiles == 1 ? " collector's store)" : " collectors' stores)");
   body.text(40, y, xml(summary), style("15", SOFT_INK));
 
   y += 52;
@@ -341,25 +371,26 @@ std::string FunnelReport::svg() const {
   }
 
   y += 56;
-  body.text(40, y, "Event names the collector refuses", style("20", INK, true));
+  body.text(40, y, "Events sent under another name", style("20", INK, true));
   y += 24;
-  body.text(
-      40, y,
-      "They are sent as the game gives them. The collector takes up to 40 letters, digits or underscores, "
-      "a letter first.",
-      style("14", SOFT_INK));
-  if (refusedNames.empty()) {
+  body.text(40, y,
+            "The collector takes up to 40 letters, digits or underscores, a letter first; these texts go up "
+            "under the name beside them, the text itself with them.",
+            style("14", SOFT_INK));
+  if (renamed.empty()) {
     y += 36;
-    body.text(40, y, "None: the collector takes every name these sessions sent.", style("15", SOFT_INK));
+    body.text(40, y, "None: every event these sessions sent went under the game's own name.",
+              style("15", SOFT_INK));
   }
-  for (const auto& r : refusedNames) {
+  for (const auto& r : renamed) {
     y += 28;
-    body.raw("<g class=\"refused\">\n");
+    body.raw("<g class=\"renamed\" data-name=\"" + xml(r.name) + "\" data-count=\"" +
+             std::to_string(r.count) + "\">\n");
     body.text(
-        40, y, "\u201c" + xml(r.name) + "\u201d",
+        40, y, "\u201c" + xml(r.text) + "\u201d",
         std::string(FONT) + "font-size:15px;fill:" + INK + ";font-family:'DejaVu Sans Mono',monospace;");
     body.text(640, y, std::to_string(r.count) + "×", style("15", INK, true), "end");
-    body.text(660, y, xml(r.reason), style("14", SOFT_INK));
+    body.text(660, y, xml(r.name), style("14", SOFT_INK));
     body.raw("</g>\n");
   }
   y += 50;

@@ -1,5 +1,6 @@
 // FunnelReport: the analytics of one or more data dirs read back and drawn as one self-contained SVG: how far
-// each session got through the game's scenes, and the ad steps of each format and tier.
+// each session got through the game's scenes, and the ad steps of each format and tier. Events are counted by
+// the game's text, whether kept on the device or as a collector stored them under their upload names.
 #pragma once
 
 #include <array>
@@ -20,24 +21,29 @@ struct FunnelReport {
   struct AdSteps {
     int64_t requests = 0, loads = 0, shows = 0, failures = 0;
   };
-  struct RefusedName {
-    std::string name, reason;
+  // A text the collector would refuse, and the name it goes up under instead (upload_names.h).
+  struct RenamedEvent {
+    std::string text, name;
     int64_t count = 0;
   };
   static constexpr std::array<const char*, 5> FORMATS = {"iAd", "AB", "MB", "rAd", "riAd"};
   static constexpr std::array<const char*, 3> TIERS = {"H", "M", "L"};
 
   int databases = 0;
+  int collectorFiles = 0;
   int sessions = 0;
   int64_t events = 0, waiting = 0, dropped = 0, refusedByCollector = 0;
   std::vector<Step> steps;
   std::array<std::array<AdSteps, TIERS.size()>, FORMATS.size()> ads{};
-  std::vector<RefusedName> refusedNames;
+  std::vector<RenamedEvent> renamed;
 
   // Reads `dataDir`/coolfix.db and the coolfix.db of each folder inside it (the bot's rounds), never
-  // writing to them. False with `error` set when there is none or one cannot be read.
+  // writing to them, and beside each a collector's store of what it received, COLLECTED (JSON lines, as
+  // `tools/collector.py --out` writes). False with `error` set when there is none or one cannot be read.
   bool read(const std::filesystem::path& dataDir, std::string& error);
   std::string svg() const;
+
+  static constexpr const char* COLLECTED = "collected.jsonl";
 };
 
 // `coolfix --report DIR`: writes DIR/funnel.svg from the data dir; the program's exit code.

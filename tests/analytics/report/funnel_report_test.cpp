@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "analytics/event_name_rules.h"
 #include "analytics/event_queue.h"
+#include "analytics/upload_names.h"
+#include "analytics/upload_protocol.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -87,9 +92,59 @@ TEST_F(FunnelReportTest, CountsHowFarEachSessionGotAndTheAdStepsOfEachFormatAndT
   const auto& rewardedLow = r.ads[3][2];
   EXPECT_EQ(rewardedLow.requests + rewardedLow.loads + rewardedLow.shows + rewardedLow.failures, 0)
       << "a show call is not a show";
-  ASSERT_EQ(r.refusedNames.size(), 2u);
-  EXPECT_EQ(r.refusedNames[0].name, "Interstitial ad was clicked.");
-  EXPECT_EQ(r.refusedNames[1].count, 2);
+  ASSERT_EQ(r.renamed.size(), 2u);
+  EXPECT_EQ(r.renamed[0].text, "Interstitial ad was clicked.");
+  EXPECT_EQ(r.renamed[0].name, "interstitial_ad_clicked");
+  EXPECT_EQ(r.renamed[1].count, 2);
+}
+
+// What a collector stored: the old uploads under the game's text, the new under their upload names.
+TEST_F(FunnelReportTest, CountsAnEventAlikeWhetherKeptByItsTextOrUploadedUnderItsName) {
+  struct Case {
+    std::string text;
+    int onDevice, uploadedOld, uploadedNew;
+  };
+  const std::vector<Case> cases = {
+      {"VYR >> _Decoration_1", 1, 2, 3},
+      {"Interstitial ad paid 2400 USD.", 0, 1, 2},
+      {"Interstitial ad failed to load an ad with error : Code: 3, Message: No fill", 0, 0, 2},
+      {"Rewarded ad was clicked.", 0, 1, 1},
+      {"Admob_iAd_Loaded_H_Ecpm", 0, 0, 4},
+  };
+  fs::create_directories(dir_ / "collector");
+  analytics::Batch sent{"b1", 0, {}};
+  std::string stored;
+  int64_t id = 0;
+  for (const auto& c : cases) {
+    for (int i = 0; i < c.uploadedOld; ++i)
+      stored +=
+          nlohmann::json{{"id", ++id}, {"name", c.text}, {"time", 1.0}, {"session", "s9"}}.dump() + "\n";
+    for (int i = 0; i < c.uploadedNew; ++i) sent.events.push_back({++id, c.text, 1.0, "s9"});
+  }
+  stored += analytics::batchBody(sent) + "{\"id\": 99, \"na";
+  std::ofstream(dir_ / "collector" / FunnelReport::COLLECTED, std::ios::binary) << stored;
+  std::vector<std::pair<std::string, int>> kept;
+  for (const auto& c : cases)
+    if (c.onDevice) kept.emplace_back(c.text, c.onDevice);
+  writeDevice(dir_ / "collector", {{"s9", {"Splash"}}}, kept);
+
+  FunnelReport r;
+  std::string error;
+  ASSERT_TRUE(r.read(dir_.path(), error)) << error;
+  EXPECT_EQ(r.collectorFiles, 1);
+  EXPECT_EQ(r.events, 23 + id + 1);
+  EXPECT_EQ(r.ads[0][0].loads, 2 + 4);
+  for (const auto& c : cases) {
+    if (!analytics::collectorRefuses(c.text).empty()) {
+      SCOPED_TRACE(c.text);
+      const auto row =
+          std::find_if(r.renamed.begin(), r.renamed.end(), [&](const auto& x) { return x.text == c.text; });
+      ASSERT_NE(row, r.renamed.end());
+      EXPECT_EQ(row->count, c.onDevice + c.uploadedOld + c.uploadedNew);
+      EXPECT_EQ(row->name, analytics::uploadEvent(c.text).name);
+    }
+  }
+  EXPECT_NE(r.svg().find("data-name=\"VYR_Decoration_1\" data-count=\"6\""), std::string::npos);
 }
 
 TEST_F(FunnelReportTest, SvgIsSelfContainedAndShowsOddNamesSafely) {
