@@ -1,6 +1,6 @@
 // The names our collector accepts for an event: 1 to 40 characters, an ASCII letter first, then ASCII
-// letters, digits and underscores. The game's names are queued as given; these rules only say which
-// ones the collector will refuse, for the report and the developer.
+// letters, digits and underscores. The game's names are queued as given; those these rules refuse go up
+// under another name (upload_names.h).
 #pragma once
 
 #include <string>
