@@ -22,7 +22,7 @@ void Viewport::forgetDestroyed() {
 
 void Viewport::view(Vec2& centre, Vec2& half) {
   GameObject* cam = mainCamera();
-  float aspect = screenW_ / screenH_;
+  float aspect = ScreenLayout::VIEW_ASPECT;
   float hh = 3;
   centre = {0, 0};
   if (cam) {
@@ -37,13 +37,15 @@ void Viewport::view(Vec2& centre, Vec2& half) {
 Vec3 Viewport::screenToWorld(Vec2 s) {
   Vec2 c, h;
   view(c, h);
-  return {c.x + (s.x / screenW_ * 2 - 1) * h.x, c.y + (1 - s.y / screenH_ * 2) * h.y, 0};
+  const ScreenRect r = screenRect();
+  return {c.x + ((s.x - r.x) / r.w * 2 - 1) * h.x, c.y + (1 - (s.y - r.y) / r.h * 2) * h.y, 0};
 }
 
 Vec2 Viewport::worldToScreen(Vec3 w) {
   Vec2 c, h;
   view(c, h);
-  return {((w.x - c.x) / h.x + 1) / 2 * screenW_, (1 - (w.y - c.y) / h.y) / 2 * screenH_};
+  const ScreenRect r = screenRect();
+  return {r.x + ((w.x - c.x) / h.x + 1) / 2 * r.w, r.y + (1 - (w.y - c.y) / h.y) / 2 * r.h};
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
-// The main camera's view of the world: which camera it is, the rect it shows, and screen <-> world points.
+// The main camera's view of the world: which camera it is, the rect it shows, and screen <-> world points
+// through the 16:9 view the screen layout leaves beside the outside overlays.
 #pragma once
 
 #include "engine/hierarchy.h"
+#include "engine/screen_layout.h"
 
 namespace engine {
 
@@ -9,6 +11,12 @@ class Viewport {
  public:
   Viewport(ObjectStore& objects, Hierarchy& hierarchy, float screenW, float screenH)
       : objects_(objects), hierarchy_(hierarchy), screenW_(screenW), screenH_(screenH) {}
+
+  // What outside overlays hold of the screen; the view is laid out in the rest.
+  ScreenLayout& layout() { return layout_; }
+  const ScreenLayout& layout() const { return layout_; }
+  // Where the view is on the screen now.
+  ScreenRect screenRect() const { return layout_.view(screenW_, screenH_); }
 
   // The first active camera of the scene; none makes a default view of half-height 3 at the origin.
   GameObject* mainCamera();
@@ -29,6 +37,7 @@ class Viewport {
   ObjectStore& objects_;
   Hierarchy& hierarchy_;
   float screenW_, screenH_;
+  ScreenLayout layout_;
   ObjectId main_;
 };
 
