@@ -39,14 +39,60 @@ SDL_Rect onWholePixels(SDL_FPoint c, int w, int h) {
   return {static_cast<int>(std::lround(c.x - w / 2.0f)), static_cast<int>(std::lround(c.y - h / 2.0f)), w, h};
 }
 
-FrameView FrameView::of(engine::World& w, const SDL_Rect& vp, bool exact) {
+namespace {
+
+// A layout rect on whole pixels of the output.
+SDL_Rect onOutput(const engine::ScreenRect& r, const SDL_Rect& output) {
+  const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+  const int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+  return {output.x + x0, output.y + y0, x1 - x0, y1 - y0};
+}
+
+void scaleOf(ViewArea& a) {
+  a.sx = a.half.x > 0 ? static_cast<float>(a.vp.w) / (2 * a.half.x) : 0;
+  a.sy = a.half.y > 0 ? static_cast<float>(a.vp.h) / (2 * a.half.y) : 0;
+}
+
+}  // namespace
+
+FrameView FrameView::of(engine::World& w, const SDL_Rect& output, bool exact) {
   FrameView v;
-  v.vp = vp;
   v.exact = exact;
+  const float ow = static_cast<float>(output.w), oh = static_cast<float>(output.h);
+  const engine::ScreenLayout& layout = w.viewport().layout();
+  v.vp = onOutput(layout.view(ow, oh), output);
   w.viewport().view(v.centre, v.half);
-  v.sx = static_cast<float>(vp.w) / (2 * v.half.x), v.sy = static_cast<float>(vp.h) / (2 * v.half.y);
+  scaleOf(v);
   v.rasterSx = v.sx, v.rasterSy = v.sy;
+  for (const engine::ScreenLayout::Hold& hold : layout.holds()) {
+    const engine::GameObject* root = w.objects().get(hold.overlay);
+    if (v.overlayCount == MAX_OVERLAYS || !root || !w.objects().activeInHierarchy(*root)) continue;
+    Overlay& o = v.overlays[v.overlayCount++];
+    o.root = hold.overlay;
+    o.vp = onOutput(engine::ScreenLayout::rectOf(hold, ow, oh), output);
+    // The world rect the overlay's object spans, scaled as its ad screen pinned it, fills the rect it holds.
+    const engine::Vec3 p = w.hierarchy().position(*root), sc = w.hierarchy().lossyScale(*root);
+    o.centre = {p.x, p.y};
+    o.half = {hold.size.x * std::fabs(sc.x) / 2, hold.size.y * std::fabs(sc.y) / 2};
+    scaleOf(o);
+  }
   return v;
+}
+
+int FrameView::areaOf(engine::World& w, const engine::GameObject& o) const {
+  if (overlayCount == 0) return 0;
+  for (const engine::GameObject* p = &o; p; p = w.objects().get(p->parent))
+    for (size_t k = 0; k < overlayCount; ++k)
+      if (overlays[k].root == p->id) return static_cast<int>(k) + 1;
+  return 0;
+}
+
+bool FrameView::sameAreas(const FrameView& o) const {
+  if (overlayCount != o.overlayCount || !SDL_RectEquals(&vp, &o.vp)) return false;
+  for (size_t k = 0; k < overlayCount; ++k)
+    if (!SDL_RectEquals(&overlays[k].vp, &o.overlays[k].vp) || !(overlays[k].root == o.overlays[k].root))
+      return false;
+  return true;
 }
 
 bool DisplayList::Signature::operator==(const Signature& o) const {
@@ -124,14 +170,17 @@ void DisplayList::place(engine::World& w, const FrameView& v, ArtCache& art,
     engine::GameObject& o = *it.obj;
     it.scale = w.hierarchy().lossyScale(o);
     it.rot = w.hierarchy().rotation(o);
-    it.c = v.toScreen(w.hierarchy().position(o));
+    it.area = v.areaOf(w, o);
+    const ViewArea& a = v.area(it.area);
+    const float rsx = v.rasterXOf(it.area), rsy = v.rasterYOf(it.area);
+    it.c = a.toScreen(w.hierarchy().position(o));
     it.skip = false;
     if (it.kind == Kind::Particles) {
-      it.largest = std::max(1, static_cast<int>(std::ceil(o.particles->def.size * 1.4f * v.rasterSy)));
+      it.largest = std::max(1, static_cast<int>(std::ceil(o.particles->def.size * 1.4f * rsy)));
       continue;
     }
     if (it.kind == Kind::Text) {
-      it.textScale = artScale * std::fabs(it.scale.y) * (v.rasterSy / (720.0f / 6.0f) / artScale);
+      it.textScale = artScale * std::fabs(it.scale.y) * (rsy / (720.0f / 6.0f) / artScale);
       continue;
     }
     it.name = it.layer == 0 ? &o.sprite->frame : &o.uiImage->image;
@@ -146,7 +195,7 @@ void DisplayList::place(engine::World& w, const FrameView& v, ArtCache& art,
       continue;
     }
     const engine::Vec2 size = *drawnSize;
-    it.wpx = size.x * std::fabs(it.scale.x) * v.sx, it.hpx = size.y * std::fabs(it.scale.y) * v.sy;
+    it.wpx = size.x * std::fabs(it.scale.x) * a.sx, it.hpx = size.y * std::fabs(it.scale.y) * a.sy;
     // Preparing a scene, one scaled to nothing (a pop yet to grow in) is wanted at its own size, which it
     // grows from.
     const bool unseen = it.wpx < 0.5f || it.hpx < 0.5f;
@@ -155,7 +204,7 @@ void DisplayList::place(engine::World& w, const FrameView& v, ArtCache& art,
       continue;
     }
     // Rasterise at a stable size: the pulse of a scale tween reuses the texture of its base size.
-    float baseW = size.x * v.rasterSx, baseH = size.y * v.rasterSy;
+    float baseW = size.x * rsx, baseH = size.y * rsy;
     float mag = std::max(std::fabs(it.scale.x), std::fabs(it.scale.y));
     it.shrunk = k < shrinking.size() && shrinking[k];
     it.grow = unseen || !(mag > 1.25f || (mag < DisplayList::SMALLER && !it.shrunk)) ? 1.0f : mag;
@@ -176,7 +225,8 @@ void DisplayList::listArt(engine::World& w, const FrameView& v, ArtCache& art, A
       }
       for (const auto& q : p.pool)
         if (live(q))
-          art.list(p.def.image, static_cast<int>(q.size * v.sy), static_cast<int>(q.size * v.sy), how);
+          art.list(p.def.image, static_cast<int>(q.size * v.area(it.area).sy),
+                   static_cast<int>(q.size * v.area(it.area).sy), how);
       continue;
     }
     if (it.kind == Kind::Text) {
@@ -190,8 +240,8 @@ void DisplayList::listArt(engine::World& w, const FrameView& v, ArtCache& art, A
     if (preparing && it.layer == 0)
       for (const std::string& other : o.sprite->frames)
         if (const auto own = art.worldSize(other, o.sprite->size); own && other != *it.name)
-          art.list(other, static_cast<int>(std::lround(own->x * v.rasterSx * it.grow)),
-                   static_cast<int>(std::lround(own->y * v.rasterSy * it.grow)), how);
+          art.list(other, static_cast<int>(std::lround(own->x * v.rasterXOf(it.area) * it.grow)),
+                   static_cast<int>(std::lround(own->y * v.rasterYOf(it.area) * it.grow)), how);
     art.list(*it.name, it.rw, it.rh, how);
   }
 }
@@ -203,6 +253,7 @@ void DisplayList::resolve(const FrameView& v, ArtCache& art) {
     it.stretched = false;
     it.specks.clear();
     const engine::GameObject& o = *it.obj;
+    const ViewArea& a = v.area(it.area);
     if (it.kind == Kind::Particles) {
       const engine::Particles& p = *o.particles;
       // In the window every speck is drawn scaled and turned from one picture, the size of the largest an
@@ -217,9 +268,9 @@ void DisplayList::resolve(const FrameView& v, ArtCache& art) {
         if (!live(q)) continue;
         Speck s{};
         s.fade = 1.0f - q.age / q.life;
-        s.px = static_cast<int>(q.size * v.sy);
+        s.px = static_cast<int>(q.size * a.sy);
         if (v.exact && !(s.tex = art.image(p.def.image, s.px, s.px))) continue;
-        s.centre = v.toScreen({q.pos.x, q.pos.y, 0});
+        s.centre = a.toScreen({q.pos.x, q.pos.y, 0});
         s.dst = SDL_FRect{s.centre.x - s.px / 2.0f, s.centre.y - s.px / 2.0f, static_cast<float>(s.px),
                           static_cast<float>(s.px)};
         s.angle = q.spin * q.age;
@@ -231,7 +282,7 @@ void DisplayList::resolve(const FrameView& v, ArtCache& art) {
     }
     if (it.kind == Kind::Text) {
       if (!(it.tex = art.text(*o.text, it.textScale))) continue;
-      const float zoom = v.moving ? v.sy / v.rasterSy : 1.0f;
+      const float zoom = v.moving && it.area == 0 ? v.sy / v.rasterSy : 1.0f;
       it.dst = SDL_FRect{it.c.x - it.tex->w * zoom / 2.0f, it.c.y - it.tex->h * zoom / 2.0f, it.tex->w * zoom,
                          it.tex->h * zoom};
       it.rect = covered(it.dst, it.rot);
@@ -259,6 +310,11 @@ void DisplayList::resolve(const FrameView& v, ArtCache& art) {
     it.stretched = std::fabs(it.rot) < 1e-3f && !unscaled(it.wpx, it.hpx, tex.w, tex.h);
     // Where it is laid on whole pixels, nothing under it shows.
     if (it.laid && it.onPixels) it.cover = onWholePixels(it.c, tex.w, tex.h);
+    // It hides nothing beyond its own area, where it is clipped away.
+    if (SDL_Rect in; !SDL_IntersectRect(&it.cover, &a.vp, &in))
+      it.cover = SDL_Rect{0, 0, 0, 0};
+    else
+      it.cover = in;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,19 +14,39 @@
 
 namespace sdlfront {
 
-// The view a frame is drawn in: the world's camera over `vp`, in output pixels.
-struct FrameView {
+// A part of the output and the world rect drawn into it.
+struct ViewArea {
   SDL_Rect vp{};
   engine::Vec2 centre, half;
-  float sx = 0, sy = 0;              // output pixels per world unit
-  float rasterSx = 0, rasterSy = 0;  // the scale the art is rasterised at: the one held while a zoom moves
-  bool moving = false;               // the scale moves, so art is drawn scaled from the held scale's
-  bool exact = false;                // screenshots: every picture at the size it is drawn
-  // The view of `w`'s camera over `vp`, its art rasterised at the scale it is drawn.
-  static FrameView of(engine::World& w, const SDL_Rect& vp, bool exact);
+  float sx = 0, sy = 0;  // output pixels per world unit
   SDL_FPoint toScreen(engine::Vec3 p) const {
     return SDL_FPoint{vp.x + (p.x - centre.x + half.x) * sx, vp.y + (half.y - (p.y - centre.y)) * sy};
   }
+};
+
+// The view a frame is drawn in: the world's camera over the rect the screen layout leaves it on the output,
+// and each outside overlay over the rect it holds.
+struct FrameView : ViewArea {
+  float rasterSx = 0, rasterSy = 0;  // the scale the art is rasterised at: the one held while a zoom moves
+  bool moving = false;               // the scale moves, so art is drawn scaled from the held scale's
+  bool exact = false;                // screenshots: every picture at the size it is drawn
+  struct Overlay : ViewArea {
+    engine::ObjectId root;
+  };
+  static constexpr size_t MAX_OVERLAYS = 4;
+  std::array<Overlay, MAX_OVERLAYS> overlays{};
+  size_t overlayCount = 0;
+  // The view of `w`'s camera on an output of `output`, its art rasterised at the scale it is drawn.
+  static FrameView of(engine::World& w, const SDL_Rect& output, bool exact);
+  // Where an object is drawn: 0 the camera's view, k the overlay k - 1 whose object is it or holds it.
+  int areaOf(engine::World& w, const engine::GameObject& o) const;
+  const ViewArea& area(int a) const {
+    return a == 0 ? static_cast<const ViewArea&>(*this) : overlays[static_cast<size_t>(a - 1)];
+  }
+  // An overlay is drawn at its own scale, never from a zoom's held one.
+  float rasterXOf(int a) const { return a == 0 ? rasterSx : area(a).sx; }
+  float rasterYOf(int a) const { return a == 0 ? rasterSy : area(a).sy; }
+  bool sameAreas(const FrameView& o) const;
 };
 
 // Where an unscaled copy of a w x h texture centred on `c` lands.
@@ -50,6 +71,7 @@ class DisplayList {
     uint64_t order;
     Kind kind;
     engine::GameObject* obj;
+    int area = 0;  // FrameView::areaOf
   };
   struct Item : Key {
     // Placed: where it is and how large, and the art it wants.

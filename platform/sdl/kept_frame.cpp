@@ -16,16 +16,16 @@ void KeptFrame::attach(SDL_Renderer* r) {
 void KeptFrame::forget() {
   signatures_.clear(), rects_.clear(), specks_.clear();
   valid_ = false;
-  vp_ = {}, centre_ = {}, half_ = {};
+  areas_ = {}, centre_ = {}, half_ = {};
 }
 
 bool KeptFrame::sameView(const FrameView& v) const {
   return v.centre.x == centre_.x && v.centre.y == centre_.y && v.half.x == half_.x && v.half.y == half_.y &&
-         v.vp.x == vp_.x && v.vp.y == vp_.y && v.vp.w == vp_.w && v.vp.h == vp_.h;
+         v.sameAreas(areas_);
 }
 
 void KeptFrame::noteView(const FrameView& v) {
-  centre_ = v.centre, half_ = v.half, vp_ = v.vp;
+  centre_ = v.centre, half_ = v.half, areas_ = v;
 }
 
 void KeptFrame::shrinking(const DisplayList& list, std::vector<bool>& out) const {
@@ -112,9 +112,11 @@ const KeptFrame::Plan& KeptFrame::plan(const DisplayList& list, const FrameView&
     changed_.push_back(all);
     return plan_;
   }
+  // The rects overlays hold lie beside the view, so a part is cut to the output, not to the view.
+  const SDL_Rect output{0, 0, ow, oh};
   for (const SDL_Rect& d : dirty_.rects()) {
     SDL_Rect part;
-    if (!SDL_IntersectRect(&d, &v.vp, &part)) continue;
+    if (!SDL_IntersectRect(&d, &output, &part)) continue;
     const size_t from = coveredFrom(part);
     plan_.parts.push_back({part, from == n ? 0 : from, from == n});
     changed_.push_back(part);

@@ -56,7 +56,7 @@ class KeptFrame {
   int keptW_ = 0, keptH_ = 0;
   int ow_ = 0, oh_ = 0;  // the output the plan is for
   engine::Vec2 centre_, half_;
-  SDL_Rect vp_{};
+  FrameView areas_;  // the view's and the overlays' rects last noted
   std::vector<DisplayList::Signature> signatures_;
   std::vector<SDL_Rect> rects_;   // each item's pixels in the last frame
   std::vector<SDL_Rect> specks_;  // each particle's pixels in the last frame

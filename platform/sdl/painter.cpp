@@ -18,13 +18,17 @@ void Painter::paint(SDL_Renderer* r, const DisplayList& list, const KeptFrame::P
                     const FrameView& view) {
   r_ = r;
   const auto& items = list.items();
+  // Each item is clipped to its own area: the game's view, or the rect an overlay holds beside it.
   if (plan.whole) {
     const KeptFrame::Part& all = plan.parts.front();
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
     if (all.clear) SDL_RenderClear(r_);
-    SDL_RenderSetClipRect(r_, &all.rect);
-    for (size_t k = all.from; k < items.size(); ++k) item(items[k], nullptr, view);
+    int clipped = -1;
+    for (size_t k = all.from; k < items.size(); ++k) {
+      if (items[k].area != clipped) SDL_RenderSetClipRect(r_, &view.area(clipped = items[k].area).vp);
+      item(items[k], nullptr, view);
+    }
   } else {
     for (const KeptFrame::Part& part : plan.parts) {
       if (!part.clear) continue;
@@ -37,9 +41,12 @@ void Painter::paint(SDL_Renderer* r, const DisplayList& list, const KeptFrame::P
     // whole.
     for (size_t k = 0; k < items.size(); ++k)
       for (const KeptFrame::Part& part : plan.parts) {
-        if (k < part.from || !SDL_HasIntersection(&items[k].rect, &part.rect)) continue;
-        SDL_RenderSetClipRect(r_, &part.rect);
-        item(items[k], &part.rect, view);
+        SDL_Rect into;
+        if (k < part.from || !SDL_HasIntersection(&items[k].rect, &part.rect) ||
+            !SDL_IntersectRect(&part.rect, &view.area(items[k].area).vp, &into))
+          continue;
+        SDL_RenderSetClipRect(r_, &into);
+        item(items[k], &into, view);
       }
   }
   SDL_RenderSetClipRect(r_, nullptr);
@@ -54,7 +61,7 @@ void Painter::item(const DisplayList::Item& it, const SDL_Rect* part, const Fram
       if (it.tex) text(it);
       break;
     case DisplayList::Kind::Picture:
-      if (it.tex) picture(it, view.moving);
+      if (it.tex) picture(it, view.moving && it.area == 0);
       break;
   }
 }

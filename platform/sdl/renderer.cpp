@@ -40,6 +40,7 @@ void Renderer::prepare(engine::World& w, const SDL_Rect& vp) {
   lastScene_ = -2, lastSceneName_.clear();
   kept_.forget();
   prevSx_ = prevSy_ = settledSx_ = settledSy_ = 0;
+  prevOutput_ = prevView_ = SDL_Rect{};
 }
 
 void Renderer::draw(engine::World& w, const SDL_Rect& vp) {
@@ -83,11 +84,15 @@ FrameView Renderer::viewScale(engine::World& w, const SDL_Rect& vp, bool newScen
   FrameView v = FrameView::of(w, vp, exact_);
   const float sx = v.sx, sy = v.sy;
   const bool readied = std::exchange(readied_, false);
-  bool moving = !exact_ && (!newScene || readied) && (sx != prevSx_ || sy != prevSy_) && settledSx_ > 0;
+  // A banner that comes or goes lays the view out anew on the same output: a step, not a zoom to follow.
+  const bool relaid = SDL_RectEquals(&vp, &prevOutput_) && !SDL_RectEquals(&v.vp, &prevView_);
+  prevOutput_ = vp, prevView_ = v.vp;
+  bool moving =
+      !exact_ && !relaid && (!newScene || readied) && (sx != prevSx_ || sy != prevSy_) && settledSx_ > 0;
   startSettle = settling = false;
-  if (newScene || exact_) dropSettle();
+  if (newScene || exact_ || relaid) dropSettle();
   if (!moving && (sx != settledSx_ || sy != settledSy_)) {
-    if (exact_ || newScene || settledSx_ <= 0) {
+    if (exact_ || newScene || relaid || settledSx_ <= 0) {
       settling = settledSx_ > 0 && !newScene;
       settledSx_ = sx, settledSy_ = sy;
     } else if (settle_ && settle_->done && settle_->sx == sx && settle_->sy == sy) {

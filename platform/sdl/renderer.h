@@ -43,9 +43,9 @@ class Renderer {
   // Whether the scene shown last was `scene`: its first frame is past.
   bool drawn(int scene) const { return lastScene_ == scene; }
 
-  // Draws the frame into `viewport` (the letterboxed 16:9 area, in output pixels), over the last frame drawn
-  // where the target keeps it (the software renderer's), whole elsewhere; a whole frame clears the bars
-  // beside it too.
+  // Draws the frame into `viewport` (the output, in its pixels: the view in what the world's screen layout
+  // leaves it, each outside overlay in the rect it holds), over the last frame drawn where the target keeps
+  // it (the software renderer's), whole elsewhere; a whole frame clears the bars beside the view too.
   void draw(engine::World& w, const SDL_Rect& viewport);
   // Does what the world's next draw() needs done first, drawing nothing: its new scene's art taken up, the
   // art of the scene left given back, its texts made. The frame that draws still draws the scene whole, as a
@@ -91,6 +91,7 @@ class Renderer {
   std::unique_ptr<Settle> settle_;
   float prevSx_ = 0, prevSy_ = 0;        // the view's scale last frame, in output pixels per unit
   float settledSx_ = 0, settledSy_ = 0;  // the scale the art is rasterised at
+  SDL_Rect prevOutput_{}, prevView_{};   // the output and the view's rect on it last frame
 };
 
 }  // namespace sdlfront

@@ -49,8 +49,13 @@ class WindowApp {
  private:
   bool open();
   bool openWindow(int w, int h);
-  static SDL_Rect letterbox(int ow, int oh);
-  SDL_Rect viewport() const;
+  // The output, in its pixels: the renderer lays the view and the overlays out in it.
+  SDL_Rect output() const;
+  // Logical units (the 1280x720 the art is drawn for) an output pixel is: the output's 16:9 letterbox is
+  // 1280 wide, so a 16:9 window gives the world the headless screen exactly.
+  float logicalPerPixel() const;
+  // The world's screen follows the output's shape, so the view and the overlays lay out on it as drawn.
+  void followOutput();
   engine::Vec2 toLogical(float windowX, float windowY) const;
   void pumpEvents();
   void applyOneFrameOfInput();
@@ -146,8 +151,9 @@ bool WindowApp::open() {
                               sceneFiles);
   });
   drawing.start([this, w, h, sceneFiles] {
-    withSceneObjects(o_.contentDir, sceneFiles, 0,
-                     [&](engine::World& scene) { renderer_->prepare(scene, letterbox(w, h)); });
+    withSceneObjects(o_.contentDir, sceneFiles, 0, [&](engine::World& scene) {
+      renderer_->prepare(scene, SDL_Rect{0, 0, w, h});
+    });
   });
   const bool shown = openWindow(w, h);
   // The window's picture is cleared while the first scene is still being prepared: its pages come from the
@@ -196,17 +202,23 @@ bool WindowApp::openWindow(int w, int h) {
   return true;
 }
 
-// The largest 16:9 rect centred in an output of ow x oh pixels.
-SDL_Rect WindowApp::letterbox(int ow, int oh) {
-  int w = ow, h = ow * 9 / 16;
-  if (h > oh) h = oh, w = oh * 16 / 9;
-  return {(ow - w) / 2, (oh - h) / 2, w, h};
-}
-
-SDL_Rect WindowApp::viewport() const {
+SDL_Rect WindowApp::output() const {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-  return letterbox(ow, oh);
+  return {0, 0, ow, oh};
+}
+
+float WindowApp::logicalPerPixel() const {
+  int ow = 1, oh = 1;
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  return LOGICAL_W / std::max(1.0f, std::min(float(ow), float(oh) * 16 / 9));
+}
+
+void WindowApp::followOutput() {
+  int ow = 1, oh = 1;
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  const float k = logicalPerPixel();
+  run_->world->viewport().setScreenSize(float(ow) * k, float(oh) * k);
 }
 
 engine::Vec2 WindowApp::toLogical(float x, float y) const {
@@ -214,8 +226,8 @@ engine::Vec2 WindowApp::toLogical(float x, float y) const {
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
   float px = x * float(ow) / float(ww), py = y * float(oh) / float(wh);  // high-DPI: window points to pixels
-  SDL_Rect vp = viewport();
-  return {(px - float(vp.x)) * LOGICAL_W / float(vp.w), (py - float(vp.y)) * LOGICAL_H / float(vp.h)};
+  const float k = logicalPerPixel();
+  return {px * k, py * k};
 }
 
 void WindowApp::setBackground(bool background) {
@@ -226,6 +238,7 @@ void WindowApp::setBackground(bool background) {
 }
 
 void WindowApp::pumpEvents() {
+  followOutput();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -317,7 +330,7 @@ void WindowApp::present() {
   bool wantCursor = w.device().flags().cursorVisible;
   if (wantCursor != cursorShown_)
     SDL_ShowCursor(wantCursor ? SDL_ENABLE : SDL_DISABLE), cursorShown_ = wantCursor;
-  SDL_Rect vp = viewport();
+  SDL_Rect vp = output();
   prefetch_->poll(w, *renderer_, vp);
   // A scene whose scripts have not started is not shown as built: the last frame stays one frame longer while
   // the scene's art is taken up, and the next frame, its first, only draws.
@@ -377,10 +390,9 @@ void WindowApp::touch(driver::Driver::Pointer action, engine::Vec2 at) {
   int ww = 1, wh = 1, ow = 1, oh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-  const SDL_Rect vp = viewport();
-  // The inverse of toLogical: the game's 1280x720 into the letterboxed output, then into window points.
-  const float x = (float(vp.x) + at.x * float(vp.w) / LOGICAL_W) * float(ww) / float(ow);
-  const float y = (float(vp.y) + at.y * float(vp.h) / LOGICAL_H) * float(wh) / float(oh);
+  // The inverse of toLogical: the world's screen into output pixels, then into window points.
+  const float k = logicalPerPixel();
+  const float x = at.x / k * float(ww) / float(ow), y = at.y / k * float(wh) / float(oh);
   const int phase = action == driver::Driver::Pointer::Down   ? 0
                     : action == driver::Driver::Pointer::Move ? 1
                                                               : 2;
