@@ -25,6 +25,27 @@ constexpr std::string_view positionName(saveADPos p) {
   return AD_POSITION_NAMES[static_cast<int>(p)];
 }
 
+// The side of the screen a position hugs: x -1 left, 0 centre, 1 right; y -1 bottom, 0 centre, 1 top.
+constexpr std::array<float, 2> positionAlign(saveADPos p) {
+  switch (p) {
+    case saveADPos::Top:
+      return {0, 1};
+    case saveADPos::Bottom:
+      return {0, -1};
+    case saveADPos::TopLeft:
+      return {-1, 1};
+    case saveADPos::TopRight:
+      return {1, 1};
+    case saveADPos::BottomLeft:
+      return {-1, -1};
+    case saveADPos::BottomRight:
+      return {1, -1};
+    case saveADPos::Center:
+      return {0, 0};
+  }
+  return {0, 0};
+}
+
 // Only an exact member name is a position; anything else (a missing key reads "") is none.
 constexpr std::optional<saveADPos> positionFromName(std::string_view text) {
   for (size_t i = 0; i < AD_POSITION_NAMES.size(); ++i)

@@ -86,25 +86,20 @@ AdScreen::~AdScreen() {
 }
 
 Vec2 AdScreen::anchorOf(saveADPos p, Vec2 size) {
-  float left = -HALF_W + size.x / 2, right = HALF_W - size.x / 2, top = HALF_H - size.y / 2,
-        bottom = -HALF_H + size.y / 2;
-  switch (p) {
-    case saveADPos::Top:
-      return {0, top};
-    case saveADPos::Bottom:
-      return {0, bottom};
-    case saveADPos::TopLeft:
-      return {left, top};
-    case saveADPos::TopRight:
-      return {right, top};
-    case saveADPos::BottomLeft:
-      return {left, bottom};
-    case saveADPos::BottomRight:
-      return {right, bottom};
-    case saveADPos::Center:
-      return {0, 0};
+  const auto [ax, ay] = positionAlign(p);
+  return {ax * (HALF_W - size.x / 2), ay * (HALF_H - size.y / 2)};
+}
+
+// A banner on screen holds its rect of it, so the game's view is laid out beside it; the medium rectangle
+// floats over the view, and the screens it shows over keep their own things out of its way.
+void AdScreen::hold(const Banner& b, bool shown) {
+  engine::ScreenLayout& layout = w_.viewport().layout();
+  if (!shown) {
+    layout.release(b.root);
+    return;
   }
-  return {0, 0};
+  const auto [ax, ay] = positionAlign(b.position);
+  layout.hold({b.root, b.size, {ax, ay}, !b.mrec});
 }
 
 // Laid out for the standard view; a zoomed or stretched camera scales the view with it, so it keeps its
@@ -226,7 +221,7 @@ int AdScreen::addBanner(const std::string& unit, AdFormat format, AdTier tier, s
     label(make(w_, name + "/tier", rootId, {0.1f, -0.16f}, "", {}, s + 1), tierText + " \xC2\xB7 " + unit, 18,
           INK, false, s + 1);
   }
-  banners_.push_back({++nextBanner_, rootId, size, position});
+  banners_.push_back({++nextBanner_, rootId, size, position, mrec});
   pin(rootId, anchorOf(position, size));
   return nextBanner_;
 }
@@ -236,6 +231,7 @@ void AdScreen::setBanner(int id, bool visible, bool filled, saveADPos position) 
     if (b.id != id) continue;
     b.position = position;
     if (GameObject* root = w_.objects().get(b.root)) w_.setActive(*root, visible && filled);
+    hold(b, visible && filled);
     pin(b.root, anchorOf(position, b.size));
   }
 }
@@ -243,6 +239,7 @@ void AdScreen::setBanner(int id, bool visible, bool filled, saveADPos position) 
 void AdScreen::removeBanner(int id) {
   for (auto it = banners_.begin(); it != banners_.end(); ++it) {
     if (it->id != id) continue;
+    hold(*it, false);
     if (w_.objects().get(it->root)) w_.destroy(it->root);
     banners_.erase(it);
     return;

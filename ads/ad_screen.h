@@ -1,5 +1,6 @@
 // What the simulated networks put on the screen: a full-screen test ad that covers the game (which stands
-// still under it), banner views at their positions, and the consent form. Views are scene objects that
+// still under it), banner views at their positions (each holding its rect of the screen in the viewport's
+// layout while it shows), and the consent form. Views are scene objects that
 // outlive scene loads, pinned to the screen whatever the camera does, so the driver can print, expect and tap
 // them by name.
 #pragma once
@@ -66,6 +67,7 @@ class AdScreen : public engine::FrameListener {
     engine::ObjectId root;
     engine::Vec2 size;
     saveADPos position = saveADPos::Bottom;
+    bool mrec = false;
   };
   struct Consent {
     engine::ObjectId root;
@@ -76,6 +78,7 @@ class AdScreen : public engine::FrameListener {
   void updateCountdown();
   void openClose();
   static engine::Vec2 anchorOf(saveADPos p, engine::Vec2 size);
+  void hold(const Banner& b, bool shown);
 
   engine::World& w_;
   FullScreen full_;
