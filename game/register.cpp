@@ -5,6 +5,7 @@
 #include "game/ambient.h"
 #include "game/button_glow.h"
 #include "game/button_sound.h"
+#include "game/loading_layout.h"
 #include "game/rewarded_video.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void registerShell(engine::Registry& r) {
   registerButtonSound(r);
   registerButtonGlow(r);
   registerSceneFlow(r);
+  registerLoadingLayout(r);
   registerMenus(r);
   r.add<RewardedVideo>();
   registerFinalScene(r);
