@@ -99,6 +99,34 @@ TEST(AppOpenAd, ItHidesTheBannersOnScreenAndRestoresThemWhereTheyWereWhenItClose
   }
 }
 
+// An ad counts as available for four hours from its load: a return from the background a second inside them
+// shows it, a second past them does not.
+TEST(AppOpenAd, AReturnFromTheBackgroundShowsAnAdUpToFourHoursOld) {
+  struct Case {
+    double age;
+    bool shown;
+  };
+  for (const Case& c : {Case{14399, true}, Case{14401, false}}) {
+    SCOPED_TRACE(c.age);
+    AdsWorld a;
+    a.seconds(2);
+    double loadedAt = -1;
+    for (const std::string& line : a.t.sink.lines) {
+      auto j = nlohmann::json::parse(line);
+      if (j["type"] == "ad" && j.value("format", "") == "app-open" && j["action"] == "loaded")
+        loadedAt = j["t"].get<double>();
+    }
+    ASSERT_GE(loadedAt, 0);
+    a.t->setPaused(true);
+    while (a.t->clock().realTime < loadedAt + c.age) a.t->passRealTime(1.0f / 60);
+    a.take();
+    a.t->setPaused(false);
+    a.frames(2);
+    const Lines shows = AdsWorld::only(a.take(), {"ad:app-open high show"});
+    EXPECT_EQ(shows.size(), c.shown ? 1u : 0u);
+  }
+}
+
 TEST(AppOpenAd, AManagerOnItsWayOutHandsTheInstanceBack) {
   AdsWorld a("fill", {}, R"({"name": "Later"})");
   auto* first = game::AdsRegistry::appOpenManager(*a.t);
