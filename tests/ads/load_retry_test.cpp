@@ -62,7 +62,7 @@ TEST(LoadRetry, AFailedLoadIsAskedAgainAfterDoublingStepsUpToAMinute) {
     const auto loads = times(a, f, "load"), failed = times(a, f, "load-failed");
     // 2+4+…+64 is 126 s at the most: the capped steps come after, each at most 64 s.
     ASSERT_GE(loads.size(), 9u);
-    EXPECT_EQ(failed.size() + 1 >= loads.size(), true);
+    EXPECT_GE(failed.size() + 1, loads.size());
     expectBackoff(failed, loads, 0);
     // Each try says so, as the first did.
     const auto lines = a.take();

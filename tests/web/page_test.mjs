@@ -167,7 +167,11 @@ const checks = [
     check(wanted.length > 0, 'no analytics lines in the trace');
     const missing = (stats) => {
       const got = new Map();
-      for (const e of [...stats.events, ...stats.rejected]) got.set(e.name, (got.get(e.name) || 0) + 1);
+      // An event the collector's rules would refuse goes up under another name, the game's text with it.
+      for (const e of [...stats.events, ...stats.rejected]) {
+        const text = (e.params && e.params.text) || e.name;
+        got.set(text, (got.get(text) || 0) + 1);
+      }
       return wanted.filter((n) => { const k = got.get(n) || 0; got.set(n, k - 1); return k <= 0; });
     };
     // The page stays open while the uploader's batches come, ten seconds apart at the most.
@@ -185,6 +189,7 @@ const checks = [
     }
     check(!left.length, `${left.length} of the trace's ${wanted.length} events never came in ` +
       `${stats.requests.length} batch requests: ${[...new Set(left)].slice(0, 6).join(', ')}`);
+    check(!stats.rejected.length, `the collector refused ${stats.rejected.map((e) => e.name).join(', ')}`);
     return `${wanted.length} events in ${stats.requests.length} batch requests`;
   }],
 
