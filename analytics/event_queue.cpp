@@ -41,78 +41,111 @@ void prependTo(std::vector<T>& front, std::vector<T>& back) {
 
 }  // namespace
 
+std::function<void(std::string_view)>& pauseHook() {
+  static std::function<void(std::string_view)> hook;
+  return hook;
+}
+
+void EventQueue::setPauseHook(std::function<void(std::string_view point)> hook) {
+  pauseHook() = std::move(hook);
+}
+
 EventQueue::EventQueue(engine::PersistentStore& store, QueueLimits limits,
                        const std::filesystem::path& legacyJsonl)
-    : store_(store), limits_(limits), ids_(std::random_device{}()) {
-  engine::Database* db = store.database();
-  if (!db) return;
-  file_ = db->file();
-  if (!createSchema(*db)) return;
-  insertEvent_ = db->prepare("INSERT INTO events(name, time, session) VALUES(?, ?, ?)");
-  insertScene_ = db->prepare("INSERT INTO scenes(session, time, scene, name) VALUES(?, ?, ?, ?)");
-  if (!insertEvent_ || !insertScene_) return;
-  if (!legacyJsonl.empty()) importLegacy(*db, legacyJsonl);
-  queued_ = scalar(*db, "SELECT count(*) FROM events WHERE state = 0");
-  kept_ = scalar(*db, "SELECT count(*) FROM events WHERE state <> 0");
-  inFlight_ = scalar(*db, "SELECT EXISTS(SELECT 1 FROM batches)") != 0;
-  ready_ = true;
+    : store_(store), limits_(limits), legacyJsonl_(legacyJsonl), ids_(std::random_device{}()) {
+  if (store.file().empty()) return;
+  file_ = store.file();
+  durable_ = true;
   store_.addFrameWriter(this);
+  engine::Database* db = store.database();
+  // Locked or not there yet: the first frame's transaction sets the queue up, the events wait till then.
+  if (!db || db->tryBegin() != engine::Database::Begin::Ok) {
+    hasWork_ = true;
+    return;
+  }
+  if (setUp(*db) && db->commit()) {
+    finishImport();
+  } else {
+    db->rollback();
+    setUpFor_ = 0;
+    hasWork_ = true;
+    return;
+  }
   // Events over the cap from an import are dropped in the first transaction.
   if (queued_ > limits_.maxQueued) hasWork_ = true;
 }
 
 EventQueue::~EventQueue() {
-  if (!ready_) return;
-  store_.flush();
+  if (!durable_) return;
+  if (pending()) store_.flushAtClose();
   store_.removeFrameWriter(this);
 }
 
-bool EventQueue::createSchema(engine::Database& db) {
-  return db.execAtomically(SCHEMA, "create the analytics tables");
+bool EventQueue::setUp(engine::Database& db) {
+  if (!db.exec(SCHEMA, "create the analytics tables")) return false;
+  insertEvent_ = db.prepare("INSERT INTO events(name, time, session) VALUES(?, ?, ?)");
+  insertScene_ = db.prepare("INSERT INTO scenes(session, time, scene, name) VALUES(?, ?, ?, ?)");
+  if (!insertEvent_ || !insertScene_) return false;
+  if (!importLegacy(db)) return false;
+  queued_ = scalar(db, "SELECT count(*) FROM events WHERE state = 0");
+  kept_ = scalar(db, "SELECT count(*) FROM events WHERE state <> 0");
+  inFlight_ = scalar(db, "SELECT EXISTS(SELECT 1 FROM batches)") != 0;
+  setUpFor_ = db.serial();
+  return true;
 }
 
-void EventQueue::importLegacy(engine::Database& db, const std::filesystem::path& file) {
-  if (db.metaInt(IMPORTED_MARK) != 0) return;
-  LegacyEvents old = readLegacyEvents(file);
-  if (!old.found) return;
+bool EventQueue::importLegacy(engine::Database& db) {
+  importLine_.reset();
+  // The mark is read in the transaction that sets it, so two games starting at once import the log once.
+  if (legacyJsonl_.empty() || db.metaInt(IMPORTED_MARK) != 0) return true;
+  LegacyEvents old = readLegacyEvents(legacyJsonl_);
+  if (!old.found) return true;
   if (!old.problem.empty()) {
-    log("error",
-        "EventQueue: " + file.string() + " " + old.problem + "; it is kept and tried again next start");
-    return;
+    log("error", "EventQueue: " + legacyJsonl_.string() + " " + old.problem +
+                     "; it is kept and tried again next start");
+    return true;
   }
-  bool ok = db.begin();
+  if (pauseHook()) pauseHook()("events.jsonl read");
+  bool ok = true;
   for (const auto& e : old.events) {
     if (!ok) break;
     ok = insertEvent_.bind(1, e.name).bind(2, e.time).bind(3, e.session).run();
   }
-  ok = ok && db.setMetaInt(IMPORTED_MARK, 1) && db.commit();
-  if (!ok) {
-    db.rollback();
-    log("error", "EventQueue: could not import " + file.string() + "; it is kept and tried again next start");
-    return;
-  }
-  fs::path kept = file;
-  kept += ".imported";
-  std::error_code ec;
-  fs::rename(file, kept, ec);
+  ok = ok && db.setMetaInt(IMPORTED_MARK, 1);
+  if (!ok) return false;
   std::string line =
-      "EventQueue: queued " + std::to_string(old.events.size()) + " events from " + file.string();
+      "EventQueue: queued " + std::to_string(old.events.size()) + " events from " + legacyJsonl_.string();
   if (old.skipped) line += " (" + std::to_string(old.skipped) + " unreadable lines skipped)";
   if (old.cut) line += " (its oldest part, past what the queue keeps, left out)";
-  line +=
-      ec ? "; could not rename it to " + kept.string() + ": " + ec.message() : "; kept as " + kept.string();
-  log("info", line);
+  importLine_ = line;
+  return true;
+}
+
+void EventQueue::finishImport() {
+  if (!importLine_) return;
+  fs::path kept = legacyJsonl_;
+  kept += ".imported";
+  std::error_code ec;
+  fs::rename(legacyJsonl_, kept, ec);
+  log("info", *importLine_ + (ec ? "; could not rename it to " + kept.string() + ": " + ec.message()
+                                 : "; kept as " + kept.string()));
+  importLine_.reset();
 }
 
 void EventQueue::push(std::string_view name, double time, std::string_view session) {
-  if (!ready_) return;
+  if (!durable_) return;
   std::lock_guard lock(mutex_);
+  // While the database is locked the events wait here, no more of them than the queue itself keeps.
+  if (static_cast<int64_t>(pending_.events.size()) >= limits_.maxQueued) {
+    pending_.events.erase(pending_.events.begin());
+    ++droppedWaiting_;
+  }
   pending_.events.push_back({0, std::string(name), time, std::string(session)});
   hasWork_ = true;
 }
 
 void EventQueue::sceneVisited(std::string_view session, double time, int index, std::string_view name) {
-  if (!ready_) return;
+  if (!durable_) return;
   std::lock_guard lock(mutex_);
   pending_.scenes.push_back({std::string(session), time, index, std::string(name)});
   hasWork_ = true;
@@ -140,12 +173,12 @@ void EventQueue::setOnCommit(std::function<void()> f) {
 
 int64_t EventQueue::dropped() {
   engine::Database* db = store_.database();
-  return ready_ && db ? db->metaInt(DROPPED_TOTAL) : 0;
+  return setUpFor_ && db ? db->metaInt(DROPPED_TOTAL) : 0;
 }
 
 int64_t EventQueue::refused() {
   engine::Database* db = store_.database();
-  return ready_ && db ? db->metaInt(REFUSED_TOTAL) : 0;
+  return setUpFor_ && db ? db->metaInt(REFUSED_TOTAL) : 0;
 }
 
 bool EventQueue::pending() const {
@@ -160,8 +193,13 @@ bool EventQueue::needsSync() const {
 }
 
 bool EventQueue::write(engine::Database& db, bool synced) {
+  // A queue set up for no connection yet, or for one the store has since replaced.
+  const bool fresh = setUpFor_ != db.serial();
+  if (fresh && !setUp(db)) return false;
+  int64_t droppedWaiting = 0;
   {
     std::lock_guard lock(mutex_);
+    droppedWaiting = std::exchange(droppedWaiting_, 0);
     if (synced) {
       writing_ = std::move(pending_);
       pending_ = Work{};
@@ -173,6 +211,11 @@ bool EventQueue::write(engine::Database& db, bool synced) {
     hasWork_ = !pending_.empty();
   }
   delta_ = Delta{};
+  writingDropped_ = droppedWaiting;
+  if (droppedWaiting &&
+      (!db.setMetaInt(DROPPED_TOTAL, db.metaInt(DROPPED_TOTAL) + droppedWaiting) ||
+       !db.setMetaInt(DROPPED_SINCE_BATCH, db.metaInt(DROPPED_SINCE_BATCH) + droppedWaiting)))
+    return false;
   for (const auto& e : writing_.events) {
     if (!insertEvent_.bind(1, e.name).bind(2, e.time).bind(3, e.session).run()) return false;
   }
@@ -226,7 +269,10 @@ bool EventQueue::write(engine::Database& db, bool synced) {
 
 void EventQueue::done(bool committed) {
   if (!committed) {
+    setUpFor_ = 0;
+    importLine_.reset();
     std::lock_guard lock(mutex_);
+    droppedWaiting_ += std::exchange(writingDropped_, 0);
     prependTo(writing_.events, pending_.events);
     prependTo(writing_.scenes, pending_.scenes);
     prependTo(writing_.acks, pending_.acks);
@@ -236,6 +282,8 @@ void EventQueue::done(bool committed) {
     hasWork_ = true;
     return;
   }
+  finishImport();
+  writingDropped_ = 0;
   queued_ += delta_.queued;
   kept_ += delta_.kept;
   inFlight_ = delta_.inFlight.value_or(inFlight_);

@@ -50,8 +50,12 @@ class EventQueue : public engine::PersistentStore::FrameWriter {
   EventQueue(const EventQueue&) = delete;
   EventQueue& operator=(const EventQueue&) = delete;
 
-  // False when the store has no database; then nothing is queued.
-  bool durable() const { return ready_; }
+  // False when the store keeps nothing on disk; then nothing is queued. A database that is locked or
+  // cannot be opened yet is tried at later frames while the events wait in memory.
+  bool durable() const { return durable_; }
+  // A named point of the start-up, for tests that pause one starter there: "events.jsonl read" comes
+  // between reading whether the old log was imported and writing its events.
+  static void setPauseHook(std::function<void(std::string_view point)> hook);
 
   // Any thread: the name is kept exactly as given.
   void push(std::string_view name, double time, std::string_view session);
@@ -123,8 +127,10 @@ class EventQueue : public engine::PersistentStore::FrameWriter {
     std::optional<bool> inFlight;
   };
 
-  bool createSchema(engine::Database& db);
-  void importLegacy(engine::Database& db, const std::filesystem::path& file);
+  // In an open transaction: the tables, the statements, the old log and the counts of `db`.
+  bool setUp(engine::Database& db);
+  bool importLegacy(engine::Database& db);
+  void finishImport();
   std::string newBatchId();
   void log(std::string_view level, std::string_view text);
   uint64_t addTicket(const std::function<void(Work&)>& change);
@@ -132,11 +138,18 @@ class EventQueue : public engine::PersistentStore::FrameWriter {
   engine::PersistentStore& store_;
   QueueLimits limits_;
   std::filesystem::path file_;
-  bool ready_ = false;
+  std::filesystem::path legacyJsonl_;
+  bool durable_ = false;
+  // The connection the statements and counts belong to; 0 until a transaction has set them up.
+  uint64_t setUpFor_ = 0;
+  // The old log's import, written in the set-up transaction and told (and the file renamed) once committed.
+  std::optional<std::string> importLine_;
 
   mutable std::mutex mutex_;
   Work pending_;
   std::atomic<bool> hasWork_{false};
+  // Events dropped in memory while they waited past the cap for the database.
+  int64_t droppedWaiting_ = 0;
   uint64_t tickets_ = 0;
   std::atomic<uint64_t> applied_{0};
   std::function<void()> onCommit_;
@@ -144,6 +157,7 @@ class EventQueue : public engine::PersistentStore::FrameWriter {
   // Main thread only.
   Work writing_;
   Delta delta_;
+  int64_t writingDropped_ = 0;
   int64_t queued_ = 0, kept_ = 0;
   bool inFlight_ = false;
   std::mt19937_64 ids_;

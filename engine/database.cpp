@@ -1,7 +1,9 @@
 #include "engine/database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <atomic>
 #include <cstdio>
 #include <system_error>
 #include <utility>
@@ -17,8 +19,10 @@ namespace fs = std::filesystem;
 // The saves and a capped event queue stay far below this.
 constexpr unsigned long long MAX_BYTES = 1ull << 30;
 
-// A writer waits this long for another connection's write lock before its transaction gives up.
+// A reader's connection waits this long for another connection's lock; the owning one waits only when told.
 constexpr int BUSY_TIMEOUT_MS = 200;
+
+std::atomic<uint64_t> serials{0};
 
 fs::path withSuffix(fs::path p, std::string_view suffix) {
   p += std::string(suffix);
@@ -61,7 +65,8 @@ Attempt tryOpen(const fs::path& file) {
   };
   if (a.code != SQLITE_OK) return fail(a.code, "cannot be opened");
   sqlite3_extended_result_codes(a.db, 1);
-  sqlite3_busy_timeout(a.db, BUSY_TIMEOUT_MS);
+  // A file found damaged keeps its journal: closing must not fold it into the damaged pages nor delete it.
+  sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(a.db, "PRAGMA quick_check", -1, &st, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "is not a database");
@@ -83,6 +88,7 @@ Attempt tryOpen(const fs::path& file) {
                     nullptr, nullptr, &err);
   sqlite3_free(err);
   if (rc != SQLITE_OK) return fail(rc, "cannot be set up");
+  sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return a;
 }
 
@@ -104,7 +110,7 @@ std::string moveAside(const fs::path& file) {
 }  // namespace
 
 Database::Database(sqlite3* db, std::filesystem::path file, LogFn log)
-    : db_(db), file_(std::move(file)), log_(std::move(log)) {}
+    : db_(db), serial_(++serials), file_(std::move(file)), log_(std::move(log)) {}
 
 int64_t Database::changes() const {
   return sqlite3_changes64(db_);
@@ -148,7 +154,17 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path& file, cons
   }
   for (int tries = 0; tries < 2; ++tries) {
     Attempt a = tryOpen(file);
-    if (a.problem.empty()) return std::unique_ptr<Database>(new Database(a.db, file, log));
+    if (a.problem.empty()) {
+      std::unique_ptr<Database> out(new Database(a.db, file, log));
+      if (struct stat st{}; ::stat(file.c_str(), &st) == 0) {
+        out->known_ = true;
+        out->dev_ = st.st_dev;
+        out->ino_ = st.st_ino;
+      }
+      auto mode = out->prepare("PRAGMA journal_mode");
+      out->wal_ = mode.step() && mode.text(0) == "wal";
+      return out;
+    }
     sqlite3_close_v2(a.db);
     if (!isCorruption(a.code) || tries > 0) {
       say("error", "Database: " + file.string() + " " + a.problem);
@@ -171,6 +187,32 @@ std::unique_ptr<Database> Database::connect(const std::filesystem::path& file, c
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
   return out;
+}
+
+Database::Begin Database::tryBegin() {
+  const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return Begin::Ok;
+  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return Begin::Busy;
+  log("error", failure("begin a transaction"));
+  return Begin::Failed;
+}
+
+void Database::setBusyTimeout(int ms) {
+  sqlite3_busy_timeout(db_, ms);
+}
+
+std::string Database::lostFile() const {
+  if (!known_) return {};
+  struct stat named {};
+  if (::stat(file_.c_str(), &named) != 0 || named.st_dev != dev_ || named.st_ino != ino_)
+    return file_.string() + (::stat(file_.parent_path().c_str(), &named) != 0 ? " and its folder are gone"
+                                                                              : " is gone or replaced");
+  // The journal and its index exist while a WAL connection is open; without them commits go nowhere.
+  for (const char* part : {"-wal", "-shm"}) {
+    const fs::path p = withSuffix(file_, part);
+    if (wal_ && ::stat(p.c_str(), &named) != 0) return p.string() + " is gone";
+  }
+  return {};
 }
 
 std::string Database::failure(std::string_view what) const {

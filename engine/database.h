@@ -35,6 +35,11 @@ class Database {
   // The same in one transaction: all of it or nothing, and one sync for the lot.
   bool execAtomically(std::string_view sql, std::string_view what);
   bool begin() { return exec("BEGIN IMMEDIATE", "begin a transaction"); }
+  // The same, telling a write lock that another connection holds (no line logged then) from a failure.
+  enum class Begin { Ok, Busy, Failed };
+  Begin tryBegin();
+  // How long a write waits for another connection's lock: 0 on a frame's path, longer at close.
+  void setBusyTimeout(int ms);
   bool commit() { return exec("COMMIT", "commit a transaction"); }
   void rollback();
   // Puts the write-ahead log on the disk, with every commit made without a sync; false after an error line.
@@ -81,6 +86,11 @@ class Database {
   Statement prepare(std::string_view sql) { return Statement(*this, sql); }
 
   int64_t changes() const;
+  // Tells one connection from another, even one made at the same address after this one closed.
+  uint64_t serial() const { return serial_; }
+  // Empty while the path still names the file this connection opened (and its journal, in WAL mode);
+  // otherwise what is gone: the folder or a file deleted or replaced under the running game.
+  std::string lostFile() const;
   const std::filesystem::path& file() const { return file_; }
   sqlite3* handle() { return db_; }
   void log(std::string_view level, std::string_view text) const;
@@ -90,6 +100,12 @@ class Database {
   std::string failure(std::string_view what) const;
 
   sqlite3* db_;
+  // The file as it was when opened (device, inode), to tell it from whatever its path names later; a
+  // descriptor of our own would do, but closing it would drop SQLite's locks on the file.
+  bool known_ = false;
+  uint64_t dev_ = 0, ino_ = 0;
+  bool wal_ = false;
+  uint64_t serial_;
   std::filesystem::path file_;
   LogFn log_;
 };

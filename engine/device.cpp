@@ -6,7 +6,17 @@ Device::Device(std::unique_ptr<PersistentStore> store, Trace& trace)
     : store_(store ? std::move(store) : std::make_unique<PersistentStore>()), trace_(trace) {}
 
 bool Device::save() {
-  if (!store_->dirty() || store_->flush()) return true;
+  if (!store_->dirty() || store_->flush()) {
+    failuresInARow_ = 0;
+    return true;
+  }
+  ++failuresInARow_;
+  saveFailed_ = true;
+  return false;
+}
+
+bool Device::saveAtClose() {
+  if (store_->flushAtClose()) return true;
   saveFailed_ = true;
   return false;
 }

@@ -30,6 +30,10 @@ class Device {
   PersistentStore& prefs() { return *store_; }
   // Makes the frame's writes durable; false (and remembered) when they could not be written.
   bool save();
+  // The last save of a run: waits a while for another program's lock, and looks for a lost file.
+  bool saveAtClose();
+  // Frames in a row whose save failed: the first of them says so.
+  int failuresInARow() const { return failuresInARow_; }
   // Whether a save has failed in this run, even if a later one caught up.
   bool saveEverFailed() const { return saveFailed_; }
   int getInt(std::string_view key) { return store_->getInt(key); }
@@ -52,6 +56,7 @@ class Device {
   PlatformFlags flags_;
   std::string lastUrl_;
   bool saveFailed_ = false;
+  int failuresInARow_ = 0;
   std::function<void(std::string_view)> urlHook_;
   AnalyticsClient* analytics_ = nullptr;
 };

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/database.h"
+#include "engine/prefs_json_import.h"
 
 namespace engine {
 
@@ -57,14 +59,26 @@ class PersistentStore {
   // Changed keys, or a frame writer with work.
   bool dirty() const;
 
-  // Makes every change since the last successful flush durable in one transaction, with the frame
-  // writers' work. Cheap when clean. On failure logs one error line, returns false and keeps
-  // everything for the next try. A database that could not be opened is tried again here.
+  // The frame's flush: makes every change since the last successful flush durable in one transaction, with
+  // the frame writers' work, and never waits. Cheap when clean. While another connection holds the write
+  // lock everything waits in memory for a later frame and this returns true, for LOCK_WAIT_AT_MOST; past
+  // that, and on any other failure, one error line and false, everything kept for the next try. A database
+  // that could not be opened is tried again after 1, 2, 4 ... up to RETRY_FRAMES_AT_MOST flushes.
   // A commit with no key change and no writer work that needs a sync reaches the database file at once
   // (the game dying loses none of it) and the disk with the next synced commit, at most UNSYNCED_AT_MOST
   // later, or when the store closes.
+  // A database file deleted or replaced under the game is written again with everything the store holds,
+  // after an error line; that flush returns false, as the saves between went nowhere.
   bool flush();
+  // The last flush: waits up to CLOSE_WAIT for another writer's lock, tries a database that could not be
+  // opened at once, and looks for a lost file even when clean. False when anything could not be written.
+  bool flushAtClose();
   static constexpr std::chrono::milliseconds UNSYNCED_AT_MOST{1000};
+  static constexpr std::chrono::milliseconds LOCK_WAIT_AT_MOST{5000};
+  static constexpr std::chrono::milliseconds CLOSE_WAIT{2000};
+  static constexpr int RETRY_FRAMES_AT_MOST = 64;
+  // Work kept in memory because another connection holds the write lock.
+  bool waiting() const { return waitingForLock_; }
 
   // Nullptr when the store is memory only or its database cannot be opened.
   Database* database() { return db_.get(); }
@@ -81,8 +95,15 @@ class PersistentStore {
 
  private:
   bool openDatabase();
+  bool retryOpen(bool now);
+  bool setUp();
+  void finishSetUp();
+  bool recreateIfLost();
+  bool flushWith(bool closing);
+  bool lockBusy(bool closing);
+  bool failed(const std::string& line);
   void load();
-  void importLegacy();
+  bool importLegacy();
   bool writeKeys();
   bool setSynced(bool synced);
   // Analytics committed unsynced for longer than UNSYNCED_AT_MOST.
@@ -104,6 +125,18 @@ class PersistentStore {
   bool unsynced_ = false;
   std::chrono::steady_clock::time_point unsyncedSince_;
   Commits commits_;
+  // Tables made, statements ready, the old save taken in: false until a transaction could do it.
+  bool ready_ = false;
+  // An old save read and written in the set-up transaction, taken into memory and renamed once it commits.
+  std::optional<LegacyPrefs> legacy_;
+  std::string legacyProblem_;
+  bool legacyDone_ = false;
+  bool waitingForLock_ = false;
+  std::chrono::steady_clock::time_point waitingSince_;
+  // Opening again after a failure: flushes left until the next try, the step after it.
+  int retryIn_ = 0, retryStep_ = 1;
+  // The failure already told: the same one again writes no line.
+  bool failing_ = false;
 };
 
 }  // namespace engine

@@ -27,7 +27,7 @@ World::World(WorldConfig config, const Registry& registry, std::unique_ptr<Persi
 
 World::~World() {
   // The last writes go while every part is still whole; the store's own last try would come too late.
-  if (!device_.save()) log_.error("the saved game could not be written before the game closed");
+  if (!device_.saveAtClose()) log_.error("the saved game could not be written before the game closed");
 }
 
 void World::frame(float realDt) {
@@ -166,7 +166,9 @@ void World::endOfFrame() {
   }
   if (scenes_.pending())
     if (auto next = scenes_.takeRequest()) replaceScene(next->index, next->name, *next->def, next->file);
-  if (!device_.save()) log_.error("the saved game could not be written; it will be retried");
+  // Said once when the saves start failing, not every frame they go on failing.
+  if (!device_.save() && device_.failuresInARow() == 1)
+    log_.error("the saved game could not be written; it will be retried");
 }
 
 void World::setPaused(bool paused) {

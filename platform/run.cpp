@@ -51,7 +51,7 @@ std::unique_ptr<Run> startRun(const Game& game, const Options& o, const std::str
 
 bool Run::finish(std::string& error) {
   engine::Device& device = world->device();
-  if (device.save() && !device.saveEverFailed()) return true;
+  if (device.saveAtClose() && !device.saveEverFailed()) return true;
   error = "coolfix: the game could not be saved to " + device.prefs().file().string() +
           (device.saveEverFailed() && !device.prefs().dirty() ? " at one point of the run" : "");
   return false;

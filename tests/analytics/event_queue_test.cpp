@@ -257,7 +257,8 @@ TEST_F(EventQueueTest, AFailedTransactionKeepsEventsAndAcknowledgementsInOrder) 
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   q.push("two", 0, "s");
   const uint64_t ticket = q.acknowledge(id, true);
-  EXPECT_FALSE(store.flush());
+  EXPECT_TRUE(store.flush());
+  EXPECT_TRUE(store.waiting());
   EXPECT_LT(q.applied(), ticket);
   q.push("three", 0, "s");
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

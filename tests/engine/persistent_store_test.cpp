@@ -251,17 +251,24 @@ TEST_F(PersistentStoreTest, UnusableFolderKeepsValuesInMemoryUntilASaveSucceeds)
   EXPECT_FALSE(store.flush());
   EXPECT_TRUE(store.dirty());
   EXPECT_EQ(store.getInt("coins"), 77);
+  const int told = errors();
+  for (int frame = 0; frame < 500; ++frame) EXPECT_FALSE(store.flush());
+  EXPECT_EQ(errors(), told) << "a failure goes on without a line a frame: " << logText();
 
   fs::remove(blocker);
-  EXPECT_TRUE(store.flush());
+  int frames = 1;
+  while (!store.flush() && frames <= PersistentStore::RETRY_FRAMES_AT_MOST) ++frames;
+  EXPECT_LE(frames, PersistentStore::RETRY_FRAMES_AT_MOST) << "tried again within its longest step";
+  EXPECT_GT(frames, 1) << "not reopened at every frame";
   EXPECT_FALSE(store.dirty());
   PersistentStore reloaded(file, sink());
   EXPECT_EQ(reloaded.getInt("coins"), 77);
   EXPECT_EQ(reloaded.getString("name"), "kept");
 }
 
-// Another connection (another process, or a stuck reader turned writer) holding the write lock.
-TEST_F(PersistentStoreTest, SaveBlockedByAnotherWriterIsKeptAndRetried) {
+// Another connection (another process, or a stuck reader turned writer) holding the write lock: the frames go
+// on without waiting for it, saying so once, and the last flush cannot claim the saves went in.
+TEST_F(PersistentStoreTest, SaveBlockedByAnotherWriterWaitsInMemoryAndGoesInAtALaterFrame) {
   const fs::path file = dir_ / "coolfix.db";
   PersistentStore store(file, sink());
   store.setInt("coins", 1);
@@ -273,13 +280,21 @@ TEST_F(PersistentStoreTest, SaveBlockedByAnotherWriterIsKeptAndRetried) {
   store.setInt("coins", 2);
   store.setString("name", "after");
   logs_.clear();
-  EXPECT_FALSE(store.flush());
-  EXPECT_GE(errors(), 1) << logText();
-  EXPECT_TRUE(store.dirty());
+  for (int frame = 0; frame < 30; ++frame) {
+    ASSERT_TRUE(store.flush()) << "frame " << frame;
+    EXPECT_TRUE(store.waiting());
+    EXPECT_TRUE(store.dirty());
+  }
+  EXPECT_EQ(logs_.size(), 1u) << "one line for the whole wait: " << logText();
+  EXPECT_EQ(errors(), 0) << logText();
+  EXPECT_FALSE(store.flushAtClose()) << "a lock that outlasts the close wait is a failed save";
+  EXPECT_EQ(errors(), 1) << logText();
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
 
   EXPECT_TRUE(store.flush());
+  EXPECT_FALSE(store.waiting());
+  EXPECT_FALSE(store.dirty());
   PersistentStore reloaded(file, sink());
   EXPECT_EQ(reloaded.getInt("coins"), 2);
   EXPECT_EQ(reloaded.getString("name"), "after");
