@@ -5,7 +5,9 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -324,6 +326,71 @@ TEST_F(EventQueueTest, OldEventLogIsQueuedOnceWithItsTimesAndKept) {
   PersistentStore store(file_, sink());
   EventQueue q(store, {}, jsonl);
   EXPECT_EQ(q.queued(), 3);
+}
+
+// Another program holds the write lock while the game starts and for its first frames: the events wait in
+// memory and go in with the first frame that gets the lock, on a save made before and on a fresh data dir.
+TEST_F(EventQueueTest, ALockHeldAcrossStartUpKeepsTheEventsUntilALaterFrame) {
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "an existing save" : "a fresh data dir");
+    fs::remove(file_);
+    fs::remove(fs::path(file_) += "-wal");
+    fs::remove(fs::path(file_) += "-shm");
+    if (existing) PersistentStore(file_, sink()).setInt("coins", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+      PersistentStore store(file_, sink());
+      EventQueue q(store);
+      ASSERT_TRUE(q.durable());
+      q.push("during", 1, "s");
+      for (int frame = 0; frame < 18; ++frame) EXPECT_FALSE(!store.flush() && existing) << frame;
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+      q.push("after", 2, "s");
+      int frames = 0;
+      while (store.dirty() && frames++ <= PersistentStore::RETRY_FRAMES_AT_MOST) store.flush();
+      EXPECT_FALSE(store.dirty());
+      EXPECT_EQ(q.queued(), 2);
+      EXPECT_EQ(store.getInt("coins"), existing ? 1 : 0);
+    }
+    sqlite3_close(other);
+    EXPECT_EQ(names(), (std::vector<std::string>{"during", "after"}));
+  }
+}
+
+// Two games started at once on one data dir: the second starts while the first is paused between reading
+// whether the old log was imported and writing it. The log goes in once.
+TEST_F(EventQueueTest, TwoStartsAtOnceImportTheOldEventLogOnce) {
+  const fs::path jsonl = dir_ / "events.jsonl";
+  {
+    std::ofstream out(jsonl, std::ios::binary);
+    for (int i = 0; i < 100; ++i)
+      out << R"({"name":"e)" << i << R"(","time":1,"session":"old"})"
+          << "\n";
+  }
+  std::unique_ptr<PersistentStore> secondStore;
+  std::unique_ptr<EventQueue> secondQueue;
+  bool paused = false;
+  EventQueue::setPauseHook([&](std::string_view point) {
+    if (point != "events.jsonl read" || std::exchange(paused, true)) return;
+    secondStore = std::make_unique<PersistentStore>(file_, sink());
+    secondQueue = std::make_unique<EventQueue>(*secondStore, QueueLimits{}, jsonl);
+    secondStore->flush();
+  });
+  {
+    PersistentStore store(file_, sink());
+    EventQueue q(store, {}, jsonl);
+    EventQueue::setPauseHook({});
+    ASSERT_TRUE(secondStore) << "the first start never reached the pause";
+    EXPECT_EQ(q.queued(), 100);
+  }
+  ASSERT_TRUE(secondStore->flush());
+  EXPECT_EQ(secondQueue->queued(), 100);
+  secondQueue.reset();
+  secondStore.reset();
+  EXPECT_EQ(names().size(), 100u);
 }
 
 TEST_F(EventQueueTest, WithoutADatabaseNothingIsQueued) {
