@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -225,6 +226,70 @@ TEST_F(PersistentStoreTest, DamagedDatabasesAreMovedAsideWithOneErrorAndDefaults
   }
 }
 
+// The journal of a damaged file holds that file's last commits: it goes aside with it, and the new
+// database starts without it.
+TEST_F(PersistentStoreTest, ADamagedDatabaseGoesAsideWithItsJournal) {
+  SKIP_WITHOUT_WAL();
+  const fs::path file = dir_ / "coolfix.db";
+  const std::string healthy = healthyDatabaseBytes(file);
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  ASSERT_EQ(sqlite3_exec(raw, "INSERT INTO ints VALUES('inJournal', 5)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  const std::string journal = readBytes(withSuffix(file, "-wal"));
+  ASSERT_FALSE(journal.empty());
+  std::string damaged = healthy;
+  for (std::size_t page = 4096; page < damaged.size(); page += 4096)
+    for (std::size_t i = page; i < page + 12; ++i) damaged[i] = static_cast<char>(0xA5);
+  writeBytes(file, damaged);
+
+  {
+    PersistentStore store(file, sink());
+    EXPECT_EQ(errors(), 1) << logText();
+    EXPECT_EQ(store.getInt("inJournal"), 0);
+    EXPECT_EQ(readBytes(withSuffix(file, ".corrupt-1-wal")), journal) << "the journal went aside whole";
+    store.setInt("coins", 3);
+  }
+  PersistentStore reloaded(file, sink());
+  EXPECT_EQ(reloaded.getInt("coins"), 3);
+  EXPECT_EQ(reloaded.getInt("inJournal"), 0);
+  EXPECT_EQ(errors(), 1) << logText();
+}
+
+// The data folder, or one of the database's files, deleted while the game runs: the next save finds out,
+// says so, and writes everything the game holds into a new file; that save counts as failed.
+TEST_F(PersistentStoreTest, ADatabaseFileDeletedWhileRunningIsWrittenAgainWithEverything) {
+  for (const char* gone : {"the folder", "", "-wal", "-shm"}) {
+    SCOPED_TRACE(*gone ? gone : "coolfix.db");
+    logs_.clear();
+    const fs::path folder = dir_ / "data";
+    fs::remove_all(folder);
+    const fs::path file = folder / "coolfix.db";
+    {
+      PersistentStore store(file, sink());
+      store.setInt("Level2Lock", 1);
+      store.setString("AdPosition", "TopLeft");
+      ASSERT_TRUE(store.flush());
+      if (std::string_view(gone) == "the folder")
+        fs::remove_all(folder);
+      else
+        fs::remove(withSuffix(file, gone));
+      store.setInt("coins", 4);
+      EXPECT_FALSE(store.flush()) << "saves made into a lost file are no saves";
+      ASSERT_EQ(errors(), 1) << logText();
+      EXPECT_NE(logs_[0].text.find("while the game runs"), std::string::npos) << logText();
+      EXPECT_TRUE(store.flush());
+    }
+    PersistentStore reloaded(file, sink());
+    EXPECT_EQ(reloaded.getInt("Level2Lock"), 1);
+    EXPECT_EQ(reloaded.getString("AdPosition"), "TopLeft");
+    EXPECT_EQ(reloaded.getInt("coins"), 4);
+    EXPECT_EQ(errors(), 1) << logText();
+  }
+}
+
 TEST_F(PersistentStoreTest, MovedAsideCopiesTakeTheFirstFreeNumber) {
   const fs::path file = dir_ / "coolfix.db";
   writeBytes(withSuffix(file, ".corrupt-1"), "older one");
@@ -367,6 +432,7 @@ TEST_F(PersistentStoreTest, SavesReachTheDiskWithTheirCommitAndWorkThatNeedNotWa
     int rows;
     bool writerNeedsSync;
     bool synced;
+    const char* text = nullptr;  // a string save
   };
   const Frame frames[] = {
       {"analytics alone", 0, 2, false, false},
@@ -374,11 +440,14 @@ TEST_F(PersistentStoreTest, SavesReachTheDiskWithTheirCommitAndWorkThatNeedNotWa
       {"analytics alone again", 0, 1, false, false},
       {"a save with analytics", 2, 1, false, true},
       {"a writer that needs the disk", 0, 1, true, true},
+      {"analytics alone before a string save", 0, 1, false, false},
+      {"a string save alone", 0, 0, false, true, "TopLeft"},
       {"analytics alone, last before closing", 0, 1, false, false},
   };
   int64_t rows = 0;
   for (const Frame& f : frames) {
     if (f.key) store->setInt("coins", f.key);
+    if (f.text) store->setString("AdPosition", f.text);
     w.rows = f.rows;
     w.sync = f.writerNeedsSync;
     rows += f.rows;
@@ -402,6 +471,28 @@ TEST_F(PersistentStoreTest, SavesReachTheDiskWithTheirCommitAndWorkThatNeedNotWa
   EXPECT_EQ(counter.syncs() - before, 1) << "closing puts what did not sync on the disk";
   EXPECT_EQ(PersistentStore(file, {}).getInt("coins"), 2);
   EXPECT_TRUE(logs_.empty()) << logText();
+}
+
+TEST_F(PersistentStoreTest, IdleFramesCommitNothingAndPutOverdueAnalyticsOnTheDisk) {
+  SKIP_WITHOUT_WAL();
+  const fs::path file = dir_ / "coolfix.db";
+  testing_support::WalSyncCounter counter;
+  PersistentStore store(file, sink());
+  CountingWriter w;
+  store.addFrameWriter(&w);
+  w.rows = 1;
+  w.sync = false;
+  ASSERT_TRUE(store.flush());
+  const auto commits = store.commits().any;
+  const int before = counter.syncs();
+  for (int frame = 0; frame < 5; ++frame) ASSERT_TRUE(store.flush());
+  EXPECT_EQ(store.commits().any, commits) << "an idle frame runs no transaction";
+  EXPECT_EQ(counter.syncs(), before) << "the analytics are not overdue yet";
+  std::this_thread::sleep_for(PersistentStore::UNSYNCED_AT_MOST + std::chrono::milliseconds(50));
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(counter.syncs() - before, 1) << "an idle frame puts overdue analytics on the disk";
+  EXPECT_EQ(store.commits().any, commits);
+  store.removeFrameWriter(&w);
 }
 
 TEST_F(PersistentStoreTest, OldJsonSaveIsImportedOnceAndKept) {
