@@ -293,10 +293,14 @@ bool PersistentStore::flushWith(bool closing) {
   for (const FrameWriter* w : writers_) sync = sync || (w->pending() && w->needsSync());
   if (!setSynced(sync)) return failed("PersistentStore: cannot save to " + file_.string());
   // A frame never waits for another program's lock; the last flush waits a while.
-  if (closing) db_->setBusyTimeout(static_cast<int>(CLOSE_WAIT.count()));
+  // Only once: the last saves of a run wait for the lock a while, not each of the closing steps again.
+  if (closing && !closeWaited_) db_->setBusyTimeout(static_cast<int>(CLOSE_WAIT.count()));
   const Database::Begin begun = db_->tryBegin();
   if (closing) db_->setBusyTimeout(0);
-  if (begun == Database::Begin::Busy) return lockBusy(closing) && !lost;
+  if (begun == Database::Begin::Busy) {
+    closeWaited_ = closeWaited_ || closing;
+    return lockBusy(closing) && !lost;
+  }
   if (begun == Database::Begin::Failed)
     return failed("PersistentStore: cannot save to " + file_.string() + "; kept for the next try");
   const bool wasReady = ready_;

@@ -131,7 +131,7 @@ class PersistentStore {
   std::optional<LegacyPrefs> legacy_;
   std::string legacyProblem_;
   bool legacyDone_ = false;
-  bool waitingForLock_ = false;
+  bool waitingForLock_ = false, closeWaited_ = false;
   std::chrono::steady_clock::time_point waitingSince_;
   // Opening again after a failure: flushes left until the next try, the step after it.
   int retryIn_ = 0, retryStep_ = 1;

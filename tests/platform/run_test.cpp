@@ -47,4 +47,31 @@ TEST(RunStartTest, AnOlderVersionsSavesAndEventsAreTakenOverOnceAndKept) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(keptEvents), {}), events);
 }
 
+// The data folder deleted under a running game: the run cannot end as done, and the next start finds the
+// game where it was.
+TEST(RunStartTest, ADataFolderDeletedMidRunIsWrittenAgainAndTheRunFails) {
+  const testing_support::TempDir root("coolfix-run");
+  const std::filesystem::path data = root / "data";
+  platform::Options o;
+  o.contentDir = COOLFIX_CONTENT;
+  o.collector = "";
+  {
+    testing_support::LinesSink sink;
+    auto run = platform::startRun(app::game(), o, data.string(), &sink, nullptr);
+    ASSERT_TRUE(run);
+    run->world->device().setInt("Level2Lock", 1);
+    run->world->frame(1.0f / 60);
+    std::filesystem::remove_all(data);
+    run->world->device().setInt("Level3Lock", 1);
+    for (int frame = 0; frame < 3; ++frame) run->world->frame(1.0f / 60);
+    std::string why;
+    EXPECT_FALSE(run->finish(why));
+    EXPECT_NE(why.find("could not be saved"), std::string::npos) << why;
+    EXPECT_EQ(sink.count({"\"type\":\"log\"", "while the game runs"}), 1);
+  }
+  engine::PersistentStore again(data / "coolfix.db");
+  EXPECT_EQ(again.getInt("Level2Lock"), 1);
+  EXPECT_EQ(again.getInt("Level3Lock"), 1);
+}
+
 }  // namespace

@@ -231,18 +231,23 @@ TEST_F(HostileInputTest, BadScriptsEndWithExit2AndTheirLineBeforeAnythingRuns) {
 }
 
 TEST_F(HostileInputTest, ASaveThatCannotBeWrittenEndsTheRunWithExit3AndThePlayGoesOn) {
-  ASSERT_EQ(run("frames 2\npref coins 1\nframes 1\n"), 0) << said;
-  // Another writer holds the database, so every save of this run fails.
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open((data() / "coolfix.db").c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_EQ(run("frames 2\npref coins 2\nframes 1\nexpect pref coins 2\n"), 3) << said;
-  EXPECT_NE(said.find("the game could not be saved to"), std::string::npos) << said;
-  EXPECT_NE(traced.find("the saved game could not be written"), std::string::npos);
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-  // Nothing half-written: the store holds what the last good run saved.
-  EXPECT_EQ(run("frames 1\nexpect pref coins 1\n"), 0) << said;
+  // Saves, and analytics alone: what never gets past another writer's lock is no run done.
+  for (const char* script : {"frames 2\npref coins 2\nframes 1\nexpect pref coins 2\n", "frames 3\n"}) {
+    SCOPED_TRACE(script);
+    fresh();
+    ASSERT_EQ(run("frames 2\npref coins 1\nframes 1\n"), 0) << said;
+    // Another writer holds the database, so every save of this run waits and none goes in.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((data() / "coolfix.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(run(script), 3) << said;
+    EXPECT_NE(said.find("the game could not be saved to"), std::string::npos) << said;
+    EXPECT_NE(said.find("stayed locked by another program"), std::string::npos) << said;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    // Nothing half-written: the store holds what the last good run saved.
+    EXPECT_EQ(run("frames 1\nexpect pref coins 1\n"), 0) << said;
+  }
 }
 
 TEST_F(HostileInputTest, SavesAndOldFilesThatAreNotWhatTheySeemStartTheGameFromDefaultsWithAnErrorLine) {
