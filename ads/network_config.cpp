@@ -1,7 +1,9 @@
 #include "ads/network_config.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "engine/json_file.h"
+#include "engine/read_file.h"
 
 namespace game {
 
@@ -23,6 +25,13 @@ std::optional<E> byName(const std::array<E, N>& all, std::string_view s, Name na
 
 bool isBanner(AdFormat f) {
   return !isFullScreen(f);
+}
+
+// An object's text field, or "" when it is missing or not a text (json::value would throw on a number).
+std::string textAt(const nlohmann::json& o, const char* key) {
+  if (!o.is_object()) return {};
+  auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 }  // namespace
@@ -141,17 +150,19 @@ bool NetworkConfig::knownSecondaryApp(const std::string& id) const {
 
 void NetworkConfig::load(engine::World& w) {
   const std::string file = w.scenes().contentDir() + "/config/ads.json";
-  std::ifstream in(file);
   // A content pack without ads has no such file; its networks know no ad unit.
-  if (!in) {
+  if (engine::pathKind(file) == engine::PathKind::Missing) {
     w.log().line("ads: " + file + " is not there; the simulated networks know no ad unit", "info");
     return;
   }
-  auto doc = nlohmann::json::parse(in, nullptr, false);
+  std::string error;
+  const auto parsed = engine::readJsonFile(file, error, {256u << 10, 16});
+  if (!parsed) return w.log().contentError(error);
+  const nlohmann::json& doc = *parsed;
   auto bad = [&](const std::string& path, const std::string& expected) {
-    w.log().error("content error: " + file + ": " + path + ": expected " + expected);
+    w.log().contentError(file + ": " + path + ": expected " + expected);
   };
-  if (doc.is_discarded() || !doc.is_object()) return bad("/", "a JSON object");
+  if (!doc.is_object()) return bad("/", "a JSON object");
   auto number = [&](const nlohmann::json& o, const char* key, double& out, const std::string& path) {
     auto it = o.find(key);
     if (it == o.end()) return;
@@ -164,8 +175,8 @@ void NetworkConfig::load(engine::World& w) {
     for (auto& [id, v] : u->items()) {
       std::optional<AdFormat> f;
       std::optional<AdTier> t;
-      if (v.is_object() && v.value("format", "").size()) f = parseFormat(v.value("format", ""));
-      if (v.is_object() && v.value("tier", "").size()) t = parseTier(v.value("tier", ""));
+      if (!textAt(v, "format").empty()) f = parseFormat(textAt(v, "format"));
+      if (!textAt(v, "tier").empty()) t = parseTier(textAt(v, "tier"));
       if (!f || !t || !hasRow(*f, *t) || *t == AdTier::Secondary) {
         bad("/units/" + id, "{\"format\": a primary format, \"tier\": one of its tiers}");
         continue;
@@ -213,7 +224,7 @@ void NetworkConfig::load(engine::World& w) {
     for (auto& [key, v] : body.items()) {
       const std::string at = path + "/" + key;
       if (key == "consent" || key == "analytics") {
-        std::string o = v.is_object() ? v.value("outcome", "") : "";
+        const std::string o = textAt(v, "outcome");
         if (key == "consent") {
           if (o == "required")
             p.consent = ConsentOutcome::Required;
@@ -250,7 +261,7 @@ void NetworkConfig::load(engine::World& w) {
       }
       for (auto& [tierKey, r] : v.items()) {
         auto t = parseTier(tierKey);
-        auto o = parseOutcome(r.is_object() ? r.value("outcome", "") : "");
+        auto o = parseOutcome(textAt(r, "outcome"));
         const Outcome outcome = o.value_or(Outcome::Fill);
         if (!t || !hasRow(*f, *t) || !o || !allows(*f, *t, outcome)) {
           bad(at + "/" + tierKey, "a tier of this format with an outcome it can have");

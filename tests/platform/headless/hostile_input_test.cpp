@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +177,51 @@ TEST_F(HostileInputTest, ABrokenSceneTableOrFirstSceneStopsTheStartWithExit3) {
     fresh();
     k.spoil(content());
     EXPECT_EQ(run("frames 1\n"), 3) << said;
+    EXPECT_NE(said.find(k.says), std::string::npos) << said;
+  }
+}
+
+TEST_F(HostileInputTest, ABrokenConfigFileEndsTheRunWithExit3InsteadOfHangingOrBeingReadWhole) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<void(const fs::path& config)> spoil;
+    const char* says;
+  };
+  auto pipe = [](const fs::path& f) { replaceWith(f, [](auto& p) { ::mkfifo(p.c_str(), 0644); }); };
+  const Case cases[] = {
+      {"ads: a pipe", "ads.json", pipe, "ads.json: is not a regular file"},
+      {"ads: 120 MB", "ads.json", [](const fs::path& f) { sparse(f, 120u << 20); },
+       "ads.json: is larger than"},
+      {"ads: not JSON", "ads.json", [](const fs::path& f) { write(f, "units: none"); },
+       "ads.json: is not valid JSON"},
+      {"ads: an array", "ads.json", [](const fs::path& f) { write(f, "[]"); },
+       "ads.json: /: expected a JSON object"},
+      {"ads: no profiles", "ads.json", [](const fs::path& f) { write(f, "{}"); },
+       "ads.json: /profiles: expected"},
+      {"ads: a unit of a bogus format", "ads.json",
+       [](const fs::path& f) {
+         write(f, R"({"units":{"u":{"format":"poster","tier":"high"}},"profiles":{}})");
+       },
+       "ads.json: /units/u: expected"},
+      {"ads: a format that is a number", "ads.json",
+       [](const fs::path& f) { write(f, R"({"units":{"u":{"format":7,"tier":"high"}},"profiles":{}})"); },
+       "ads.json: /units/u: expected"},
+      {"game: a pipe", "game.json", pipe, "game.json: is not a regular file"},
+      {"game: 120 MB", "game.json", [](const fs::path& f) { sparse(f, 120u << 20); },
+       "game.json: is larger than"},
+      {"game: not JSON", "game.json", [](const fs::path& f) { write(f, "{\"packageId\": "); },
+       "game.json: is not valid JSON"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fresh();
+    k.spoil(content() / "config" / k.file);
+    const auto began = std::chrono::steady_clock::now();
+    // The game's settings are read when the player asks to rate it.
+    EXPECT_EQ(run("wait 8\ncall MainMenu clickRate\nframes 1\n"), 3) << said;
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+    EXPECT_NE(said.find("content error:"), std::string::npos) << said;
     EXPECT_NE(said.find(k.says), std::string::npos) << said;
   }
 }
