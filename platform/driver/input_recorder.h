@@ -26,10 +26,13 @@ class InputRecorder {
     flushIdle();
     out_ << text << '\n';
   }
-  void close() {
-    if (!on()) return;
+  // False when what was recorded did not all reach the file (a full disk).
+  bool close() {
+    if (!on()) return !failed_;
     flushIdle();
     out_.close();
+    failed_ = !out_;
+    return !failed_;
   }
 
  private:
@@ -40,6 +43,7 @@ class InputRecorder {
   }
   std::ofstream out_;
   int64_t idle_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace driver

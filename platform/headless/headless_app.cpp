@@ -193,21 +193,8 @@ int runScript(const platform::Options& o, const platform::Game& game, std::istre
   return EXIT_DONE;
 }
 
-}  // namespace
-
-int runHeadless(const platform::Options& o, const platform::Game& game) {
-  std::ofstream traceFile;
-  std::ostream* traceOut = nullptr;
-  if (o.trace == "-") {
-    traceOut = &std::cout;
-  } else if (!o.trace.empty()) {
-    traceFile.open(o.trace);
-    if (!traceFile) {
-      std::cerr << "coolfix: cannot write the trace to " << o.trace << '\n';
-      return EXIT_USAGE;
-    }
-    traceOut = &traceFile;
-  }
+// The run itself, its trace going to `traceOut` (none when null).
+int runTracedTo(const platform::Options& o, const platform::Game& game, std::ostream* traceOut) {
   if (o.autoplay) {
     fs::path dir = fs::path(o.contentDir) / "playbooks";
     std::vector<fs::path> books;
@@ -252,6 +239,30 @@ int runHeadless(const platform::Options& o, const platform::Game& game) {
   std::vector<Command> commands;
   if (!readScript(o.script, commands, "coolfix: ", game.commands)) return EXIT_USAGE;
   return runScript(o, game, nullptr, commands, traceOut, o.dataDir, o.shotsDir, "");
+}
+
+}  // namespace
+
+int runHeadless(const platform::Options& o, const platform::Game& game) {
+  std::ofstream traceFile;
+  std::ostream* traceOut = nullptr;
+  if (o.trace == "-") {
+    traceOut = &std::cout;
+  } else if (!o.trace.empty()) {
+    traceFile.open(o.trace);
+    if (!traceFile) {
+      std::cerr << "coolfix: cannot write the trace to " << o.trace << '\n';
+      return EXIT_CONTENT;
+    }
+    traceOut = &traceFile;
+  }
+  const int rc = runTracedTo(o, game, traceOut);
+  // A trace cut short by a full disk is no record of the run: say so rather than report it done.
+  if (traceOut && !traceOut->flush()) {
+    std::cerr << "coolfix: could not write the trace to " << (o.trace == "-" ? "stdout" : o.trace) << '\n';
+    return rc == EXIT_DONE ? EXIT_CONTENT : rc;
+  }
+  return rc;
 }
 
 }  // namespace headless

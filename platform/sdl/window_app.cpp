@@ -68,6 +68,7 @@ class WindowApp {
   int runScript();
   bool tick();
   int finish();
+  int outputsWritten(int code);
   // In a page: the window takes the canvas's size in screen pixels whenever the page changes it.
   void followCanvas();
   // A script's press, move or release played as a finger on the window, through its own input.
@@ -124,6 +125,10 @@ bool WindowApp::open() {
     traceOut = &std::cout;
   } else if (!o_.trace.empty()) {
     traceFile_.open(o_.trace);
+    if (!traceFile_) {
+      std::cerr << "coolfix: cannot write the trace to " << o_.trace << '\n';
+      return false;
+    }
     traceOut = &traceFile_;
   }
   sink_ = std::make_unique<driver::RecordingSink>(traceOut);
@@ -475,7 +480,7 @@ int WindowApp::run() {
   if (!open()) return driver::EXIT_CONTENT;
   if (stats_) stats_->frameBegins();
   if (!o_.script.empty()) {
-    const int code = runScript();
+    const int code = outputsWritten(runScript());
     page_.gameOver(code);
 #ifndef __EMSCRIPTEN__
     return code;
@@ -505,9 +510,24 @@ int WindowApp::run() {
 int WindowApp::finish() {
   if (std::string why; !run_->finish(why)) {
     std::cerr << why << '\n';
-    return driver::EXIT_CONTENT;
+    return outputsWritten(driver::EXIT_CONTENT);
   }
-  return driver::EXIT_DONE;
+  return outputsWritten(driver::EXIT_DONE);
+}
+
+// A trace or recording the disk did not take is no record of the session: a run that says so, not one done.
+int WindowApp::outputsWritten(int code) {
+  auto failed = [&](const std::string& what, const std::string& file) {
+    std::cerr << "coolfix: could not write the " << what << " to " << file << '\n';
+    if (code == driver::EXIT_DONE) code = driver::EXIT_CONTENT;
+  };
+  if (!o_.trace.empty()) {
+    sink_->flush();
+    std::ostream& out = o_.trace == "-" ? std::cout : traceFile_;
+    if (!out.flush()) failed("trace", o_.trace == "-" ? "stdout" : o_.trace);
+  }
+  if (!recorder_.close()) failed("recording", o_.record);
+  return code;
 }
 
 // Waits out part of a frame; the browser paces its own frames, and a wait there would only spin.
