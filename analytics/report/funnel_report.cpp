@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 #include "analytics/event_name_rules.h"
 #include "analytics/upload_names.h"
 #include "engine/database.h"
+#include "engine/read_file.h"
+#include "engine/write_file.h"
 
 namespace analytics {
 
@@ -84,7 +86,17 @@ std::string xml(std::string_view s) {
     const auto c = static_cast<unsigned char>(s[i]);
     int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
     bool valid = len > 0 && i + static_cast<std::size_t>(len) <= s.size();
-    for (int k = 1; valid && k < len; ++k) valid = (static_cast<unsigned char>(s[i + k]) >> 6) == 0x2;
+    uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1Fu : len == 3 ? c & 0x0Fu : c & 0x07u;
+    for (int k = 1; valid && k < len; ++k) {
+      const auto next = static_cast<unsigned char>(s[i + k]);
+      valid = (next >> 6) == 0x2;
+      cp = (cp << 6) | (next & 0x3Fu);
+    }
+    // XML takes no overlong forms, surrogates, U+FFFE/U+FFFF or anything past U+10FFFF.
+    static constexpr uint32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (valid && len > 1)
+      valid = cp >= SHORTEST[len] && (cp < 0xD800 || cp > 0xDFFF) && cp != 0xFFFE && cp != 0xFFFF &&
+              cp <= 0x10FFFF;
     if (!valid) {
       out += "\xEF\xBF\xBD";
       ++i;
@@ -247,12 +259,10 @@ bool FunnelReport::read(const std::filesystem::path& dataDir, std::string& error
     }
   }
   for (const auto& file : collected) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      error = "cannot read " + file.string();
-      return false;
-    }
+    auto stored = engine::readFile(file.string(), MAX_COLLECTED_BYTES, error);
+    if (!stored) return false;
     ++collectorFiles;
+    std::istringstream in(std::move(*stored));
     std::string line;
     while (std::getline(in, line)) {
       const auto e = nlohmann::json::parse(line, nullptr, false);
@@ -382,7 +392,19 @@ std::string FunnelReport::svg() const {
     body.text(40, y, "None: every event these sessions sent went under the game's own name.",
               style("15", SOFT_INK));
   }
-  for (const auto& r : renamed) {
+  // The most frequent texts, so that a flood of odd names leaves the report a page long.
+  std::vector<const RenamedEvent*> shown;
+  for (const auto& r : renamed) shown.push_back(&r);
+  const std::size_t listed = std::min(shown.size(), MAX_RENAMED_SHOWN);
+  std::partial_sort(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(listed), shown.end(),
+                    [](const RenamedEvent* a, const RenamedEvent* b) {
+                      return a->count != b->count ? a->count > b->count : a->text < b->text;
+                    });
+  int64_t restEvents = 0;
+  for (std::size_t k = listed; k < shown.size(); ++k) restEvents += shown[k]->count;
+  shown.resize(listed);
+  for (const RenamedEvent* row : shown) {
+    const RenamedEvent& r = *row;
     y += 28;
     body.raw("<g class=\"renamed\" data-name=\"" + xml(r.name) + "\" data-count=\"" +
              std::to_string(r.count) + "\">\n");
@@ -391,6 +413,16 @@ std::string FunnelReport::svg() const {
         std::string(FONT) + "font-size:15px;fill:" + INK + ";font-family:'DejaVu Sans Mono',monospace;");
     body.text(640, y, std::to_string(r.count) + "×", style("15", INK, true), "end");
     body.text(660, y, xml(r.name), style("14", SOFT_INK));
+    body.raw("</g>\n");
+  }
+  if (renamed.size() > listed) {
+    y += 28;
+    body.raw("<g class=\"renamed-rest\" data-texts=\"" + std::to_string(renamed.size() - listed) +
+             "\" data-count=\"" + std::to_string(restEvents) + "\">\n");
+    body.text(40, y,
+              "and " + std::to_string(renamed.size() - listed) + " other texts, " +
+                  std::to_string(restEvents) + " events in all",
+              style("15", SOFT_INK));
     body.raw("</g>\n");
   }
   y += 50;
@@ -414,11 +446,8 @@ int writeFunnelReport(const std::filesystem::path& dataDir, const std::filesyste
   std::error_code ec;
   fs::create_directories(outDir, ec);
   const fs::path file = outDir / "funnel.svg";
-  std::ofstream out(file, std::ios::binary);
-  out << r.svg();
-  out.close();
-  if (!out) {
-    std::cerr << "coolfix: report: cannot write " << file.string() << '\n';
+  if (!engine::writeFile(file.string(), r.svg(), error)) {
+    std::cerr << "coolfix: report: " << error << '\n';
     return 3;
   }
   std::cout << "coolfix: wrote " << file.string() << " (" << r.sessions << " sessions, " << r.events

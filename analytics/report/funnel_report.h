@@ -44,6 +44,9 @@ struct FunnelReport {
   std::string svg() const;
 
   static constexpr const char* COLLECTED = "collected.jsonl";
+  static constexpr std::size_t MAX_COLLECTED_BYTES = std::size_t{256} << 20;
+  // The renamed texts the SVG lists one by one, the most frequent first; the rest are one count.
+  static constexpr std::size_t MAX_RENAMED_SHOWN = 50;
 };
 
 // `coolfix --report DIR`: writes DIR/funnel.svg from the data dir; the program's exit code.

@@ -2,19 +2,30 @@
 
 #include <SDL.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
 
+#include "engine/write_file.h"
 #include "platform/sdl/renderer.h"
 
 namespace sdlfront {
 
 namespace {
 
+// The shot's file, refused (null) when a pipe or device stands in its place.
+FILE* openShot(const std::string& file) {
+  std::string error;
+  const int fd = engine::openWritable(file, error);
+  FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+  if (!out && fd >= 0) ::close(fd);
+  return out;
+}
+
 // Written with the fastest compression: a bot round takes hundreds of shots, and size matters less than time.
 bool savePng(SDL_Surface* s, const std::string& file) {
-  FILE* out = std::fopen(file.c_str(), "wb");
+  FILE* out = openShot(file);
   if (!out) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

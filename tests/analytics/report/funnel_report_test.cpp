@@ -1,8 +1,10 @@
 #include "analytics/report/funnel_report.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -177,5 +179,61 @@ TEST_F(FunnelReportTest, AFolderWithoutADatabaseIsAnError) {
   EXPECT_NE(error.find("no analytics database"), std::string::npos) << error;
   EXPECT_EQ(analytics::writeFunnelReport(dir_ / "missing", dir_ / "out"), 3);
 }
+
+// Names as a tampered or foreign store holds them: byte sequences XML has no character for.
+TEST_F(FunnelReportTest, NamesThatAreNoUtf8CharacterLeaveTheSvgValidXml) {
+  const fs::path device = dir_ / "round-c";
+  fs::create_directories(device);
+  writeDevice(device, {{"s4", {"Splash"}}},
+              {{"overlong \xC0\xAF", 1},
+               {"overlong \xE0\x80\xAF", 1},
+               {"surrogate \xED\xA0\x80", 1},
+               {"past U+10FFFF \xF4\x90\x80\x80", 1},
+               {"U+FFFE \xEF\xBF\xBE", 1},
+               {"U+FFFF \xEF\xBF\xBF", 1}});
+  ASSERT_EQ(analytics::writeFunnelReport(dir_.path(), dir_ / "out"), 0);
+  std::ifstream in(dir_ / "out" / "funnel.svg", std::ios::binary);
+  const std::string svg(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(svg.find("surrogate \xEF\xBF\xBD"), std::string::npos);
+#ifndef __EMSCRIPTEN__
+  const std::string parse = "python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' " +
+                            (dir_ / "out" / "funnel.svg").string();
+  EXPECT_EQ(std::system(parse.c_str()), 0) << "the SVG is not well-formed XML";
+#endif
+}
+
+TEST_F(FunnelReportTest, AFloodOfOddNamesListsTheMostFrequentAndCountsTheRest) {
+  const size_t texts = FunnelReport::MAX_RENAMED_SHOWN + 150;
+  std::vector<std::pair<std::string, int>> events;
+  for (size_t i = 0; i < texts; ++i) events.push_back({"odd name " + std::to_string(i), i == 7 ? 3 : 1});
+  fs::create_directories(dir_ / "round-c");
+  writeDevice(dir_ / "round-c", {{"s4", {"Splash"}}}, events);
+  FunnelReport r;
+  std::string error;
+  ASSERT_TRUE(r.read(dir_.path(), error)) << error;
+  const std::string svg = r.svg();
+  size_t rows = 0;
+  for (size_t at = svg.find("class=\"renamed\""); at != std::string::npos;
+       at = svg.find("class=\"renamed\"", at + 1))
+    ++rows;
+  EXPECT_EQ(rows, FunnelReport::MAX_RENAMED_SHOWN);
+  // The most frequent first; all the rest counted in one line, none lost.
+  EXPECT_LT(svg.find("odd name 7"), svg.find("odd name 0"));
+  const size_t rest = r.renamed.size() - FunnelReport::MAX_RENAMED_SHOWN;
+  EXPECT_NE(
+      svg.find("data-texts=\"" + std::to_string(rest) + "\" data-count=\"" + std::to_string(rest) + "\""),
+      std::string::npos);
+}
+
+#ifndef __EMSCRIPTEN__
+TEST_F(FunnelReportTest, AReportWhoseFileIsAPipeIsRefusedNotWaitedFor) {
+  fs::create_directories(dir_ / "out");
+  ASSERT_EQ(::mkfifo((dir_ / "out" / "funnel.svg").c_str(), 0644), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(analytics::writeFunnelReport(dir_.path(), dir_ / "out"), 3);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("funnel.svg: is not a regular file"),
+            std::string::npos);
+}
+#endif
 
 }  // namespace
