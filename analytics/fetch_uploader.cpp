@@ -116,7 +116,7 @@ void FetchUploader::answered(double now, const UploadResponse& r) {
   away_ = false;
   failures_ = 0;
   if (r.outcome == UploadOutcome::Refused)
-    log_("error", "analytics: the collector refused batch " + batchId_ + " of " +
+    log_("error", "analytics: the collector refused batch " + uploadBatchId(batchId_) + " of " +
                       std::to_string(batchEvents_) + " events for good (" + r.what + ")");
   else
     reportRefusedNames(r.body, namesReported_, log_);

@@ -1,5 +1,7 @@
 #include "analytics/upload_protocol.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -34,10 +36,45 @@ std::string batchBody(const Batch& b) {
   return out;
 }
 
+std::string uploadBatchId(std::string_view stored) {
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  if (stored.size() == 32 && std::all_of(stored.begin(), stored.end(), hex)) return std::string(stored);
+  // Derived from the stored text, so that every retry of the batch still goes under one id.
+  uint64_t h[2] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull};
+  for (uint64_t& part : h)
+    for (const char c : stored) part = (part ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  char buf[33];
+  std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(h[0]),
+                static_cast<unsigned long long>(h[1]));
+  return buf;
+}
+
+std::string visibleText(std::string_view text, size_t maxBytes) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && out.size() < maxBytes; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    char buf[8];
+    if (c < 0x20 || c == 0x7f) {
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      // A C1 control (the one-byte CSI among them) as UTF-8: a terminal may act on it too.
+      std::snprintf(buf, sizeof buf, "\\u%04X", next);
+      out += buf;
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (out.size() >= maxBytes && text.size() > maxBytes) out += "...";
+  return out;
+}
+
 std::vector<std::pair<std::string, std::string>> batchHeaders(const Batch& b) {
   return {{"Content-Type", "application/x-ndjson"},
           {"Content-Encoding", "gzip"},
-          {"X-Batch-Id", b.id},
+          {"X-Batch-Id", uploadBatchId(b.id)},
           {"X-Dropped-Events", std::to_string(b.dropped)}};
 }
 
@@ -64,12 +101,17 @@ void reportRefusedNames(const std::string& body, std::set<std::string>& reported
   if (!doc.is_object() || !doc.contains("rejected") || !doc["rejected"].is_array()) return;
   for (const auto& item : doc["rejected"]) {
     if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) continue;
+    if (reported.size() >= MAX_REFUSED_NAMES_LOGGED) return;
     const std::string name = item["name"].get<std::string>();
     if (!reported.insert(name).second) continue;
     const std::string reason =
         item.contains("reason") && item["reason"].is_string() ? item["reason"].get<std::string>() : "";
-    log("warn", "analytics: the collector refuses the event name \"" + name + "\"" +
-                    (reason.empty() ? std::string() : " (" + reason + ")") + "; the game sends it as it is");
+    // The collector's text is outside text: shown, never acted on by the terminal, and kept short.
+    log("warn", "analytics: the collector refuses the event name \"" + visibleText(name, 80) + "\"" +
+                    (reason.empty() ? std::string() : " (" + visibleText(reason, 120) + ")") +
+                    "; the game sends it as it is");
+    if (reported.size() == MAX_REFUSED_NAMES_LOGGED)
+      log("warn", "analytics: the collector refuses more event names; no more of them are logged this run");
   }
 }
 

@@ -32,6 +32,11 @@ std::string checkUploadAddress(std::string_view url);
 
 // The request's body before compression: one JSON line an event, under its upload name (upload_names.h).
 std::string batchBody(const Batch& b);
+// The id a batch goes up under: its stored id when it has the form the queue writes (32 lowercase hex
+// digits), else one made from it, so that a tampered database cannot put its own text in a header.
+std::string uploadBatchId(std::string_view stored);
+// Text from outside, fit for a log line: control characters shown as escapes, cut at about `maxBytes`.
+std::string visibleText(std::string_view text, size_t maxBytes);
 // The request's headers besides the length, as name and value.
 std::vector<std::pair<std::string, std::string>> batchHeaders(const Batch& b);
 
@@ -47,7 +52,10 @@ UploadResponse classifyStatus(long status, std::string_view retryAfter);
 // Retry-After's seconds form; a date, or nothing, is no hint.
 double retryAfterSeconds(std::string_view value);
 
-// Logs each event name the collector's answer says it refuses, once per name in `reported`.
+// How many refused names a run logs, each once; the collector's answers could name any number.
+constexpr size_t MAX_REFUSED_NAMES_LOGGED = 50;
+// Logs each event name the collector's answer says it refuses, once per name in `reported`, up to
+// MAX_REFUSED_NAMES_LOGGED.
 void reportRefusedNames(const std::string& body, std::set<std::string>& reported, const UploadLogFn& log);
 
 }  // namespace analytics

@@ -137,7 +137,7 @@ void Uploader::run() {
     away = false;
     failures = 0;
     if (r.outcome == UploadOutcome::Refused)
-      log_("error", "analytics: the collector refused batch " + batch->id + " of " +
+      log_("error", "analytics: the collector refused batch " + uploadBatchId(batch->id) + " of " +
                         std::to_string(batch->events.size()) + " events for good (" + r.what + ")");
     else
       reportRefusedNames(r.body, namesReported_, log_);

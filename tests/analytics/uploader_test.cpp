@@ -224,6 +224,22 @@ TEST_F(UploaderTest, RetriesWaitOutTheirBackoffAndACollectorsRetryAfter) {
   EXPECT_GE(requests[k + 1]["time"].get<double>() - requests[k]["time"].get<double>(), 1.0);
 }
 
+TEST_F(UploaderTest, AStatusThatAsksForPatienceIsRetriedNotRefused) {
+  open();
+  push(3);
+  for (const int status : {408, 429, 500, 503}) {
+    SCOPED_TRACE(status);
+    CollectorProcess collector;
+    collector.control({{"modes", {"fail", "ok"}}, {"fail_status", status}});
+    Uploader up(*queue_, fast(collector.url()), sink());
+    ASSERT_TRUE(pump([&] { return receivedCount(collector) == 3 && queue_->queued() == 0; }))
+        << collector.stats().dump();
+    EXPECT_EQ(queue_->refused(), 0);
+    EXPECT_EQ(collector.stats()["requests"][0]["status"], status);
+    push(3, "again" + std::to_string(status));
+  }
+}
+
 TEST_F(UploaderTest, RefusedBatchIsGivenUpAndTheNextOneGoes) {
   CollectorProcess collector;
   collector.control({{"modes", {"refuse"}}});
