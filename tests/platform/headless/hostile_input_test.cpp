@@ -259,6 +259,8 @@ TEST_F(HostileInputTest, BadScriptsEndWithExit2AndTheirLineBeforeAnythingRuns) {
       {"frames 2\nframes 999999999999\n", 2, "line 2: usage: frames N"},
       {"wait 1e9\n", 2, "line 1: usage: wait SECONDS"},
       {"move 0 0 1e9\n", 2, "line 1: usage: move X Y [SECONDS]"},
+      {"frames 1\nwait -1\n", 2, "line 2: usage: wait SECONDS"},
+      {"frames 1\nmove 0 0 -1\n", 2, "line 2: usage: move X Y [SECONDS]"},
       {"pref coins 99999999999\n", 2, "line 1: usage: pref KEY INT"},
       {"call Arrow Start 4294967297\n", 2, "line 1: usage: call NAME STEP [INT]"},
       {"expect Arrow x abc\n", 2, "line 1: expect NAME x takes a number"},
