@@ -23,6 +23,15 @@ using fake_ads::FakeAdsManager;
 using fake_ads::FakeAppOpen;
 using testing_support::TestWorld;
 
+// The loading screen's UI image of that name; a failure, not a crash, once the screen has gone (it moved on
+// too early).
+const engine::UiImage& loadingImage(TestWorld& t, std::string_view name) {
+  static const engine::UiImage none{};
+  const engine::GameObject* o = t->objects().find(name);
+  EXPECT_TRUE(o && o->uiImage) << "no " << name << " on screen: the loading screen has gone";
+  return o && o->uiImage ? *o->uiImage : none;
+}
+
 // The game's scene table, splash and loading screen, with one-object stand-ins for the scenes they open, so
 // these tests do not depend on how far the other scenes have come.
 class SceneFlow : public ::testing::Test {
@@ -113,19 +122,19 @@ TEST_F(SceneFlow, LoadingBarFillsThenOpensTheSceneNamedAtCompletion) {
   ASSERT_TRUE((*t)->loadSceneNow(2));
   t->frames(1);
   EXPECT_EQ(calls(*t), (std::vector<std::string>{"AdsManager.ShowMediumBanner", "AdsManager.HideBanner2"}));
-  EXPECT_TRUE((*t)->objects().find("NetworkActivity")->uiImage->enabled);
+  EXPECT_TRUE(loadingImage(*t, "NetworkActivity").enabled);
   // The leaving scene may still change its mind while the bar fills.
   gm.SelectionJ = 3;
 
   t->frames(232);  // 3.9 s less a frame
-  EXPECT_LT((*t)->objects().find("FillBar")->uiImage->fill, 0.95f);
+  EXPECT_LT(loadingImage(*t, "FillBar").fill, 0.95f);
   EXPECT_EQ(calls(*t).size(), 2u);
   t->frames(1);
-  EXPECT_NEAR((*t)->objects().find("FillBar")->uiImage->fill, 0.95f, 1e-3);
+  EXPECT_NEAR(loadingImage(*t, "FillBar").fill, 0.95f, 1e-3);
   EXPECT_EQ(calls(*t),
             (std::vector<std::string>{"AdsManager.ShowMediumBanner", "AdsManager.HideBanner2",
                                       "AdsManager.HideMediumBannerEvent", "AdsManager.Show_SmallBanner2"}));
-  EXPECT_FALSE((*t)->objects().find("NetworkActivity")->uiImage->enabled);
+  EXPECT_FALSE(loadingImage(*t, "NetworkActivity").enabled);
   EXPECT_TRUE(gm.bool_Ad);
 
   t->frames(50);
@@ -165,7 +174,7 @@ TEST_F(SceneFlow, WithoutANetworkTheActivityImageStaysOffAndTheScheduleHolds) {
   bool everOn = false;
   for (int i = 0; i < 280; ++i) {
     t->frames(1);
-    everOn = everOn || (*t)->objects().find("NetworkActivity")->uiImage->enabled;
+    everOn = everOn || loadingImage(*t, "NetworkActivity").enabled;
   }
   EXPECT_FALSE(everOn);
   t->frames(10);
@@ -179,7 +188,7 @@ TEST_F(SceneFlow, AMissingTargetSceneIsAContentErrorAndTheLoadingScreenStays) {
   t->seconds(6);
   EXPECT_EQ((*t)->scenes().index(), 2);
   EXPECT_EQ(t->sink.count({"\"level\":\"error\"", "content error: scene 4", "no scene file"}), 1);
-  EXPECT_NEAR((*t)->objects().find("FillBar")->uiImage->fill, 1.0f, 1e-3);
+  EXPECT_NEAR(loadingImage(*t, "FillBar").fill, 1.0f, 1e-3);
   t->seconds(1);
   EXPECT_EQ((*t)->scenes().index(), 2);
 }
