@@ -11,7 +11,8 @@ std::optional<Command> parseLine(const std::string& text, int line, std::string&
   Command c;
   c.line = line;
   std::vector<std::string> tokens;
-  size_t i = 0;
+  // A script saved by an editor that marks UTF-8 reads as the same script.
+  size_t i = line == 1 && text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (i < text.size()) {
     char ch = text[i];
     if (ch == ' ' || ch == '\t' || ch == '\r') {

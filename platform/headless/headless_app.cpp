@@ -176,9 +176,16 @@ int runScript(const platform::Options& o, const platform::Game& game, std::istre
       if (run->world->device().flags().quitRequested) break;
     }
   } else {
-    for (const auto& c : commands) {
-      if (int rc = execute(c)) return rc;
-      if (run->world->device().flags().quitRequested) break;
+    for (size_t i = 0; i < commands.size(); ++i) {
+      if (int rc = execute(commands[i])) return rc;
+      if (!run->world->device().flags().quitRequested) continue;
+      // What a script still says after the game quit cannot happen, so its checks cannot pass either.
+      if (i + 1 < commands.size()) {
+        std::cerr << who << "line " << commands[i + 1].line << ": the game quit at line " << commands[i].line
+                  << "; the script goes on after it\n";
+        return EXIT_USAGE;
+      }
+      break;
     }
   }
   if (const std::string& e = run->world->log().firstContentError(); !e.empty()) {

@@ -267,6 +267,12 @@ TEST_F(HostileInputTest, BadScriptsEndWithExit2AndTheirLineBeforeAnythingRuns) {
       {"expect Arrow active maybe\n", 2, "line 1: expect NAME active takes true, false or null"},
       {"expect pref coins many\n", 2, "line 1: expect pref KEY INT|\"TEXT\""},
       {"frames 1\nscreenshot /proc/no/such/dir/shot.png\n", 3, "line 2: could not write the screenshot"},
+      // What follows the game's quit cannot run, so its checks cannot pass either.
+      {"wait 6.1\nback\nwait 1.6\ntap Yes\nexpect scene 99\n", 2, "line 5: the game quit at line 4"},
+      // An editor's UTF-8 mark reads as nothing.
+      {"\xEF\xBB\xBF"
+       "frames 1\nexpect scene Splash\n",
+       0, ""},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.script);
