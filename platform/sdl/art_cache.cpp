@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/float_text.h"
 #include "engine/read_file.h"
 #include "platform/sdl/art_units.h"
 #include "platform/sdl/shown_part.h"
@@ -58,16 +59,19 @@ ImageInfo& ArtCache::info(const std::string& name) {
   } else {
     inf.data = std::move(*data);
     inf.path = path;
-    // The root element gives the size; drawing the whole picture to learn it costs as much as drawing it.
-    if (auto size = svgRootSize(inf.data)) {
+    // The root element gives the size, checked before anything is drawn: drawing the picture to learn it
+    // costs as much as drawing it, and a hostile size takes all memory.
+    const auto size = svgRootSize(inf.data);
+    if (!size) {
+      error =
+          path + ": does not give its size in a form the game reads (width and height in px, or a viewBox)";
+    } else if (size->tooLarge()) {
+      error = path + ": declares a size of " + engine::shortestText(size->declaredW) + " x " +
+              engine::shortestText(size->declaredH) + " px; a picture is at most " +
+              engine::shortestText(MAX_SVG_SIDE) + " px a side";
+    } else {
       inf.w = static_cast<float>(size->w), inf.h = static_cast<float>(size->h);
       inf.ok = true;
-    } else if (SDL_Surface* s = rasterise(inf, 0, 0)) {
-      inf.w = static_cast<float>(s->w), inf.h = static_cast<float>(s->h);
-      inf.ok = true;
-      SDL_FreeSurface(s);
-    } else {
-      error = path + ": is not an SVG image that can be drawn";
     }
   }
   if (!inf.ok) broken(name, error);
@@ -89,6 +93,9 @@ void ArtCache::broken(const std::string& name, const std::string& error) {
 
 void ArtCache::keyOf(const std::string& name, int& w, int& h) {
   w = std::max(1, w), h = std::max(1, h);
+  const double k = std::min(
+      {1.0, double(MAX_RASTER_SIDE) / std::max(w, h), std::sqrt(MAX_RASTER_PIXELS / (double(w) * h))});
+  if (k < 1) w = std::max(1, static_cast<int>(w * k)), h = std::max(1, static_cast<int>(h * k));
   key_.clear();
   key_ += name;
   key_ += '@';

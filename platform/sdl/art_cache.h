@@ -22,6 +22,11 @@
 
 namespace sdlfront {
 
+// No picture is rasterised past these, whatever asks for it: the rasteriser's buffers overflow past 2^31
+// bytes. What asks for more is drawn scaled from this size.
+constexpr int MAX_RASTER_SIDE = 16384;
+constexpr double MAX_RASTER_PIXELS = 1 << 26;
+
 class ArtCache {
  public:
   struct Texture {

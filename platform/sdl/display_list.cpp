@@ -4,6 +4,8 @@
 #include <cmath>
 #include <tuple>
 
+#include "platform/sdl/pixel_cast.h"
+
 namespace sdlfront {
 namespace {
 
@@ -14,8 +16,8 @@ SDL_Rect covered(const SDL_FRect& d, float rot) {
     const float cx = d.x + d.w / 2, cy = d.y + d.h / 2, r = std::hypot(d.w, d.h) / 2;
     x0 = cx - r, y0 = cy - r, x1 = cx + r, y1 = cy + r;
   }
-  const int ix = static_cast<int>(std::floor(x0)) - 2, iy = static_cast<int>(std::floor(y0)) - 2;
-  return SDL_Rect{ix, iy, static_cast<int>(std::ceil(x1)) + 2 - ix, static_cast<int>(std::ceil(y1)) + 2 - iy};
+  const int ix = floorPixel(x0) - 2, iy = floorPixel(y0) - 2;
+  return SDL_Rect{ix, iy, ceilPixel(x1) + 2 - ix, ceilPixel(y1) + 2 - iy};
 }
 
 // Whether a picture drawn at w x h goes on whole pixels at its texture's size: within a pixel, or, for art
@@ -29,22 +31,40 @@ bool unscaled(float w, float h, int texW, int texH) {
   return fits(w, texW) && fits(h, texH);
 }
 
+// A speck's size in pixels, at most a raster's side.
+int speckPixels(float px) {
+  return std::min(toPixel(px), MAX_RASTER_SIDE);
+}
+
 bool live(const engine::Particle& q) {
   return q.life > 0 && q.age < q.life;
 }
 
 }  // namespace
 
+void rasterSize(float w, float h, const SDL_Rect& view, int& rw, int& rh) {
+  const double area = double(w) * h, most = RASTER_VIEWS * view.w * view.h;
+  double k = 1;
+  if (most > 0 && area > most) k = std::sqrt(most / area);
+  k = std::min(k, MAX_RASTER_SIDE / std::max({double(w), double(h), 1.0}));
+  k = std::min(k, std::sqrt(MAX_RASTER_PIXELS / std::max(area, 1.0)));
+  // Uncapped, exactly as drawn: the art a screen can show keeps its pixels.
+  if (k >= 1)
+    rw = roundPixel(w), rh = roundPixel(h);
+  else
+    rw = roundPixel(w * k), rh = roundPixel(h * k);
+}
+
 SDL_Rect onWholePixels(SDL_FPoint c, int w, int h) {
-  return {static_cast<int>(std::lround(c.x - w / 2.0f)), static_cast<int>(std::lround(c.y - h / 2.0f)), w, h};
+  return {roundPixel(c.x - w / 2.0f), roundPixel(c.y - h / 2.0f), w, h};
 }
 
 namespace {
 
 // A layout rect on whole pixels of the output.
 SDL_Rect onOutput(const engine::ScreenRect& r, const SDL_Rect& output) {
-  const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-  const int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+  const int x0 = roundPixel(r.x), y0 = roundPixel(r.y);
+  const int x1 = roundPixel(r.x + r.w), y1 = roundPixel(r.y + r.h);
   return {output.x + x0, output.y + y0, x1 - x0, y1 - y0};
 }
 
@@ -176,7 +196,7 @@ void DisplayList::place(engine::World& w, const FrameView& v, ArtCache& art,
     it.c = a.toScreen(w.hierarchy().position(o));
     it.skip = false;
     if (it.kind == Kind::Particles) {
-      it.largest = std::max(1, static_cast<int>(std::ceil(o.particles->def.size * 1.4f * rsy)));
+      it.largest = std::clamp(ceilPixel(o.particles->def.size * 1.4f * rsy), 1, MAX_RASTER_SIDE);
       continue;
     }
     if (it.kind == Kind::Text) {
@@ -208,8 +228,7 @@ void DisplayList::place(engine::World& w, const FrameView& v, ArtCache& art,
     float mag = std::max(std::fabs(it.scale.x), std::fabs(it.scale.y));
     it.shrunk = k < shrinking.size() && shrinking[k];
     it.grow = unseen || !(mag > 1.25f || (mag < DisplayList::SMALLER && !it.shrunk)) ? 1.0f : mag;
-    it.rw = static_cast<int>(std::lround(baseW * it.grow)),
-    it.rh = static_cast<int>(std::lround(baseH * it.grow));
+    rasterSize(baseW * it.grow, baseH * it.grow, a.vp, it.rw, it.rh);
   }
 }
 
@@ -225,8 +244,8 @@ void DisplayList::listArt(engine::World& w, const FrameView& v, ArtCache& art, A
       }
       for (const auto& q : p.pool)
         if (live(q))
-          art.list(p.def.image, static_cast<int>(q.size * v.area(it.area).sy),
-                   static_cast<int>(q.size * v.area(it.area).sy), how);
+          art.list(p.def.image, speckPixels(q.size * v.area(it.area).sy),
+                   speckPixels(q.size * v.area(it.area).sy), how);
       continue;
     }
     if (it.kind == Kind::Text) {
@@ -239,9 +258,12 @@ void DisplayList::listArt(engine::World& w, const FrameView& v, ArtCache& art, A
     // too.
     if (preparing && it.layer == 0)
       for (const std::string& other : o.sprite->frames)
-        if (const auto own = art.worldSize(other, o.sprite->size); own && other != *it.name)
-          art.list(other, static_cast<int>(std::lround(own->x * v.rasterXOf(it.area) * it.grow)),
-                   static_cast<int>(std::lround(own->y * v.rasterYOf(it.area) * it.grow)), how);
+        if (const auto own = art.worldSize(other, o.sprite->size); own && other != *it.name) {
+          int ow = 0, oh = 0;
+          rasterSize(own->x * v.rasterXOf(it.area) * it.grow, own->y * v.rasterYOf(it.area) * it.grow,
+                     v.area(it.area).vp, ow, oh);
+          art.list(other, ow, oh, how);
+        }
     art.list(*it.name, it.rw, it.rh, how);
   }
 }
@@ -268,7 +290,7 @@ void DisplayList::resolve(const FrameView& v, ArtCache& art) {
         if (!live(q)) continue;
         Speck s{};
         s.fade = 1.0f - q.age / q.life;
-        s.px = static_cast<int>(q.size * a.sy);
+        s.px = speckPixels(q.size * a.sy);
         if (v.exact && !(s.tex = art.image(p.def.image, s.px, s.px))) continue;
         s.centre = a.toScreen({q.pos.x, q.pos.y, 0});
         s.dst = SDL_FRect{s.centre.x - s.px / 2.0f, s.centre.y - s.px / 2.0f, static_cast<float>(s.px),

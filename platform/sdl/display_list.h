@@ -49,6 +49,13 @@ struct FrameView : ViewArea {
   bool sameAreas(const FrameView& o) const;
 };
 
+// Pictures are rasterised at most at this many times the pixels of the view they are drawn in: past it a
+// picture is drawn scaled from that size, as the screen cannot show more of it (ours reach 1.6).
+constexpr double RASTER_VIEWS = 4;
+// The size a picture drawn at w x h output pixels is rasterised at, in `view`: its own, or within
+// RASTER_VIEWS views and ArtCache's limits, in its proportions.
+void rasterSize(float w, float h, const SDL_Rect& view, int& rw, int& rh);
+
 // Where an unscaled copy of a w x h texture centred on `c` lands.
 SDL_Rect onWholePixels(SDL_FPoint c, int w, int h);
 

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/sdl/pixel_cast.h"
+
 // The arithmetic below is SDL's own, step for step, so each pixel comes out as SDL makes it: this file is
 // built without contracting a multiply and an add into one (see CMakeLists.txt), as SDL is.
 
@@ -204,7 +206,7 @@ void turnQuarters(const Uint8* src, int srcPitch, int w, int h, int quarters, bo
 }  // namespace
 
 bool planTurn(int w, int h, const SDL_FRect& dst, double deg, TurnPlan& plan) {
-  if (static_cast<int>(dst.w) != w || static_cast<int>(dst.h) != h || w < 1 || h < 1) return false;
+  if (toPixel(dst.w) != w || toPixel(dst.h) != h || w < 1 || h < 1) return false;
   plan.centre = SDL_FPoint{dst.w / 2.0f, dst.h / 2.0f};
   const double rad = deg * (M_PI / 180.0);
   const double s = std::sin(rad), c = std::cos(rad);
@@ -231,7 +233,7 @@ bool planTurn(int w, int h, const SDL_FRect& dst, double deg, TurnPlan& plan) {
     else
       plan.box.w = w, plan.box.h = h;
   }
-  plan.at = SDL_Rect{static_cast<int>(dst.x) + minX, static_cast<int>(dst.y) + minY, plan.box.w, plan.box.h};
+  plan.at = SDL_Rect{toPixel(dst.x) + minX, toPixel(dst.y) + minY, plan.box.w, plan.box.h};
   // Past this the 16.16 steps along a row would overflow, where SDL's own wrap around.
   return plan.box.w > 0 && plan.box.h > 0 && plan.box.w < 32768 && plan.box.h < 32768;
 }
@@ -339,7 +341,7 @@ bool ExactTurn::draw(SDL_Renderer* r, SDL_Texture* tex, int w, int h, const SDL_
               : (texW != w || texH != h))
     return false;
   // SDL draws into whole pixels; a picture drawn at another size is scaled to them before it is turned.
-  const int toW = static_cast<int>(dst.w), toH = static_cast<int>(dst.h);
+  const int toW = toPixel(dst.w), toH = toPixel(dst.h);
   const bool smooth = scaling != SDL_ScaleModeNearest;
   TurnPlan plan;
   if (toW < 1 || toH < 1 || toW > SDL_MAX_UINT16 || toH > SDL_MAX_UINT16 ||

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace sdlfront {
 namespace {
@@ -30,7 +31,8 @@ std::optional<std::string_view> attribute(std::string_view tag, std::string_view
   return std::nullopt;
 }
 
-// A positive length in px: "84", "84.5", "84px", with spaces around.
+// A positive length in pixels: "84", "84.5", "84px", "10mm", with spaces around; units as the rasteriser
+// converts them.
 std::optional<float> pixels(std::string_view v) {
   std::string text(v);
   const char* s = text.c_str();
@@ -40,8 +42,39 @@ std::optional<float> pixels(std::string_view v) {
   std::string_view rest(end);
   while (!rest.empty() && isSpace(rest.front())) rest.remove_prefix(1);
   while (!rest.empty() && isSpace(rest.back())) rest.remove_suffix(1);
-  if (!rest.empty() && rest != "px") return std::nullopt;
-  return f;
+  constexpr float DPI = 96.0f;
+  float px = f;
+  if (rest == "pt")
+    px = f / 72.0f * DPI;
+  else if (rest == "pc")
+    px = f / 6.0f * DPI;
+  else if (rest == "mm")
+    px = f / 25.4f * DPI;
+  else if (rest == "cm")
+    px = f / 2.54f * DPI;
+  else if (rest == "in")
+    px = f * DPI;
+  else if (!rest.empty() && rest != "px")
+    return std::nullopt;
+  if (!std::isfinite(px)) return std::nullopt;
+  return px;
+}
+
+// The width and height of a viewBox "minX minY width height", commas or spaces between.
+std::optional<std::pair<float, float>> viewBoxSize(std::string_view v) {
+  std::string text(v);
+  for (char& c : text)
+    if (c == ',') c = ' ';
+  float box[4];
+  const char* s = text.c_str();
+  for (float& b : box) {
+    char* end = nullptr;
+    b = std::strtof(s, &end);
+    if (end == s || !std::isfinite(b)) return std::nullopt;
+    s = end;
+  }
+  if (box[2] <= 0 || box[3] <= 0) return std::nullopt;
+  return std::pair{box[2], box[3]};
 }
 
 }  // namespace
@@ -56,11 +89,17 @@ std::optional<SvgSize> svgRootSize(std::string_view svg) {
   const size_t close = svg.find('>', open);
   if (close == std::string_view::npos) return std::nullopt;
   const std::string_view tag = svg.substr(open + 4, close - open - 4);
-  auto w = attribute(tag, "width"), h = attribute(tag, "height");
-  if (!w || !h) return std::nullopt;
-  auto pw = pixels(*w), ph = pixels(*h);
+  const auto w = attribute(tag, "width"), h = attribute(tag, "height");
+  const auto box = attribute(tag, "viewBox");
+  const auto boxSize = box ? viewBoxSize(*box) : std::nullopt;
+  // A side not given is the viewBox's; one given in a form not read leaves the size unread.
+  const auto pw = w ? pixels(*w) : boxSize ? std::optional(boxSize->first) : std::nullopt;
+  const auto ph = h ? pixels(*h) : boxSize ? std::optional(boxSize->second) : std::nullopt;
   if (!pw || !ph) return std::nullopt;
-  return SvgSize{static_cast<int>(std::ceil(*pw)), static_cast<int>(std::ceil(*ph))};
+  SvgSize size{0, 0, *pw, *ph};
+  if (size.tooLarge()) return size;
+  size.w = static_cast<int>(std::ceil(*pw)), size.h = static_cast<int>(std::ceil(*ph));
+  return size;
 }
 
 }  // namespace sdlfront

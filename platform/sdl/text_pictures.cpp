@@ -5,8 +5,12 @@
 #include <mutex>
 
 #include "platform/sdl/art_units.h"
+#include "platform/sdl/pixel_cast.h"
 
 namespace sdlfront {
+
+// A text taller than this is drawn scaled from it: rendered at any size asked, one line can take gigabytes.
+constexpr int MAX_TEXT_PIXELS = 2048;
 
 namespace {
 
@@ -38,8 +42,8 @@ TextPictures::~TextPictures() {
 }
 
 void TextPictures::key(const engine::Text& t, float scale, std::string& key, int& px, int& wrap) {
-  px = std::max(6, static_cast<int>(std::lround(t.size * scale)));
-  wrap = t.wrap > 0 ? static_cast<int>(t.wrap * PX_PER_UNIT * scale) : 0;
+  px = std::clamp(roundPixel(t.size * scale), 6, MAX_TEXT_PIXELS);
+  wrap = t.wrap > 0 ? std::max(0, toPixel(t.wrap * PX_PER_UNIT * scale)) : 0;
   // Built in place: the key is made every frame for every text drawn.
   key.clear();
   key += t.text;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/pixel_cast.h"
+
 namespace sdlfront {
 
 bool visiblePart(const SDL_FRect& dst, int w, int h, int outW, int outH, SDL_Rect& src, SDL_FRect& to) {
   // The rectangle SDL's software renderer makes of `dst`: each figure cut to a whole pixel on its own.
-  const int dx = static_cast<int>(dst.x), dy = static_cast<int>(dst.y);
-  const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+  const int dx = toPixel(dst.x), dy = toPixel(dst.y);
+  const int dw = toPixel(dst.w), dh = toPixel(dst.h);
   if (dw <= 0 || dh <= 0 || w <= 0 || h <= 0) return false;
   const int x0 = std::max(dx, 0), y0 = std::max(dy, 0), x1 = std::min(dx + dw, outW),
             y1 = std::min(dy + dh, outH);
