@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/float_text.h"
 #include "engine/json_file.h"
 #include "engine/json_node.h"
 #include "engine/read_file.h"
@@ -36,7 +37,7 @@ struct Parser {
   bool num(const JsonNode& o, const char* key, const std::string& path, float& out, float lo, float hi) {
     if (!num(o, key, path, out)) return false;
     if (out < lo || out > hi)
-      return fail(path + "/" + key, "a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+      return fail(path + "/" + key, "a number from " + shortestText(lo) + " to " + shortestText(hi));
     return true;
   }
   bool integer(const JsonNode& o, const char* key, const std::string& path, int& out, long long lo = INT_MIN,
@@ -217,10 +218,17 @@ struct Parser {
         !boolean(j, "persistent", p, d.persistent))
       return false;
     if (auto it = j.find("scale"); it && it->isNumber() && std::isfinite(it->asFloat())) {
-      float s = it->asFloat();
+      float s = 1;
+      if (!num(j, "scale", p, s, -MAX_SCALE, MAX_SCALE)) return false;
       d.scale = {s, s, 1};
     } else if (!vec3(j, "scale", p, d.scale)) {
       return false;
+    } else {
+      const float axes[3] = {d.scale.x, d.scale.y, d.scale.z};
+      for (int i = 0; i < 3; ++i)
+        if (std::fabs(axes[i]) > MAX_SCALE)
+          return fail(p + "/scale/" + std::to_string(i),
+                      "a number from " + shortestText(-MAX_SCALE) + " to " + shortestText(MAX_SCALE));
     }
     if (!object(j, "sprite", p, part)) return false;
     if (part && !sprite(*part, p + "/sprite", d.sprite.emplace())) return false;
@@ -286,9 +294,14 @@ struct Parser {
     if (part) {
       auto& c = d.camera.emplace();
       std::string cp = p + "/camera";
-      if (!num(*part, "halfHeight", cp, c.halfHeight) || !num(*part, "aspect", cp, c.aspect) ||
-          !num(*part, "zoom", cp, c.zoom))
+      if (!num(*part, "halfHeight", cp, c.halfHeight, MIN_HALF_HEIGHT, MAX_HALF_HEIGHT) ||
+          !num(*part, "aspect", cp, c.aspect, 0, MAX_ASPECT) ||
+          !num(*part, "zoom", cp, c.zoom, MIN_ZOOM, MAX_ZOOM))
         return false;
+      // Zoomed in, the view must still show what the least half height does.
+      if (c.halfHeight / c.zoom < MIN_HALF_HEIGHT)
+        return fail(cp + "/zoom", "a zoom that leaves at least " + shortestText(MIN_HALF_HEIGHT) +
+                                      " units of half height (halfHeight / zoom)");
     }
     if (auto it = j.find("scripts"); it && !scripts(*it, p + "/scripts", d.scripts)) return false;
     std::string id = d.id;

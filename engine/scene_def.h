@@ -10,6 +10,13 @@
 
 namespace engine {
 
+// Our scenes scale objects by 0.5 to 2 and show 3 units above and below the centre; far past that, every
+// picture drawn is many screens large.
+constexpr float MAX_SCALE = 10;
+constexpr float MIN_HALF_HEIGHT = 0.5f, MAX_HALF_HEIGHT = 1000;
+constexpr float MIN_ZOOM = 0.1f, MAX_ZOOM = 6;
+constexpr float MAX_ASPECT = 10;
+
 struct ScriptDef {
   std::string type;
   nlohmann::json fields = nlohmann::json::object();
