@@ -19,7 +19,8 @@ const char* const USAGE =
     "               [--data-dir DIR]\n"
     "               [--seed N] [--content DIR] [--size WxH] [--collector URL|none] [--ads fill|none|fail] "
     "[--stats]\n"
-    "       coolfix --report DIR [--data-dir DIR]   (the analytics funnel as DIR/funnel.svg)\n";
+    "       coolfix --report DIR [--data-dir DIR]   (the analytics funnel as DIR/funnel.svg)\n"
+    "--size WxH: the window's first size, headless the screenshots'; from 160x90 to 8192x8192\n";
 
 namespace {
 
@@ -105,10 +106,20 @@ bool parseCommandLine(int argc, char** argv, platform::Options& o, std::string& 
       o.seed = static_cast<uint32_t>(n);
     } else if (a == "--size") {
       if (!value(v)) return false;
-      if (std::sscanf(v.c_str(), "%dx%d", &o.windowW, &o.windowH) != 2 || o.windowW < 160 || o.windowH < 90) {
-        error = "--size needs WIDTHxHEIGHT, like 1280x720, not \"" + v + "\"";
+      // Read as 64 bits and checked: sscanf's %d overflows on a long number.
+      char* end = nullptr;
+      errno = 0;
+      const long long w = std::strtoll(v.c_str(), &end, 10);
+      const long long h = *end == 'x' ? std::strtoll(end + 1, &end, 10) : 0;
+      if (v.empty() || *end || errno == ERANGE || w > platform::MAX_OUTPUT_SIDE ||
+          h > platform::MAX_OUTPUT_SIDE ||
+          !platform::outputSizeFits(static_cast<int>(w), static_cast<int>(h)) || w == 0) {
+        error = "--size needs WIDTHxHEIGHT from " + std::to_string(platform::MIN_OUTPUT_W) + "x" +
+                std::to_string(platform::MIN_OUTPUT_H) + " to " + std::to_string(platform::MAX_OUTPUT_SIDE) +
+                "x" + std::to_string(platform::MAX_OUTPUT_SIDE) + ", like 1280x720, not \"" + v + "\"";
         return false;
       }
+      o.windowW = static_cast<int>(w), o.windowH = static_cast<int>(h);
     } else if (a == "--help" || a == "-h") {
       std::cout << USAGE;
       std::exit(0);

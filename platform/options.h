@@ -27,6 +27,15 @@ struct Options {
   int windowW = 0, windowH = 0;  // --size WxH: the window's first size; headless, the screenshots' size
 };
 
+// The sizes --size takes. Past 8192 a side one full-screen picture is hundreds of megabytes, and no screen
+// is that large.
+constexpr int MIN_OUTPUT_W = 160, MIN_OUTPUT_H = 90, MAX_OUTPUT_SIDE = 8192;
+// Whether w x h is a size the window and the screenshots may have; 0 x 0 takes the default.
+inline bool outputSizeFits(int w, int h) {
+  return (w == 0 && h == 0) ||
+         (w >= MIN_OUTPUT_W && h >= MIN_OUTPUT_H && w <= MAX_OUTPUT_SIDE && h <= MAX_OUTPUT_SIDE);
+}
+
 // The platform's per-user folder for saves and the event log.
 std::string defaultDataDir();
 

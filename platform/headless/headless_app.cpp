@@ -251,6 +251,12 @@ int runTracedTo(const platform::Options& o, const platform::Game& game, std::ost
 }  // namespace
 
 int runHeadless(const platform::Options& o, const platform::Game& game) {
+  if (!platform::outputSizeFits(o.windowW, o.windowH)) {
+    std::cerr << "coolfix: the screenshot size " << o.windowW << 'x' << o.windowH << " is past "
+              << platform::MAX_OUTPUT_SIDE << 'x' << platform::MAX_OUTPUT_SIDE << " or under "
+              << platform::MIN_OUTPUT_W << 'x' << platform::MIN_OUTPUT_H << '\n';
+    return EXIT_USAGE;
+  }
   std::ofstream traceFile;
   std::ostream* traceOut = nullptr;
   if (o.trace == "-") {

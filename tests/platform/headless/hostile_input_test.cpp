@@ -49,6 +49,11 @@ std::string menu(const std::string& objects) {
   return R"({"name":"MainMenu","objects":[)" + objects + "]}";
 }
 
+// A small picture whose root element carries `root`.
+std::string svg(const std::string& root) {
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" )" + root + R"(><rect width="10" height="10"/></svg>)";
+}
+
 // A copy of the game's content and a data dir in a temporary folder, spoiled by each case.
 class HostileInputTest : public ::testing::Test {
  protected:
@@ -72,6 +77,7 @@ class HostileInputTest : public ::testing::Test {
     o.contentDir = content().string();
     o.dataDir = data().string();
     o.trace = (root / "trace.jsonl").string();
+    o.windowW = size.first, o.windowH = size.second;
     testing::internal::CaptureStderr();
     int rc = headless::runHeadless(o, app::game());
     said = testing::internal::GetCapturedStderr();
@@ -83,6 +89,7 @@ class HostileInputTest : public ::testing::Test {
 
   testing_support::TempDir root{"coolfix-hostile"};
   std::string said, traced;
+  std::pair<int, int> size{0, 0};  // the screenshots'; 0 x 0 the default
 };
 
 TEST_F(HostileInputTest, ABrokenSceneReachedLaterEndsTheRunWithExit3AndSaysWhere) {
@@ -123,6 +130,25 @@ TEST_F(HostileInputTest, ABrokenSceneReachedLaterEndsTheRunWithExit3AndSaysWhere
       {"an unknown script type",
        [](const fs::path& f) { write(f, menu(R"({"name":"S","scripts":["NoSuchScript"]})")); },
        "expected a known script type, not \"NoSuchScript\""},
+      {"an object scaled 30 times",
+       [](const fs::path& f) { write(f, menu(R"({"name":"S","scale":30,"sprite":{"image":"Arrow"}})")); },
+       "/objects/0/scale: expected a number from -10 to 10"},
+      {"an object scaled 30 times across",
+       [](const fs::path& f) {
+         write(f, menu(R"({"name":"S","scale":[30,1,1],"sprite":{"image":"Arrow"}})"));
+       },
+       "/objects/0/scale/0: expected a number from -10 to 10"},
+      {"a camera zoomed 30 times",
+       [](const fs::path& f) { write(f, menu(R"({"name":"Main Camera","camera":{"zoom":30}})")); },
+       "/objects/0/camera/zoom: expected a number from 0.1 to 6"},
+      {"a camera a tenth of a unit high",
+       [](const fs::path& f) { write(f, menu(R"({"name":"Main Camera","camera":{"halfHeight":0.1}})")); },
+       "/objects/0/camera/halfHeight: expected a number from 0.5 to 1000"},
+      {"a camera zoomed past the least half height",
+       [](const fs::path& f) {
+         write(f, menu(R"({"name":"Main Camera","camera":{"halfHeight":1,"zoom":4}})"));
+       },
+       "/objects/0/camera/zoom: expected a zoom that leaves at least 0.5 units of half height"},
       {"a sound with no recipe",
        [](const fs::path& f) { write(f, menu(R"({"name":"S","sound":{"clip":"nothing"}})")); },
        "nothing.json: cannot be read"},
@@ -238,7 +264,17 @@ TEST_F(HostileInputTest, AnImageThatCannotBeReadFailsItsScreenshotWithExit3) {
        [](const fs::path& f) { replaceWith(f, [](auto& p) { fs::create_symlink("/dev/zero", p); }); },
        "splash_bg.svg: is not a regular file"},
       {"not an image", [](const fs::path& f) { write(f, "this is no picture"); },
-       "splash_bg.svg: is not an SVG image"},
+       "splash_bg.svg: does not give its size"},
+      {"30000 px square, in 100 bytes",
+       [](const fs::path& f) { write(f, svg(R"(width="30000" height="30000")")); },
+       "splash_bg.svg: declares a size of 30000 x 30000 px; a picture is at most 8192 px a side"},
+      {"40000 px square by its viewBox alone",
+       [](const fs::path& f) { write(f, svg(R"(viewBox="0 0 40000 40000")")); },
+       "splash_bg.svg: declares a size of 40000 x 40000 px"},
+      {"3e9 px wide, past an int", [](const fs::path& f) { write(f, svg(R"(width="3e9" height="100")")); },
+       "splash_bg.svg: declares a size of 3e+09 x 100 px"},
+      {"a size in percent", [](const fs::path& f) { write(f, svg(R"(width="100%" height="100%")")); },
+       "splash_bg.svg: does not give its size in a form the game reads"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -247,6 +283,31 @@ TEST_F(HostileInputTest, AnImageThatCannotBeReadFailsItsScreenshotWithExit3) {
     EXPECT_EQ(run("frames 2\nscreenshot " + (root / "shot.png").string() + "\n"), 3) << said;
     EXPECT_NE(said.find(k.says), std::string::npos) << said;
   }
+}
+
+// Pictures far larger than the view, or far off it, are drawn from what the view can show: no raster of
+// gigabytes, no coordinate past an int (the sanitizer build checks float-to-int casts).
+TEST_F(HostileInputTest, PicturesFarLargerOrFarOffTheViewAreShotInBoundedMemory) {
+  write(content() / "scenes/main_menu.json", menu(R"({"name":"Main Camera","camera":{}},
+                {"name":"Large","scale":10,"children":[{"name":"Larger","scale":10,
+                  "sprite":{"image":"splash_bg","size":[1000,1000]}}]},
+                {"name":"Far","pos":[2e7,-3e38,0],"sprite":{"image":"Arrow"}},
+                {"name":"Tall","text":{"text":"Coolfix","size":1e30}})"));
+  EXPECT_EQ(run("wait 6.5\nexpect scene 14\nscreenshot " + (root / "shot.png").string() + "\n"), 0) << said;
+  EXPECT_TRUE(fs::exists(root / "shot.png"));
+}
+
+TEST_F(HostileInputTest, AScreenshotSizePastTheLargestIsAUsageError) {
+  const std::pair<int, int> cases[] = {{20000, 20000}, {40000, 40000}, {8193, 720}, {1280, 8193}, {100, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + "x" + std::to_string(c.second));
+    size = c;
+    EXPECT_EQ(run("frames 1\nscreenshot " + (root / "shot.png").string() + "\n"), 2) << said;
+    EXPECT_NE(said.find("is past 8192x8192 or under 160x90"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(root / "shot.png"));
+  }
+  size = {8192, 8192};
+  EXPECT_EQ(run("frames 1\n"), 0) << said;
 }
 
 TEST_F(HostileInputTest, BadScriptsEndWithExit2AndTheirLineBeforeAnythingRuns) {
