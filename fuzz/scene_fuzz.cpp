@@ -2,9 +2,11 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -54,8 +56,44 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 // Byte mutations seldom grow a scene's tree; half the time, nest an object inside a copy of itself, so depth
 // doubles in a few steps and faults that need deep scenes are reached.
+// A value of the size words (a scale, the camera's zoom or half height) set to one far out of range on an
+// object: byte mutations seldom turn "1" into "30" at the one key that makes a picture many screens large.
+bool mutateSize(nlohmann::json& doc, std::mt19937& rng) {
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array() || doc["objects"].empty())
+    return false;
+  nlohmann::json& o = doc["objects"][rng() % doc["objects"].size()];
+  if (!o.is_object()) return false;
+  static const double far[] = {30, 0.1, 3e9, 40000, -30, 1e-6};
+  const double v = far[rng() % std::size(far)];
+  switch (rng() % 4) {
+    case 0:
+      o["scale"] = v;
+      break;
+    case 1:
+      o["scale"] = nlohmann::json::array({v, 1, 1});
+      break;
+    case 2:
+      o["camera"]["zoom"] = v;
+      break;
+    default:
+      o["camera"]["halfHeight"] = v;
+      break;
+  }
+  return true;
+}
+
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
   std::mt19937 rng(seed);
+  if (rng() % 4 == 0) {
+    auto doc = nlohmann::json::parse(data, data + size, nullptr, false);
+    if (!doc.is_discarded() && mutateSize(doc, rng)) {
+      const std::string out = doc.dump();
+      if (out.size() <= maxSize) {
+        std::memcpy(data, out.data(), out.size());
+        return out.size();
+      }
+    }
+  }
   if (rng() % 2 == 0) {
     auto doc = nlohmann::json::parse(data, data + size, nullptr, false);
     if (!doc.is_discarded() && doc.is_object() && doc.contains("objects") && doc["objects"].is_array() &&
@@ -90,7 +128,18 @@ void runOne(const uint8_t* data, size_t size) {
   noteDepth(data, size);
   std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
-  if (!engine::parseSceneText(text, "<fuzz>", error)) return;
+  const auto def = engine::parseSceneText(text, "<fuzz>", error);
+  if (!def) return;
+  // What a scene file may set is what the renderer can draw: a picture is never many screens large because a
+  // file said so (this target draws nothing, so the bound is checked here).
+  for (const engine::ObjectDef& o : def->objects) {
+    const float most = engine::MAX_SCALE;
+    if (std::fabs(o.scale.x) > most || std::fabs(o.scale.y) > most || std::fabs(o.scale.z) > most)
+      __builtin_trap();
+    if (o.camera && (o.camera->zoom > engine::MAX_ZOOM ||
+                     o.camera->halfHeight / o.camera->zoom < engine::MIN_HALF_HEIGHT))
+      __builtin_trap();
+  }
   engine::WorldConfig cfg;
   cfg.contentDir = COOLFIX_CONTENT;
   engine::World w(cfg, registry, std::make_unique<engine::PersistentStore>(), &sink);
