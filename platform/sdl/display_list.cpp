@@ -194,7 +194,9 @@ void DisplayList::place(engine::World& w, const FrameView& v, ArtCache& art,
     const ViewArea& a = v.area(it.area);
     const float rsx = v.rasterXOf(it.area), rsy = v.rasterYOf(it.area);
     it.c = a.toScreen(w.hierarchy().position(o));
-    it.skip = false;
+    // So far off that its place is no float: nothing of it shows.
+    it.skip = it.kind != Kind::Particles && (!std::isfinite(it.c.x) || !std::isfinite(it.c.y));
+    if (it.skip) continue;
     if (it.kind == Kind::Particles) {
       it.largest = std::clamp(ceilPixel(o.particles->def.size * 1.4f * rsy), 1, MAX_RASTER_SIDE);
       continue;
@@ -303,7 +305,7 @@ void DisplayList::resolve(const FrameView& v, ArtCache& art) {
       continue;
     }
     if (it.kind == Kind::Text) {
-      if (!(it.tex = art.text(*o.text, it.textScale))) continue;
+      if (it.skip || !(it.tex = art.text(*o.text, it.textScale))) continue;
       const float zoom = v.moving && it.area == 0 ? v.sy / v.rasterSy : 1.0f;
       it.dst = SDL_FRect{it.c.x - it.tex->w * zoom / 2.0f, it.c.y - it.tex->h * zoom / 2.0f, it.tex->w * zoom,
                          it.tex->h * zoom};

@@ -169,7 +169,9 @@ void Painter::copyTurned(ArtCache::Texture& tex, const SDL_FRect& dst, double de
 
 void Painter::copyScaled(ArtCache::Texture& tex, const SDL_FRect& dst, bool inside) {
   int ow = 0, oh = 0;
-  if (inside) SDL_GetRendererOutputSize(r_, &ow, &oh);
+  SDL_GetRendererOutputSize(r_, &ow, &oh);
+  // Drawn whole, a picture many outputs large is first scaled by SDL into a buffer of its drawn size.
+  inside = inside || double(dst.w) * dst.h > RASTER_VIEWS * ow * oh;
   const bool reaches = dst.x < 0 || dst.y < 0 || dst.x + dst.w > float(ow) || dst.y + dst.h > float(oh);
   SDL_Rect src;
   SDL_FRect to;
