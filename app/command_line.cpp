@@ -45,6 +45,11 @@ bool parseCommandLine(int argc, char** argv, platform::Options& o, std::string& 
         return false;
       }
       out = argv[++i];
+      // An empty folder or file would silently fall back to a default, the player's own data among them.
+      if (out.empty()) {
+        error = a + " needs a value, not an empty one";
+        return false;
+      }
       return true;
     };
     std::string v;
@@ -127,6 +132,16 @@ bool parseCommandLine(int argc, char** argv, platform::Options& o, std::string& 
       error = "unknown option " + a;
       return false;
     }
+  }
+  // Each of these picks what the run is; two of them at once would leave one unsaid.
+  if (!o.script.empty() && (o.autoplay || o.soakRounds)) {
+    error = std::string(o.autoplay ? "--autoplay" : "--soak") +
+            " plays its own rounds: it cannot take --script too";
+    return false;
+  }
+  if (!o.reportDir.empty() && o.soakRounds) {
+    error = "--report reads a data folder and plays nothing: it cannot take --soak too";
+    return false;
   }
   if (o.contentDir.empty()) o.contentDir = findContent();
   if (o.dataDir.empty()) o.dataDir = platform::defaultDataDir();

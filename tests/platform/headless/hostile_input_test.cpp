@@ -12,7 +12,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/wiring.h"
 #include "platform/headless/headless_app.h"
 #include "support/temp_dir.h"
@@ -343,6 +345,34 @@ TEST_F(HostileInputTest, BadScriptsEndWithExit2AndTheirLineBeforeAnythingRuns) {
   fs::create_directory(root / "a-folder");
   EXPECT_EQ(run("", (root / "a-folder").string()), 2);
   EXPECT_NE(said.find("a-folder: is a folder"), std::string::npos) << said;
+}
+
+// An empty value or two options that each pick what the run is are refused before anything runs.
+TEST(HostileCommandLine, EmptyValuesAndOptionsThatPickTwoRunsAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--headless", "--data-dir", ""}, "--data-dir needs a value, not an empty one"},
+      {{"--headless", "--content", ""}, "--content needs a value, not an empty one"},
+      {{"--report", ""}, "--report needs a value, not an empty one"},
+      {{"--headless", "--trace", ""}, "--trace needs a value, not an empty one"},
+      {{"--headless", "--autoplay", "--script", "s.txt"}, "--autoplay plays its own rounds"},
+      {{"--headless", "--soak", "1", "--script", "s.txt"}, "--soak plays its own rounds"},
+      {{"--report", "r", "--soak", "1"}, "--report reads a data folder and plays nothing"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words{"coolfix"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.says);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    platform::Options o;
+    std::string error;
+    EXPECT_FALSE(app::parseCommandLine(static_cast<int>(argv.size()), argv.data(), o, error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
 }
 
 TEST_F(HostileInputTest, ASaveThatCannotBeWrittenEndsTheRunWithExit3AndThePlayGoesOn) {
