@@ -1,6 +1,7 @@
 // One line of a driver script: its verb and words, read and checked before the script starts to run.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 namespace driver {
 
 enum ExitCode { EXIT_DONE = 0, EXIT_EXPECT = 1, EXIT_USAGE = 2, EXIT_CONTENT = 3 };
+
+// A script is read whole as a regular file up to this size, in the window as headless.
+constexpr size_t MAX_SCRIPT_BYTES = 16u << 20;
 
 struct Command {
   int line = 0;

@@ -45,8 +45,6 @@ class SilentAudio : public engine::AudioDevice {
   engine::ClipLibrary clips_;
 };
 
-constexpr size_t MAX_SCRIPT_BYTES = 16u << 20;
-
 // Screenshots come out at --size when it is given, else at the 1280x720 the art is drawn for. The drawing is
 // loaded at the first one, so a run that takes none never loads SDL.
 platform::Screenshot shooter(const platform::Options& o) {
@@ -74,7 +72,7 @@ bool isGesture(const Command& c) {
 bool readScript(const std::string& file, std::vector<Command>& commands, const std::string& who,
                 const engine::ScriptCommands& extra) {
   std::string error;
-  auto text = engine::readFile(file, MAX_SCRIPT_BYTES, error);
+  auto text = engine::readFile(file, driver::MAX_SCRIPT_BYTES, error);
   if (!text) {
     std::cerr << who << "the script " << error << '\n';
     return false;

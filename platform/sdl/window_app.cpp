@@ -16,10 +16,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <thread>
 #include <utility>
 
 #include "engine/persistent_store.h"
+#include "engine/read_file.h"
 #include "platform/driver/driver.h"
 #include "platform/driver/input_recorder.h"
 #include "platform/error_screen.h"
@@ -416,13 +419,16 @@ void WindowApp::touch(driver::Driver::Pointer action, engine::Vec2 at) {
 
 // A driver script in the window: every frame is drawn, and `screenshot` reads the window back.
 int WindowApp::runScript() {
-  std::ifstream in(o_.script);
-  if (!in) {
-    std::cerr << "coolfix: cannot read the script " << o_.script << '\n';
+  std::string error;
+  // A pipe, a device or a huge file as the script is refused, never waited on or read whole.
+  const std::optional<std::string> text = engine::readFile(o_.script, driver::MAX_SCRIPT_BYTES, error);
+  if (!text) {
+    std::cerr << "coolfix: the script " << error << '\n';
     return driver::EXIT_USAGE;
   }
+  std::istringstream in(*text);
   std::vector<driver::Command> commands;
-  std::string line, error;
+  std::string line;
   for (int n = 1; std::getline(in, line); ++n) {
     auto c = driver::parseLine(line, n, error, &game_.commands);
     if (!error.empty()) {
