@@ -263,6 +263,8 @@ TEST_F(PersistentStoreTest, ADamagedDatabaseGoesAsideWithItsJournal) {
 TEST_F(PersistentStoreTest, ADatabaseFileDeletedWhileRunningIsWrittenAgainWithEverything) {
   for (const char* gone : {"the folder", "", "-wal", "-shm"}) {
     SCOPED_TRACE(*gone ? gone : "coolfix.db");
+    // A rollback journal (the browser build's) leaves no log or shared-memory file to lose.
+    if (*gone == '-' && !testing_support::WalSyncCounter::hasLog()) continue;
     logs_.clear();
     const fs::path folder = dir_ / "data";
     fs::remove_all(folder);
