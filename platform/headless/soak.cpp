@@ -254,6 +254,8 @@ int runSoak(const platform::Options& o, const platform::Game& game, int rounds) 
     std::cout << "soak round " << round << " (" << book.stem().string() << ", " << static_cast<long>(played)
               << " s of play): " << (ok ? "ok" : "PROBLEM: " + finding) << std::endl;
     problems += !ok;
+    // The round's game closes before its saves go, so it never finds its folder gone under it.
+    soak.reset(), d.reset(), run.reset();
     fs::remove_all(data, ec);
   }
   std::cout << "soak: " << rounds << " rounds, " << problems << " with a problem" << std::endl;
