@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -93,12 +94,18 @@ std::optional<SvgSize> svgRootSize(std::string_view svg) {
   const auto box = attribute(tag, "viewBox");
   const auto boxSize = box ? viewBoxSize(*box) : std::nullopt;
   // A side not given is the viewBox's; one given in a form not read leaves the size unread.
-  const auto pw = w ? pixels(*w) : boxSize ? std::optional(boxSize->first) : std::nullopt;
-  const auto ph = h ? pixels(*h) : boxSize ? std::optional(boxSize->second) : std::nullopt;
-  if (!pw || !ph) return std::nullopt;
-  SvgSize size{0, 0, *pw, *ph};
+  // NaN: the side is unread (a plain float, as GCC misreads an optional's value here under some sanitizers).
+  auto side = [&](const auto& given, float fromBox) {
+    if (!given) return fromBox;
+    const std::optional<float> p = pixels(*given);
+    return p ? *p : std::numeric_limits<float>::quiet_NaN();
+  };
+  const float none = std::numeric_limits<float>::quiet_NaN();
+  const float fw = side(w, boxSize ? boxSize->first : none), fh = side(h, boxSize ? boxSize->second : none);
+  if (std::isnan(fw) || std::isnan(fh)) return std::nullopt;
+  SvgSize size{0, 0, fw, fh};
   if (size.tooLarge()) return size;
-  size.w = static_cast<int>(std::ceil(*pw)), size.h = static_cast<int>(std::ceil(*ph));
+  size.w = static_cast<int>(std::ceil(fw)), size.h = static_cast<int>(std::ceil(fh));
   return size;
 }
 
