@@ -250,7 +250,7 @@ void AdScreen::showConsent(std::function<void(bool)> onChoice) {
   const int s = CONSENT_SORTING;
   GameObject& root = make(w_, std::string(CONSENT_FORM), {}, {0, 0}, "ad_dim", {2 * HALF_W, 2 * HALF_H}, s);
   ObjectId rootId = root.id;
-  root.uiImage->color.a = 0.55f;
+  root.uiImage->color.a = 0.8f;  // the game under the form recedes, so none of its text reads as the form's
   w_.makePersistent(root);
   button(root, rootId, "Ignore", {2 * HALF_W, 2 * HALF_H});
   make(w_, "ConsentPanel", rootId, {0, 0}, "consent_panel", {6.667f, 4.0f}, s + 1);
@@ -262,7 +262,7 @@ void AdScreen::showConsent(std::function<void(bool)> onChoice) {
         "ads that suit you. Either way, every fridge can be played.",
         22, INK, false, s + 2, 5.8f);
   label(make(w_, "ConsentNote", rootId, {0, -0.55f}, "", {}, s + 2),
-        "A test form from the simulated ad network", 18, CORAL, true, s + 2);
+        "A test form from the simulated ad network", 21, CORAL, true, s + 2);
   struct Choice {
     std::string_view name;
     const char* image;
