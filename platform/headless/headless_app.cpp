@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "platform/driver/driver.h"
 #include "platform/frame_stats.h"
 #include "platform/run.h"
+#include "platform/trace_output.h"
 
 namespace headless {
 namespace {
@@ -255,24 +255,11 @@ int runHeadless(const platform::Options& o, const platform::Game& game) {
               << platform::MIN_OUTPUT_W << 'x' << platform::MIN_OUTPUT_H << '\n';
     return EXIT_USAGE;
   }
-  std::ofstream traceFile;
-  std::ostream* traceOut = nullptr;
-  if (o.trace == "-") {
-    traceOut = &std::cout;
-  } else if (!o.trace.empty()) {
-    traceFile.open(o.trace);
-    if (!traceFile) {
-      std::cerr << "coolfix: cannot write the trace to " << o.trace << '\n';
-      return EXIT_CONTENT;
-    }
-    traceOut = &traceFile;
-  }
-  const int rc = runTracedTo(o, game, traceOut);
+  platform::TraceOutput trace;
+  if (!trace.open(o.trace)) return EXIT_CONTENT;
+  const int rc = runTracedTo(o, game, trace.stream());
   // A trace cut short by a full disk is no record of the run: say so rather than report it done.
-  if (traceOut && !traceOut->flush()) {
-    std::cerr << "coolfix: could not write the trace to " << (o.trace == "-" ? "stdout" : o.trace) << '\n';
-    return rc == EXIT_DONE ? EXIT_CONTENT : rc;
-  }
+  if (!trace.flushed()) return rc == EXIT_DONE ? EXIT_CONTENT : rc;
   return rc;
 }
 

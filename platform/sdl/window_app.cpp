@@ -13,7 +13,6 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -35,6 +34,7 @@
 #include "platform/sdl/large_blocks.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/scene_prefetch.h"
+#include "platform/trace_output.h"
 
 namespace sdlfront {
 namespace {
@@ -86,7 +86,7 @@ class WindowApp {
   std::unique_ptr<ScenePrefetch> prefetch_;
   std::unique_ptr<DeviceAudio> audio_;
   std::unique_ptr<driver::RecordingSink> sink_;
-  std::ofstream traceFile_;
+  platform::TraceOutput trace_;
   std::unique_ptr<platform::Run> run_;
   platform::InputFolder input_;
   driver::InputRecorder recorder_;
@@ -123,18 +123,8 @@ bool WindowApp::open() {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the software renderer blits straight to the window
-  std::ostream* traceOut = nullptr;
-  if (o_.trace == "-") {
-    traceOut = &std::cout;
-  } else if (!o_.trace.empty()) {
-    traceFile_.open(o_.trace);
-    if (!traceFile_) {
-      std::cerr << "coolfix: cannot write the trace to " << o_.trace << '\n';
-      return false;
-    }
-    traceOut = &traceFile_;
-  }
-  sink_ = std::make_unique<driver::RecordingSink>(traceOut);
+  if (!trace_.open(o_.trace)) return false;
+  sink_ = std::make_unique<driver::RecordingSink>(trace_.stream());
   if (!o_.record.empty() && !recorder_.open(o_.record)) {
     std::cerr << "coolfix: cannot write the recording to " << o_.record << '\n';
     return false;
@@ -493,7 +483,7 @@ int WindowApp::run() {
 #else
     // A page plays on from where its script left it (its uploads go on too); the trace ends with the script.
     sink_->endOutput();
-    traceFile_.close();
+    trace_.close();
 #endif
   }
   last_ = SDL_GetPerformanceCounter();
@@ -527,11 +517,8 @@ int WindowApp::outputsWritten(int code) {
     std::cerr << "coolfix: could not write the " << what << " to " << file << '\n';
     if (code == driver::EXIT_DONE) code = driver::EXIT_CONTENT;
   };
-  if (!o_.trace.empty()) {
-    sink_->flush();
-    std::ostream& out = o_.trace == "-" ? std::cout : traceFile_;
-    if (!out.flush()) failed("trace", o_.trace == "-" ? "stdout" : o_.trace);
-  }
+  if (trace_.stream()) sink_->flush();
+  if (!trace_.flushed() && code == driver::EXIT_DONE) code = driver::EXIT_CONTENT;
   if (!recorder_.close()) failed("recording", o_.record);
   return code;
 }
