@@ -24,7 +24,6 @@ class LoadRetry {
   void cancel() { pending_ = false; }
   bool pending() const { return pending_; }
   bool due(double now) const { return pending_ && now >= at_; }
-  double at() const { return at_; }
 
  private:
   engine::Random random_;
