@@ -7,6 +7,7 @@
 #include "game/button_sound.h"
 #include "game/loading_layout.h"
 #include "game/rewarded_video.h"
+#include "game/used_mark.h"
 
 namespace game {
 
@@ -16,6 +17,7 @@ void registerShell(engine::Registry& r) {
   registerAmbient(r);
   registerButtonSound(r);
   registerButtonGlow(r);
+  registerUsedMark(r);
   registerSceneFlow(r);
   registerLoadingLayout(r);
   registerMenus(r);
