@@ -23,6 +23,13 @@ struct ObjectId {
   constexpr bool operator==(const ObjectId&) const = default;
 };
 
+// How a sprite and its children come in and go out: drawn only, never seen by the scripts.
+struct SpriteTransition {
+  enum class Style { None, Turn, Fade };
+  Style style = Style::None;
+  float seconds = 0.5f;
+};
+
 struct Sprite {
   std::vector<std::string> frames;  // image names this sprite may show
   std::string frame;                // the one shown now
@@ -30,6 +37,8 @@ struct Sprite {
   int sorting = 0;
   Vec2 size;           // world size at scale 1; zero means the image's own size
   Vec2 textureOffset;  // the picture scrolled within its rect, wrapping, in image widths and heights
+  SpriteTransition transition;
+  bool fillsBars = false;  // a background: its picture, blurred, fills the bars beside the view
 };
 
 enum class ShapeType { Box, Circle };

@@ -140,7 +140,24 @@ struct Parser {
       s.frame = s.frames.front();
     }
     return color(j, "tint", p, s.tint) && integer(j, "sorting", p, s.sorting, -MAX_SORTING, MAX_SORTING) &&
-           vec2(j, "size", p, s.size) && vec2(j, "textureOffset", p, s.textureOffset);
+           vec2(j, "size", p, s.size) && vec2(j, "textureOffset", p, s.textureOffset) &&
+           transition(j, p, s.transition) && boolean(j, "fillsBars", p, s.fillsBars);
+  }
+
+  bool transition(const JsonNode& j, const std::string& p, SpriteTransition& t) {
+    std::optional<JsonNode> part;
+    if (!object(j, "transition", p, part)) return false;
+    if (!part) return true;
+    const std::string tp = p + "/transition";
+    std::string style;
+    if (!str(*part, "style", tp, style)) return false;
+    if (style == "turn")
+      t.style = SpriteTransition::Style::Turn;
+    else if (style == "fade")
+      t.style = SpriteTransition::Style::Fade;
+    else
+      return fail(tp + "/style", "\"turn\" or \"fade\"");
+    return num(*part, "seconds", tp, t.seconds, 0.01f, 60);
   }
 
   bool collider(const JsonNode& j, const std::string& p, Collider& c) {

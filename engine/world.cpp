@@ -55,6 +55,8 @@ void World::frame(float realDt) {
   }
   for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->frameEnd(*this);
   endOfFrame();
+  // After the scene load, so a new scene's objects are first seen as they are built.
+  transitions_.update(objects_, hierarchy_, clock_.realTime);
   input_.endFrame();
 }
 

@@ -27,6 +27,7 @@
 #include "engine/trace.h"
 #include "engine/tween.h"
 #include "engine/viewport.h"
+#include "engine/visual_transition.h"
 
 namespace engine {
 
@@ -130,6 +131,7 @@ class World {
   Tweens& tweens() { return tweens_; }
   PointerRouter& pointer() { return pointer_; }
   Viewport& viewport() { return viewport_; }
+  const VisualTransitions& transitions() const { return transitions_; }
   Media& media() { return media_; }
   Physics& physics() { return physics_; }
   Device& device() { return device_; }
@@ -170,6 +172,7 @@ class World {
   Physics physics_;
   PointerRouter pointer_;
   Viewport viewport_;
+  VisualTransitions transitions_;
   Media media_;
   InputState input_;
 

@@ -40,6 +40,22 @@ bool live(const engine::Particle& q) {
   return q.life > 0 && q.age < q.life;
 }
 
+// A sprite coming in or going out as its transition draws it: faded, or narrowed about its centre.
+void transitionLook(engine::World& w, const ViewArea& a, DisplayList::Item& it) {
+  const engine::VisualTransitions::Look look = w.transitions().look(w.objects(), *it.obj);
+  if (look.leaving) it.tint.a = look.shownAlpha;
+  float alpha = look.alpha;
+  if (it.ghost && look.oldFrame)
+    it.name = look.oldFrame, alpha *= look.oldAlpha;
+  else if (look.oldFrame)
+    alpha *= 1 - look.oldAlpha;
+  it.tint.a = std::min(it.tint.a, 1.0f) * alpha;
+  if (look.squash == 1) return;
+  it.scale.x *= look.squash;
+  const float about = a.toScreen({look.aboutX, 0, 0}).x;
+  it.c.x = about + (it.c.x - about) * look.squash;
+}
+
 }  // namespace
 
 void rasterSize(float w, float h, const SDL_Rect& view, int& rw, int& rh) {
@@ -118,20 +134,30 @@ bool FrameView::sameAreas(const FrameView& o) const {
 bool DisplayList::Signature::operator==(const Signature& o) const {
   return obj == o.obj && kind == o.kind && x == o.x && y == o.y && rot == o.rot && sx == o.sx && sy == o.sy &&
          r == o.r && g == o.g && b == o.b && a == o.a && fill == o.fill && ou == o.ou && ov == o.ov &&
-         w == o.w && h == o.h && name == o.name;
+         w == o.w && h == o.h && ramp == o.ramp && squash == o.squash && name == o.name;
 }
 
 void DisplayList::collect(engine::World& w, bool everything) {
   keys_.clear();
   w.objects().forEach([&](engine::GameObject& o) {
     bool any = o.sprite || o.uiImage || o.text || o.particles;
-    if (!any || (!everything && !w.objects().activeInHierarchy(o))) return;
+    if (!any) return;
+    const engine::VisualTransitions::Look look =
+        o.sprite && !everything ? w.transitions().look(w.objects(), o) : engine::VisualTransitions::Look{};
+    const bool active = everything || w.objects().activeInHierarchy(o);
+    if (!active && !look.leaving) return;
     float negZ = -w.hierarchy().position(o).z;
     bool ui = o.uiImage || o.uiButton;
     auto add = [&](int layer, int sorting, Kind kind) {
       keys_.push_back({layer, sorting, negZ, o.order, kind, &o});
     };
+    if (o.sprite && look.oldFrame) {
+      add(0, o.sprite->sorting, Kind::Picture);
+      keys_.back().ghost = true;
+    }
     if (o.sprite && !o.sprite->frame.empty()) add(0, o.sprite->sorting, Kind::Picture);
+    // Going out, only its picture is drawn.
+    if (!active) return;
     if (o.uiImage && (o.uiImage->enabled || everything) && !o.uiImage->image.empty())
       add(1, o.uiImage->sorting, Kind::Picture);
     if (o.text) {
@@ -145,10 +171,12 @@ void DisplayList::collect(engine::World& w, bool everything) {
       add(0, o.particles->def.sorting, Kind::Particles);
   });
   // A sprite before its text before its emitter, where all else is equal.
-  auto sub = [](Kind k) { return k == Kind::Picture ? 0 : k == Kind::Text ? 1 : 2; };
+  auto sub = [](const Key& k) {
+    return k.ghost ? -1 : k.kind == Kind::Picture ? 0 : k.kind == Kind::Text ? 1 : 2;
+  };
   std::sort(keys_.begin(), keys_.end(), [&](const Key& a, const Key& b) {
-    return std::make_tuple(a.layer, a.sorting, a.negZ, a.order, sub(a.kind)) <
-           std::make_tuple(b.layer, b.sorting, b.negZ, b.order, sub(b.kind));
+    return std::make_tuple(a.layer, a.sorting, a.negZ, a.order, sub(a)) <
+           std::make_tuple(b.layer, b.sorting, b.negZ, b.order, sub(b));
   });
   size_ = keys_.size();
   if (items_.size() < size_) items_.resize(size_);
@@ -177,8 +205,16 @@ void DisplayList::sign(engine::World& w) {
       out.h = it.layer == 0 ? o.sprite->size.y : o.uiImage->size.y;
     else
       out.w = out.h = 0;
-    const std::string& name = text ? o.text->text : it.layer == 0 ? o.sprite->frame : o.uiImage->image;
-    if (out.name != name) out.name = name;
+    const std::string* name = text ? &o.text->text : it.layer == 0 ? &o.sprite->frame : &o.uiImage->image;
+    out.ramp = 1, out.squash = 1;
+    if (picture && it.layer == 0) {
+      const engine::VisualTransitions::Look look = w.transitions().look(w.objects(), o);
+      out.ramp = it.ghost ? look.oldAlpha : look.oldFrame ? look.alpha * (1 - look.oldAlpha) : look.alpha;
+      out.squash = look.squash, out.x = look.aboutX + (out.x - look.aboutX) * look.squash;
+      if (look.leaving) out.a = look.shownAlpha;
+      if (it.ghost && look.oldFrame) name = look.oldFrame;
+    }
+    if (out.name != *name) out.name = *name;
   }
 }
 
@@ -207,6 +243,7 @@ void DisplayList::place(engine::World& w, const FrameView& v, ArtCache& art,
     }
     it.name = it.layer == 0 ? &o.sprite->frame : &o.uiImage->image;
     it.tint = it.layer == 0 ? o.sprite->tint : o.uiImage->color;
+    if (it.layer == 0 && !everything) transitionLook(w, a, it);
     if (it.tint.a <= 0 && !everything) {
       it.skip = true;
       continue;

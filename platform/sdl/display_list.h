@@ -78,7 +78,8 @@ class DisplayList {
     uint64_t order;
     Kind kind;
     engine::GameObject* obj;
-    int area = 0;  // FrameView::areaOf
+    int area = 0;        // FrameView::areaOf
+    bool ghost = false;  // a fading sprite's picture it fades from, drawn under the new one
   };
   struct Item : Key {
     // Placed: where it is and how large, and the art it wants.
@@ -110,7 +111,8 @@ class DisplayList {
     const engine::GameObject* obj = nullptr;
     Kind kind = Kind::Picture;
     float x = 0, y = 0, rot = 0, sx = 0, sy = 0, r = 0, g = 0, b = 0, a = 0, fill = 0, ou = 0, ov = 0;
-    float w = 0, h = 0;  // a picture's size, or a text's size and wrap
+    float w = 0, h = 0;          // a picture's size, or a text's size and wrap
+    float ramp = 1, squash = 1;  // its transition's alpha and width this frame
     std::string name;
     bool operator==(const Signature& o) const;
   };
