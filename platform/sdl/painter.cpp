@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/bar_fill.h"
 #include "platform/sdl/visible_part.h"
 
 namespace sdlfront {
@@ -23,7 +24,10 @@ void Painter::paint(SDL_Renderer* r, const DisplayList& list, const KeptFrame::P
     const KeptFrame::Part& all = plan.parts.front();
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    if (all.clear) SDL_RenderClear(r_);
+    if (all.clear) {
+      SDL_RenderClear(r_);
+      BarFill::paint(r_, art_, list, view, nullptr);
+    }
     int clipped = -1;
     for (size_t k = all.from; k < items.size(); ++k) {
       if (items[k].area != clipped) SDL_RenderSetClipRect(r_, &view.area(clipped = items[k].area).vp);
@@ -36,6 +40,7 @@ void Painter::paint(SDL_Renderer* r, const DisplayList& list, const KeptFrame::P
       SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
       SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
       SDL_RenderFillRect(r_, &part.rect);
+      BarFill::paint(r_, art_, list, view, &part.rect);
     }
     // The parts never overlap, so each item drawn into each in turn lays the same pixels as each part drawn
     // whole.
