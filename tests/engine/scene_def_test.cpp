@@ -37,15 +37,24 @@ TEST(SceneDefTest, BadFilesNameTheJsonPathAndWhatWasExpected) {
     const char* text;
     const char* path;
   };
-  for (Case k : {Case{R"({"name":"S","objects":{}})", "/objects"},
-                 Case{R"({"name":"S","objects":[{"pos":[0,0,0]}]})", "/objects/0/name"},
-                 Case{R"({"name":"S","objects":[{"name":"A","pos":[0,"x",0]}]})", "/objects/0/pos/1"},
-                 Case{R"({"name":"S","objects":[{"name":"A","sprite":{"tint":"#zz0000"}}]})",
-                      "/objects/0/sprite/tint"},
-                 Case{R"({"name":"S","objects":[{"name":"A","collider":{"body":"floppy"}}]})",
-                      "/objects/0/collider/body"},
-                 Case{R"({"name":"S","objects":[{"name":"A","children":[{"name":"B","rot":"left"}]}]})",
-                      "/objects/0/children/0/rot"}}) {
+  for (Case k :
+       {Case{R"({"name":"S","objects":{}})", "/objects"},
+        Case{R"({"name":"S","objects":[{"pos":[0,0,0]}]})", "/objects/0/name"},
+        Case{R"({"name":"S","objects":[{"name":"A","pos":[0,"x",0]}]})", "/objects/0/pos/1"},
+        Case{R"({"name":"S","objects":[{"name":"A","sprite":{"tint":"#zz0000"}}]})",
+             "/objects/0/sprite/tint"},
+        Case{R"({"name":"S","objects":[{"name":"A","sprite":{"transition":{"style":"spin"}}}]})",
+             "/objects/0/sprite/transition/style"},
+        Case{R"({"name":"S","objects":[{"name":"A","sprite":{"transition":{"style":"fade","seconds":0}}}]})",
+             "/objects/0/sprite/transition/seconds"},
+        Case{R"({"name":"S","objects":[{"name":"A","sprite":{"transition":"turn"}}]})",
+             "/objects/0/sprite/transition"},
+        Case{R"({"name":"S","objects":[{"name":"A","sprite":{"fillsBars":1}}]})",
+             "/objects/0/sprite/fillsBars"},
+        Case{R"({"name":"S","objects":[{"name":"A","collider":{"body":"floppy"}}]})",
+             "/objects/0/collider/body"},
+        Case{R"({"name":"S","objects":[{"name":"A","children":[{"name":"B","rot":"left"}]}]})",
+             "/objects/0/children/0/rot"}}) {
     std::string err;
     EXPECT_FALSE(parse(k.text, err).has_value()) << k.text;
     EXPECT_NE(err.find("scenes/x.json"), std::string::npos) << err;

@@ -1,6 +1,6 @@
 // The main menu's banner stays up for the whole session: what each task has the player touch, and where a
 // drag ends, lies clear of it on screen, and what a scene parks off-screen stays out of the view it is drawn
-// in, at 16:9 and at 4:3.
+// in, at 16:9, 4:3 and 20:9.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +24,7 @@ struct Screen {
   const char* name;
   float w, h;
 };
-constexpr Screen SCREENS[] = {{"16:9", 1280, 720}, {"4:3", 1024, 768}};
+constexpr Screen SCREENS[] = {{"16:9", 1280, 720}, {"4:3", 1024, 768}, {"20:9", 1600, 720}};
 
 bool overlaps(const ScreenRect& a, const ScreenRect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
