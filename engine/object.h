@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/reveal.h"
 
 class b2Body;
 
@@ -39,6 +40,10 @@ struct Sprite {
   Vec2 textureOffset;  // the picture scrolled within its rect, wrapping, in image widths and heights
   SpriteTransition transition;
   bool fillsBars = false;  // a background: its picture, blurred, fills the bars beside the view
+  // Drawn dimmed and grey while its sprite button is off; its tint stays as the scripts set it.
+  bool dimWhenOff = false;
+  // Wiped away where a tool passed.
+  std::optional<Reveal> reveal;
 };
 
 enum class ShapeType { Box, Circle };

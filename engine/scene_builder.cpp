@@ -34,6 +34,7 @@ void SceneBuilder::build() {
     o.activeSelf = d.active;
     o.persistent = d.persistent;
     o.sprite = d.sprite;
+    w_.reveals().watch(o);
     o.collider = d.collider;
     o.button = d.button;
     o.uiImage = d.uiImage;

@@ -139,6 +139,7 @@ struct Parser {
     } else if (!s.frames.empty()) {
       s.frame = s.frames.front();
     }
+    if (!spriteLooks(j, p, s)) return false;
     return color(j, "tint", p, s.tint) && integer(j, "sorting", p, s.sorting, -MAX_SORTING, MAX_SORTING) &&
            vec2(j, "size", p, s.size) && vec2(j, "textureOffset", p, s.textureOffset) &&
            transition(j, p, s.transition) && boolean(j, "fillsBars", p, s.fillsBars);
@@ -158,6 +159,19 @@ struct Parser {
     else
       return fail(tp + "/style", "\"turn\" or \"fade\"");
     return num(*part, "seconds", tp, t.seconds, 0.01f, 60);
+  }
+
+  // What the renderer changes of a sprite's look as it draws it: dimmed while its button is off, wiped where
+  // a tool passed.
+  bool spriteLooks(const JsonNode& j, const std::string& p, Sprite& s) {
+    std::optional<JsonNode> part;
+    if (!boolean(j, "dimWhenOff", p, s.dimWhenOff) || !object(j, "reveal", p, part)) return false;
+    if (!part) return true;
+    Reveal& r = s.reveal.emplace();
+    const std::string rp = p + "/reveal";
+    if (!str(*part, "by", rp, r.by)) return false;
+    if (r.by.empty()) return fail(rp + "/by", "the name of the tool that wipes it");
+    return num(*part, "radius", rp, r.radius, Reveal::MIN_RADIUS, Reveal::MAX_RADIUS);
   }
 
   bool collider(const JsonNode& j, const std::string& p, Collider& c) {
@@ -263,6 +277,8 @@ struct Parser {
       if (hasArg) b.arg = arg;
       if (b.step.empty()) return fail(bp + "/step", "the step the button calls");
     }
+    if (d.sprite && d.sprite->dimWhenOff && !d.button)
+      return fail(p + "/sprite/dimWhenOff", "a sprite button beside it to follow (\"button\")");
     if (!object(j, "uiImage", p, part)) return false;
     if (part) {
       auto& u = d.uiImage.emplace();

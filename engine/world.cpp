@@ -52,6 +52,8 @@ void World::frame(float realDt) {
     scheduler_.runSequences();
     tweens_.update(*this, clock_.gameDt);
     media_.update();
+    // Where the tools ended up this frame, after every drag, script and tween moved them.
+    reveals_.update(*this);
   }
   for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->frameEnd(*this);
   endOfFrame();

@@ -22,6 +22,7 @@
 #include "engine/pointer.h"
 #include "engine/random.h"
 #include "engine/registry.h"
+#include "engine/reveal_mask.h"
 #include "engine/scene_loader.h"
 #include "engine/scheduler.h"
 #include "engine/trace.h"
@@ -133,6 +134,7 @@ class World {
   Viewport& viewport() { return viewport_; }
   const VisualTransitions& transitions() const { return transitions_; }
   Media& media() { return media_; }
+  RevealMasks& reveals() { return reveals_; }
   Physics& physics() { return physics_; }
   Device& device() { return device_; }
   Log& log() { return log_; }
@@ -174,6 +176,7 @@ class World {
   Viewport viewport_;
   VisualTransitions transitions_;
   Media media_;
+  RevealMasks reveals_;
   InputState input_;
 
   std::vector<Behaviour*> pendingStart_, startsNow_;

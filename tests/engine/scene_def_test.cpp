@@ -30,6 +30,12 @@ TEST(SceneDefTest, AbsentFieldsTakeTheirDefaults) {
   EXPECT_EQ(a.collider->shape, engine::ShapeType::Circle);
   EXPECT_TRUE(a.collider->enabled);
   EXPECT_EQ(a.collider->body, engine::BodyType::Static);
+  EXPECT_FALSE(a.sprite->dimWhenOff);
+  EXPECT_FALSE(a.sprite->reveal);
+  auto wiped = parse(R"({"name":"S","objects":[{"name":"A","sprite":{"reveal":{"by":"Cloth"}}}]})", err);
+  ASSERT_TRUE(wiped) << err;
+  EXPECT_EQ(wiped->objects.at(0).sprite->reveal->by, "Cloth");
+  EXPECT_FLOAT_EQ(wiped->objects.at(0).sprite->reveal->radius, 0.35f);
 }
 
 TEST(SceneDefTest, BadFilesNameTheJsonPathAndWhatWasExpected) {
@@ -54,7 +60,17 @@ TEST(SceneDefTest, BadFilesNameTheJsonPathAndWhatWasExpected) {
         Case{R"({"name":"S","objects":[{"name":"A","collider":{"body":"floppy"}}]})",
              "/objects/0/collider/body"},
         Case{R"({"name":"S","objects":[{"name":"A","children":[{"name":"B","rot":"left"}]}]})",
-             "/objects/0/children/0/rot"}}) {
+             "/objects/0/children/0/rot"},
+        Case{R"({"name":"S","objects":[{"name":"A","sprite":{"dimWhenOff":1}}]})",
+             "/objects/0/sprite/dimWhenOff"},
+        // Dimmed while its button is off, with no button.
+        Case{R"({"name":"S","objects":[{"name":"A","sprite":{"dimWhenOff":true}}]})",
+             "/objects/0/sprite/dimWhenOff"},
+        Case{R"({"name":"S","objects":[{"name":"A","sprite":{"reveal":"C"}}]})", "/objects/0/sprite/reveal"},
+        Case{R"({"name":"S","objects":[{"name":"A","sprite":{"reveal":{"by":""}}}]})",
+             "/objects/0/sprite/reveal/by"},
+        Case{R"({"name":"S","objects":[{"name":"A","sprite":{"reveal":{"by":"C","radius":0}}}]})",
+             "/objects/0/sprite/reveal/radius"}}) {
     std::string err;
     EXPECT_FALSE(parse(k.text, err).has_value()) << k.text;
     EXPECT_NE(err.find("scenes/x.json"), std::string::npos) << err;

@@ -126,6 +126,11 @@ TEST_F(HostileInputTest, ABrokenSceneReachedLaterEndsTheRunWithExit3AndSaysWhere
          write(f, menu(R"({"name":"S","sprite":{"image":"Arrow","sorting":18446744073709551615}})"));
        },
        "/objects/0/sprite/sorting: expected a whole number"},
+      {"a spot wiped by a tool a million units wide",
+       [](const fs::path& f) {
+         write(f, menu(R"({"name":"S","sprite":{"image":"Arrow","reveal":{"by":"Cloth","radius":1e6}}})"));
+       },
+       "/objects/0/sprite/reveal/radius: expected a number from 0.01 to 10"},
       {"a number too large for a float",
        [](const fs::path& f) { write(f, menu(R"({"name":"S","pos":[1e39,0,0]})")); },
        "/objects/0/pos/0: expected a number"},
