@@ -337,6 +337,15 @@ ArtCache::Texture* ArtCache::turned(const std::string& key, Texture& tex, int st
   return &images_.emplace(std::move(k), c).first->second;
 }
 
+SDL_Surface* ArtCache::rasterCopy(const std::string& name, int w, int h) {
+  const ImageInfo& inf = info(name);
+  SDL_Surface* s = inf.ok ? rasterise(inf, w, h) : nullptr;
+  if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  return c;
+}
+
 bool ArtCache::uncrop(Texture& tex) {
   if (SDL_RectEmpty(&tex.crop)) return true;
   Uint32 format = 0;

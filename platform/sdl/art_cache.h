@@ -76,6 +76,9 @@ class ArtCache {
   // `tex` turned by `step` steps of 360/`steps` degrees, into a texture of its own, cached under `key`; null
   // without render targets.
   Texture* turned(const std::string& key, Texture& tex, int step, int steps);
+  // The picture rasterised afresh at w x h in ARGB8888, whole, for a pass over its pixels; the caller frees
+  // it. Null when it does not draw.
+  SDL_Surface* rasterCopy(const std::string& name, int w, int h);
   // The texture holding the whole picture again, for any draw but an unscaled copy; false when it cannot be
   // made.
   bool uncrop(Texture& tex);

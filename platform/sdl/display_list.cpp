@@ -134,7 +134,8 @@ bool FrameView::sameAreas(const FrameView& o) const {
 bool DisplayList::Signature::operator==(const Signature& o) const {
   return obj == o.obj && kind == o.kind && x == o.x && y == o.y && rot == o.rot && sx == o.sx && sy == o.sy &&
          r == o.r && g == o.g && b == o.b && a == o.a && fill == o.fill && ou == o.ou && ov == o.ov &&
-         w == o.w && h == o.h && ramp == o.ramp && squash == o.squash && name == o.name;
+         w == o.w && h == o.h && ramp == o.ramp && squash == o.squash && name == o.name &&
+         greyed == o.greyed && wiped == o.wiped;
 }
 
 void DisplayList::collect(engine::World& w, bool everything) {
@@ -215,6 +216,8 @@ void DisplayList::sign(engine::World& w) {
       if (it.ghost && look.oldFrame) name = look.oldFrame;
     }
     if (out.name != *name) out.name = *name;
+    out.greyed = picture && it.layer == 0 && greyedNow(o);
+    out.wiped = picture && it.layer == 0 ? wipedNow(o) : 0;
   }
 }
 
@@ -307,7 +310,7 @@ void DisplayList::listArt(engine::World& w, const FrameView& v, ArtCache& art, A
   }
 }
 
-void DisplayList::resolve(const FrameView& v, ArtCache& art) {
+void DisplayList::resolve(const FrameView& v, ArtCache& art, SpriteLooks* looks) {
   for (Item& it : all()) {
     it.tex = nullptr;
     it.rect = it.cover = SDL_Rect{0, 0, 0, 0};
@@ -350,6 +353,7 @@ void DisplayList::resolve(const FrameView& v, ArtCache& art) {
       continue;
     }
     if (it.skip || !(it.tex = art.image(*it.name, it.rw, it.rh))) continue;
+    if (looks && it.layer == 0) it.tex = looks->look(o, *it.tex);
     const ArtCache::Texture& tex = *it.tex;
     it.flip = static_cast<SDL_RendererFlip>((it.scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) |
                                             (it.scale.y < 0 ? SDL_FLIP_VERTICAL : 0));

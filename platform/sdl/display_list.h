@@ -11,6 +11,7 @@
 
 #include "engine/world.h"
 #include "platform/sdl/art_cache.h"
+#include "platform/sdl/sprite_looks.h"
 
 namespace sdlfront {
 
@@ -114,6 +115,8 @@ class DisplayList {
     float w = 0, h = 0;          // a picture's size, or a text's size and wrap
     float ramp = 1, squash = 1;  // its transition's alpha and width this frame
     std::string name;
+    bool greyed = false;  // SpriteLooks: drawn greyed, and with how many points wiped
+    size_t wiped = 0;
     bool operator==(const Signature& o) const;
   };
 
@@ -136,8 +139,9 @@ class DisplayList {
              bool everything);
   // Lists in `art` what the placed items want, to be made together; `preparing`, for a frame to come.
   void listArt(engine::World& w, const FrameView& view, ArtCache& art, ArtCache::Listing how);
-  // Takes up each placed item's art, made now where it is missing, and works out where it lands.
-  void resolve(const FrameView& view, ArtCache& art);
+  // Takes up each placed item's art, made now where it is missing, and works out where it lands; a sprite
+  // whose look `looks` changes is drawn with its look.
+  void resolve(const FrameView& view, ArtCache& art, SpriteLooks* looks = nullptr);
 
   std::span<const Item> items() const { return {items_.data(), size_}; }
   const std::vector<Signature>& signatures() const { return signatures_; }

@@ -164,7 +164,9 @@ void Renderer::frame(engine::World& w, const SDL_Rect& vp, Pass pass) {
     art_.takeListed(false, lastScene_);
     art_.dropSpares();
   }
-  list_.resolve(view, art_);
+  list_.resolve(view, art_, &looks_);
+  // The looks of sprites no longer drawn so go as the art cache's own textures do.
+  looks_.evictUnused(art_.frame() > 600 ? art_.frame() - 600 : 0);
   // Resolving took up the texts rendered ahead that this frame draws; the rest of this scene's would never be
   // asked for.
   art_.dropTextsAheadOf(lastScene_);

@@ -15,6 +15,7 @@
 #include "platform/sdl/display_list.h"
 #include "platform/sdl/kept_frame.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/sprite_looks.h"
 
 namespace sdlfront {
 
@@ -75,6 +76,7 @@ class Renderer {
   DisplayList list_;
   KeptFrame kept_;
   Painter painter_;
+  SpriteLooks looks_{art_};
   std::vector<bool> shrinking_;
   int lastScene_ = -2;
   std::string lastSceneName_;
