@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "app/wiring.h"
 #include "common/game_state.h"
@@ -140,5 +142,44 @@ void BM_TurnPicture(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "SDL" : "ExactTurn");
 }
 BENCHMARK(BM_TurnPicture)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+// A spot wiped as a cloth zigzags over it, a frame drawn over the last: its new holes laid into its own copy
+// of its picture and that part sent up again (1), against the same spot and cloth with nothing wiped (0).
+void BM_WipeSpotFrame(benchmark::State& state) {
+  Target t;
+  engine::Registry registry;
+  engine::World w(engine::WorldConfig{COOLFIX_CONTENT, 1280, 720, 1, nullptr}, registry,
+                  std::make_unique<engine::PersistentStore>(), nullptr);
+  std::string err;
+  const std::string reveal = state.range(0) ? R"(,"reveal":{"by":"Cloth"})" : "";
+  if (!w.loadSceneJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":3}},
+      {"name":"Spot","scale":2,"sprite":{"image":"spot_soap")" +
+                           reveal + R"(}},{"name":"Cloth"}]})",
+                       err)) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  engine::GameObject& spot = *w.objects().find("Spot");
+  engine::GameObject& cloth = *w.objects().find("Cloth");
+  sdlfront::Renderer r(t.sdl, COOLFIX_CONTENT);
+  w.frame(1.0f / 60.0f);
+  t.draw(r, w);
+  int f = 0;
+  for (auto _ : state) {
+    // Two seconds of a zigzag over it, then it starts again clean, untimed.
+    if (spot.sprite->reveal && f % 120 == 119) {
+      state.PauseTiming();
+      spot.sprite->reveal->points.clear();
+      t.draw(r, w);
+      state.ResumeTiming();
+    }
+    ++f;
+    w.hierarchy().setPosition(cloth, {std::sin(f * 0.21f) * 1.2f, std::sin(f * 0.037f) * 1.0f, 0});
+    w.frame(1.0f / 60.0f);
+    t.draw(r, w);
+  }
+  state.SetLabel(state.range(0) ? "wiped" : "plain");
+}
+BENCHMARK(BM_WipeSpotFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
