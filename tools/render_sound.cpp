@@ -1,6 +1,7 @@
 // render_sound: renders a sound recipe to a 16-bit WAV so it can be listened to or measured.
 // Usage: render_sound <recipe.json> <out.wav> [seed]
 //        render_sound --dir <content/sounds> <out-dir> [seed]   (every recipe in the folder)
+//        render_sound --levels <content/sounds> [seed]           (a table of every clip's levels, no files)
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,11 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/clip_levels.h"
 #include "engine/synth.h"
 
 namespace fs = std::filesystem;
@@ -46,29 +50,26 @@ bool writeWav(const fs::path& path, const engine::Clip& c) {
   return static_cast<bool>(o);
 }
 
-bool render(const fs::path& in, const fs::path& out, uint32_t seed) {
+std::optional<engine::SoundRecipe> load(const fs::path& in) {
   std::ifstream f(in);
   nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
   if (j.is_discarded()) {
     std::cerr << in.string() << ": not valid JSON\n";
-    return false;
+    return std::nullopt;
   }
   std::string error;
   auto recipe = engine::parseRecipe(j, error);
-  if (!recipe) {
-    std::cerr << in.string() << ": " << error << "\n";
-    return false;
-  }
+  if (!recipe) std::cerr << in.string() << ": " << error << "\n";
+  return recipe;
+}
+
+bool render(const fs::path& in, const fs::path& out, uint32_t seed) {
+  auto recipe = load(in);
+  if (!recipe) return false;
   engine::Clip clip = engine::synthesize(*recipe, seed);
-  double peak = 0, sum = 0;
-  for (int16_t s : clip.samples) {
-    double v = s / 32768.0;
-    peak = std::max(peak, std::fabs(v));
-    sum += v * v;
-  }
-  double rms = clip.samples.empty() ? 0 : std::sqrt(sum / clip.samples.size());
-  std::printf("%-14s %6.3f s  peak %5.3f  rms %5.3f%s\n", in.stem().string().c_str(), clip.seconds, peak, rms,
-              recipe->loop ? "  loop" : "");
+  engine::ClipLevels m = engine::measureClip(clip);
+  std::printf("%-14s %6.3f s  peak %6.1f dBFS  loudness %6.1f%s\n", in.stem().string().c_str(), m.seconds,
+              m.peakDb, m.loudness, recipe->loop ? "  loop" : "");
   if (!writeWav(out, clip)) {
     std::cerr << out.string() << ": cannot write\n";
     return false;
@@ -76,21 +77,55 @@ bool render(const fs::path& in, const fs::path& out, uint32_t seed) {
   return true;
 }
 
+std::vector<fs::path> recipesIn(const fs::path& dir) {
+  std::vector<fs::path> paths;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".json") paths.push_back(e.path());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// One markdown row per clip, so the table can go straight into the docs.
+bool levels(const fs::path& dir, uint32_t seed) {
+  std::printf(
+      "| clip | peak dBFS | RMS dBFS | loudness LK | length s | centroid Hz | attack ms | seam jump |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---|\n");
+  bool ok = true;
+  for (const fs::path& p : recipesIn(dir)) {
+    auto recipe = load(p);
+    if (!recipe) {
+      ok = false;
+      continue;
+    }
+    engine::ClipLevels m = engine::measureClip(engine::synthesize(*recipe, seed));
+    char seam[160] = "-";
+    if (recipe->loop)
+      std::snprintf(seam, sizeof seam,
+                    "%.5f (largest step inside %.5f), slope %.5f (inside %.5f), ends %+.1f dB", m.seamJump,
+                    m.maxStep, m.seamSlopeJump, m.maxSlopeChange, m.seamLevelDb);
+    std::printf("| %s | %.1f | %.1f | %.1f | %.3f | %.0f | %.0f | %s |\n", p.stem().string().c_str(),
+                m.peakDb, m.rmsDb, m.loudness, m.seconds, m.centroidHz, m.attackMs, seam);
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "--levels")
+    return levels(argv[2], argc > 3 ? static_cast<uint32_t>(std::stoul(argv[3])) : 1) ? 0 : 1;
   if (argc >= 4 && std::string(argv[1]) == "--dir") {
     uint32_t seed = argc > 4 ? static_cast<uint32_t>(std::stoul(argv[4])) : 1;
     fs::create_directories(argv[3]);
     bool ok = true;
-    for (const auto& e : fs::directory_iterator(argv[2]))
-      if (e.path().extension() == ".json")
-        ok = render(e.path(), fs::path(argv[3]) / (e.path().stem().string() + ".wav"), seed) && ok;
+    for (const fs::path& p : recipesIn(argv[2]))
+      ok = render(p, fs::path(argv[3]) / (p.stem().string() + ".wav"), seed) && ok;
     return ok ? 0 : 1;
   }
   if (argc < 3) {
     std::cerr << "usage: render_sound <recipe.json> <out.wav> [seed]\n"
-                 "       render_sound --dir <sounds-dir> <out-dir> [seed]\n";
+                 "       render_sound --dir <sounds-dir> <out-dir> [seed]\n"
+                 "       render_sound --levels <sounds-dir> [seed]\n";
     return 2;
   }
   uint32_t seed = argc > 3 ? static_cast<uint32_t>(std::stoul(argv[3])) : 1;
