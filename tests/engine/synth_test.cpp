@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/clip_levels.h"
+
 namespace fs = std::filesystem;
 using engine::Clip;
 using engine::SoundRecipe;
@@ -238,6 +240,48 @@ TEST(SynthRender, LoopSeamIsContinuous) {
   EXPECT_LE(seam, inside * 1.2 + 2);
 }
 
+Clip sineClip(double hz, double amplitude, int samples) {
+  Clip c;
+  c.samples.resize(samples);
+  for (int i = 0; i < samples; ++i)
+    c.samples[i] =
+        static_cast<int16_t>(std::lround(amplitude * 32767 * std::sin(2 * M_PI * hz * i / 44100.0)));
+  c.seconds = samples / 44100.0f;
+  return c;
+}
+
+TEST(ClipLevels, ReadsAToneAsALoudnessMeterDoes) {
+  // A full-scale 997 Hz tone is -3.01 on a loudness meter; half its amplitude is 6 dB less.
+  struct Case {
+    double amplitude, peakDb, rmsDb, loudness;
+  };
+  const Case cases[] = {{1.0, 0.0, -3.01, -3.01}, {0.5, -6.02, -9.03, -9.03}};
+  for (const Case& c : cases) {
+    engine::ClipLevels m = engine::measureClip(sineClip(997, c.amplitude, 44100));
+    EXPECT_NEAR(m.peakDb, c.peakDb, 0.05) << c.amplitude;
+    EXPECT_NEAR(m.rmsDb, c.rmsDb, 0.05) << c.amplitude;
+    EXPECT_NEAR(m.loudness, c.loudness, 0.2) << c.amplitude;
+    EXPECT_NEAR(m.centroidHz, 997, 40) << c.amplitude;
+  }
+  // Bass counts for less than on a plain RMS meter, and silence around a sound does not dilute it.
+  EXPECT_LT(engine::measureClip(sineClip(40, 1, 44100)).loudness, -4.0);
+  Clip burst = sineClip(997, 1, 44100);
+  std::fill(burst.samples.begin() + 8820, burst.samples.end(), int16_t{0});
+  engine::ClipLevels short_ = engine::measureClip(burst);
+  EXPECT_LT(short_.rmsDb, -9.0);
+  EXPECT_NEAR(short_.loudness, -3.01, 1.0);
+}
+
+TEST(ClipLevels, SeamOfALoopIsWholeCyclesOrAJump) {
+  // 441 Hz has a 100-sample period: 4400 samples end on a whole cycle, 4425 at the crest of one.
+  engine::ClipLevels whole = engine::measureClip(sineClip(441, 0.5, 4400));
+  engine::ClipLevels cut = engine::measureClip(sineClip(441, 0.5, 4425));
+  EXPECT_LE(whole.seamJump, whole.maxStep);
+  EXPECT_LE(whole.seamSlopeJump, whole.maxSlopeChange * 1.1);
+  EXPECT_NEAR(whole.seamLevelDb, 0, 0.5);
+  EXPECT_GT(cut.seamJump, 3 * cut.maxStep);
+}
+
 // ---------------------------------------------------------------- the game's own recipes
 
 class SoundContent : public ::testing::Test {
@@ -322,4 +366,47 @@ TEST_F(SoundContent, TaskChimesRiseStepByStep) {
   }
   const Clip& task = clips_["task"];
   EXPECT_GT(crossingRate(task, 0.5, 0.8), crossingRate(task, 0.03, 0.12) * 1.2);  // second note higher
+}
+
+TEST_F(SoundContent, EveryClipStaysUnderFullScaleAndInItsLoudnessBand) {
+  // Effects sit together around one loudness; the music sits under them; nothing comes near clipping.
+  constexpr double EFFECTS = -18, MUSIC = -23, BAND = 3, MAX_PEAK_DB = -1;
+  for (const auto& [name, clip] : clips_) {
+    engine::ClipLevels m = engine::measureClip(clip);
+    bool music = recipes_[name].loop;
+    double target = music ? MUSIC : EFFECTS;
+    EXPECT_LE(m.peakDb, MAX_PEAK_DB) << name;
+    EXPECT_NEAR(m.loudness, target, BAND) << name;
+    if (music) {
+      EXPECT_LE(m.seamJump, m.maxStep) << name << " clicks at the loop";
+      EXPECT_LE(m.seamSlopeJump, m.maxSlopeChange) << name << " kinks at the loop";
+      EXPECT_GT(m.seamLevelDb, -20) << name << " falls silent before the loop";
+    }
+  }
+}
+
+TEST_F(SoundContent, TapAndSnapAreTellApart) {
+  // The tap is one bright click; the wire's snap is two clicks in a row, so the ear tells them apart.
+  auto clicksIn = [](const Clip& c) {
+    const size_t window = c.sampleRate / 200;
+    std::vector<int> env;
+    for (size_t at = 0; at < c.samples.size(); at += window) {
+      int peak = 0;
+      for (size_t i = at; i < std::min(at + window, c.samples.size()); ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(c.samples[i])));
+      env.push_back(peak);
+    }
+    int loud = *std::max_element(env.begin(), env.end()) / 2, clicks = 0;
+    for (size_t i = 0; i < env.size(); ++i)
+      if (env[i] >= loud && (i == 0 || env[i - 1] < loud)) ++clicks;
+    return clicks;
+  };
+  ASSERT_TRUE(clips_.count("click") && clips_.count("plug"));
+  EXPECT_EQ(clicksIn(clips_["click"]), 1);
+  EXPECT_EQ(clicksIn(clips_["plug"]), 2);
+  for (const char* name : {"click", "plug"}) {
+    engine::ClipLevels m = engine::measureClip(clips_[name]);
+    EXPECT_GT(m.centroidHz, 2000) << name << " is dull";
+    EXPECT_LT(m.attackMs, 5) << name << " is soft-edged";
+  }
 }
