@@ -89,7 +89,7 @@ void fft(std::vector<std::complex<double>>& a) {
 }
 
 // Power-weighted mean frequency over Hann-windowed frames; loud frames count for more, as the ear hears them.
-double spectralCentroid(const std::vector<double>& x, int sampleRate) {
+double powerCentroid(const std::vector<double>& x, int sampleRate) {
   constexpr size_t FRAME = 2048;
   std::vector<double> power(FRAME / 2, 0.0);
   std::vector<std::complex<double>> buf(FRAME);
@@ -134,7 +134,7 @@ ClipLevels measureClip(const Clip& clip) {
   m.peakDb = toDb(peak);
   m.rmsDb = toDb(rmsOf(x, 0, n));
   m.loudness = gatedLoudness(kWeighted(x, sr), sr);
-  m.centroidHz = spectralCentroid(x, sr);
+  m.centroidHz = powerCentroid(x, sr);
   size_t onset = 0;
   while (onset < peakAt && std::fabs(x[onset]) < peak * 0.01) ++onset;
   m.attackMs = 1000.0 * static_cast<double>(peakAt - onset) / sr;

@@ -10,7 +10,7 @@ struct ClipLevels {
   double peakDb = -120;      // sample peak, dBFS
   double rmsDb = -120;       // plain RMS over the whole clip, dBFS
   double loudness = -120;    // K-weighted and gated like LUFS, over 100 ms blocks since our effects are short
-  double centroidHz = 0;     // spectral centroid of the sounding part: how bright the clip is
+  double centroidHz = 0;     // power-weighted mean frequency: how bright the clip is
   double attackMs = 0;       // from the first audible sample to the peak
   double seamJump = 0;       // |first - last| sample, full scale = 1
   double seamSlopeJump = 0;  // change of slope across the seam, full scale = 1
