@@ -33,6 +33,10 @@ void Fridge1::start() {
   if (gm.Fridge1) setFrame("Fridge", "Fridge1");
   if (gm.Fridge2) setFrame("Fridge", "Fridge2");
   if (gm.Fridge3) setFrame("Fridge", "Fridge3");
+  // The fridge comes in already grimy, with the marks the exterior cleaning takes off.
+  if (gm.Fridge1) setFrame("Grime", "film_1");
+  if (gm.Fridge2) setFrame("Grime", "film_2");
+  if (gm.Fridge3) setFrame("Grime", "film_3");
 }
 
 void Fridge1::update() {
