@@ -253,16 +253,17 @@ void AdScreen::showConsent(std::function<void(bool)> onChoice) {
   root.uiImage->color.a = 0.8f;  // the game under the form recedes, so none of its text reads as the form's
   w_.makePersistent(root);
   button(root, rootId, "Ignore", {2 * HALF_W, 2 * HALF_H});
-  make(w_, "ConsentPanel", rootId, {0, 0}, "consent_panel", {6.667f, 4.0f}, s + 1);
-  label(make(w_, "ConsentTitle", rootId, {0.3f, 1.6f}, "", {}, s + 2), "Your privacy choices", 34, INK, true,
+  // Tall enough to hide the splash's subtitle under it, so no text of the game reads as the form's.
+  make(w_, "ConsentPanel", rootId, {0, -0.05f}, "consent_panel", {6.667f, 4.6f}, s + 1);
+  label(make(w_, "ConsentTitle", rootId, {0.3f, 1.85f}, "", {}, s + 2), "Your privacy choices", 34, INK, true,
         s + 2);
-  label(make(w_, "ConsentBody", rootId, {0, 0.35f}, "", {}, s + 2),
+  label(make(w_, "ConsentBody", rootId, {0, 0.8f}, "", {}, s + 2),
         "Coolfix is free because of ads. Our ad partners ask whether they may use data from this device to "
         "choose "
         "ads that suit you. Either way, every fridge can be played.",
         22, INK, false, s + 2, 5.8f);
-  label(make(w_, "ConsentNote", rootId, {0, -0.55f}, "", {}, s + 2),
-        "A test form from the simulated ad network", 21, CORAL, true, s + 2);
+  label(make(w_, "ConsentNote", rootId, {0, -0.3f}, "", {}, s + 2),
+        "A test form from the simulated ad network", 24, CORAL, true, s + 2);
   struct Choice {
     std::string_view name;
     const char* image;
@@ -272,7 +273,7 @@ void AdScreen::showConsent(std::function<void(bool)> onChoice) {
   };
   for (const Choice& c : {Choice{CONSENT_AGREE, "consent_yes", -1.5f, "Consent", "Consent"},
                           Choice{CONSENT_REFUSE, "consent_no", 1.5f, "DoNotConsent", "Do not consent"}}) {
-    GameObject& b = make(w_, std::string(c.name), rootId, {c.x, -1.25f}, c.image, {2.5f, 0.75f}, s + 3);
+    GameObject& b = make(w_, std::string(c.name), rootId, {c.x, -1.5f}, c.image, {2.5f, 0.75f}, s + 3);
     ObjectId bid = b.id;
     button(b, rootId, c.step, {2.4f, 0.7f});
     label(make(w_, std::string(c.name) + "LabelShadow", bid, {0.02f, -0.02f}, "", {}, s + 4), c.text, 26, INK,
