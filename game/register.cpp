@@ -7,6 +7,7 @@
 #include "game/button_sound.h"
 #include "game/loading_layout.h"
 #include "game/rewarded_video.h"
+#include "game/unlock_celebration.h"
 #include "game/used_mark.h"
 
 namespace game {
@@ -22,6 +23,7 @@ void registerShell(engine::Registry& r) {
   registerLoadingLayout(r);
   registerMenus(r);
   r.add<RewardedVideo>();
+  r.add<UnlockCelebration>();
   registerFinalScene(r);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/field_reader.h"
 #include "engine/world.h"
 #include "game/register.h"
+#include "game/unlock_celebration.h"
 
 namespace game {
 
@@ -72,6 +73,8 @@ void RewardedVideo::Sucess() {
   if (!button) return;
   w.device().setInt(button->name, 1);
   unlock(size_t(i));
+  if (auto* party = object().get<UnlockCelebration>(); party && size_t(i) < ReferceBtn.size())
+    party->play(ReferceBtn[size_t(i)]);
   w.log().line(
       "-----------------------------Video completed - Offer a reward to the player-----------------------",
       "info");
