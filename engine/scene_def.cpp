@@ -229,8 +229,9 @@ struct Parser {
     return true;
   }
 
+  // `underButton`: an object above it has a sprite button, which a dimmed sprite without one follows.
   bool obj(const JsonNode& j, const std::string& p, const std::string& parent, std::vector<ObjectDef>& out,
-           int depth = 0) {
+           int depth = 0, bool underButton = false) {
     if (!j.isObject()) return fail(p, "an object definition");
     if (out.size() >= MAX_OBJECTS)
       return fail(p, "at most " + std::to_string(MAX_OBJECTS) + " objects in a scene");
@@ -277,8 +278,9 @@ struct Parser {
       if (hasArg) b.arg = arg;
       if (b.step.empty()) return fail(bp + "/step", "the step the button calls");
     }
-    if (d.sprite && d.sprite->dimWhenOff && !d.button)
-      return fail(p + "/sprite/dimWhenOff", "a sprite button beside it to follow (\"button\")");
+    if (d.sprite && d.sprite->dimWhenOff && !d.button && !underButton)
+      return fail(p + "/sprite/dimWhenOff", "a sprite button beside or above it to follow (\"button\")");
+    const bool holdsButton = underButton || d.button.has_value();
     if (!object(j, "uiImage", p, part)) return false;
     if (part) {
       auto& u = d.uiImage.emplace();
@@ -343,7 +345,8 @@ struct Parser {
       if (!it->isArray()) return fail(p + "/children", "an array of objects");
       const auto items = it->elements();
       for (size_t i = 0; i < items.size(); ++i)
-        if (!obj(items[i], p + "/children/" + std::to_string(i), id, out, depth + 1)) return false;
+        if (!obj(items[i], p + "/children/" + std::to_string(i), id, out, depth + 1, holdsButton))
+          return false;
     }
     return true;
   }

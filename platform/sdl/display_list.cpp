@@ -216,7 +216,7 @@ void DisplayList::sign(engine::World& w) {
       if (it.ghost && look.oldFrame) name = look.oldFrame;
     }
     if (out.name != *name) out.name = *name;
-    out.greyed = picture && it.layer == 0 && greyedNow(o);
+    out.greyed = items_[i].greyed = picture && it.layer == 0 && greyedNow(w.objects(), o);
     out.wiped = picture && it.layer == 0 ? wipedNow(o) : 0;
   }
 }
@@ -353,7 +353,7 @@ void DisplayList::resolve(const FrameView& v, ArtCache& art, SpriteLooks* looks)
       continue;
     }
     if (it.skip || !(it.tex = art.image(*it.name, it.rw, it.rh))) continue;
-    if (looks && it.layer == 0) it.tex = looks->look(o, *it.tex);
+    if (looks && it.layer == 0) it.tex = looks->look(o, *it.tex, it.greyed);
     const ArtCache::Texture& tex = *it.tex;
     it.flip = static_cast<SDL_RendererFlip>((it.scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) |
                                             (it.scale.y < 0 ? SDL_FLIP_VERTICAL : 0));

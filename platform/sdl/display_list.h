@@ -90,6 +90,7 @@ class DisplayList {
     bool skip = false;                  // nothing to draw this frame
     const std::string* name = nullptr;  // a picture's
     engine::Color tint;
+    bool greyed = false;     // drawn greyed, as its signature says
     float wpx = 0, hpx = 0;  // its size drawn, in output pixels
     int rw = 0, rh = 0;      // the size it is rasterised at
     float grow = 1;          // rw x rh over the size it is drawn at scale 1

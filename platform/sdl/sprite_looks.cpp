@@ -35,8 +35,11 @@ uint64_t slotOf(const engine::GameObject& o) {
 
 }  // namespace
 
-bool greyedNow(const engine::GameObject& o) {
-  return o.sprite && o.sprite->dimWhenOff && o.button && !o.button->enabled;
+bool greyedNow(const engine::ObjectStore& objects, const engine::GameObject& o) {
+  if (!o.sprite || !o.sprite->dimWhenOff) return false;
+  for (const engine::GameObject* p = &o; p; p = objects.get(p->parent))
+    if (p->button) return !p->button->enabled;
+  return false;
 }
 
 size_t wipedNow(const engine::GameObject& o) {
@@ -48,8 +51,7 @@ SpriteLooks::~SpriteLooks() {
   for (auto& [k, w] : wiped_) SDL_DestroyTexture(w.tex.tex), SDL_FreeSurface(w.source);
 }
 
-ArtCache::Texture* SpriteLooks::look(const engine::GameObject& o, ArtCache::Texture& tex) {
-  const bool grey = greyedNow(o);
+ArtCache::Texture* SpriteLooks::look(const engine::GameObject& o, ArtCache::Texture& tex, bool grey) {
   if (!grey && !wipedNow(o)) return &tex;
   // The key image() took it by, before anything else asks the cache.
   const std::string key = art_.lastKey();

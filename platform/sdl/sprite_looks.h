@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/object_store.h"
 #include "platform/sdl/art_cache.h"
 
 namespace sdlfront {
 
-// Whether `o`'s sprite is drawn greyed this frame.
-bool greyedNow(const engine::GameObject& o);
+// Whether `o`'s sprite is drawn greyed this frame: the button it follows (its own, or the nearest above) is
+// off.
+bool greyedNow(const engine::ObjectStore& objects, const engine::GameObject& o);
 // How many of its tool's points `o`'s sprite shows wiped this frame.
 size_t wipedNow(const engine::GameObject& o);
 
@@ -35,8 +37,8 @@ class SpriteLooks {
   SpriteLooks& operator=(const SpriteLooks&) = delete;
 
   // What to draw `o`'s sprite with this frame: `tex`, its picture just taken from the art cache, or one made
-  // from it; `tex` too when one cannot be made.
-  ArtCache::Texture* look(const engine::GameObject& o, ArtCache::Texture& tex);
+  // from it, greyed when `grey` (greyedNow); `tex` too when one cannot be made.
+  ArtCache::Texture* look(const engine::GameObject& o, ArtCache::Texture& tex, bool grey);
   // Drops the looks not drawn since frame `usedSince` of the art cache.
   void evictUnused(uint64_t usedSince);
   size_t cached() const { return greyed_.size() + wiped_.size(); }

@@ -63,9 +63,12 @@ TEST(SceneDefTest, BadFilesNameTheJsonPathAndWhatWasExpected) {
              "/objects/0/children/0/rot"},
         Case{R"({"name":"S","objects":[{"name":"A","sprite":{"dimWhenOff":1}}]})",
              "/objects/0/sprite/dimWhenOff"},
-        // Dimmed while its button is off, with no button.
+        // Dimmed while its button is off, with no button beside or above it.
         Case{R"({"name":"S","objects":[{"name":"A","sprite":{"dimWhenOff":true}}]})",
              "/objects/0/sprite/dimWhenOff"},
+        Case{
+            R"({"name":"S","objects":[{"name":"A","children":[{"name":"B","sprite":{"dimWhenOff":true}}]}]})",
+            "/objects/0/children/0/sprite/dimWhenOff"},
         Case{R"({"name":"S","objects":[{"name":"A","sprite":{"reveal":"C"}}]})", "/objects/0/sprite/reveal"},
         Case{R"({"name":"S","objects":[{"name":"A","sprite":{"reveal":{"by":""}}}]})",
              "/objects/0/sprite/reveal/by"},

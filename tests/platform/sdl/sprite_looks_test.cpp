@@ -51,7 +51,9 @@ TEST(SpriteLooks, AButtonThatIsOffIsDrawnDimmedAndGreyAndItsTwinThatIsOnAsItsArt
       {"name":"On","pos":[-2,0,0],"sprite":{"image":"square","size":[2,2],"dimWhenOff":true},
         "button":{"step":"Go"}},
       {"name":"Off","pos":[2,0,0],"sprite":{"image":"square","size":[2,2],"dimWhenOff":true},
-        "button":{"step":"Go","enabled":false}}]})",
+        "button":{"step":"Go","enabled":false},"children":[
+          {"name":"Icon","pos":[0,1.6,0],"sprite":{"image":"square","size":[1,1],"dimWhenOff":true}},
+          {"name":"Badge","pos":[0,-1.6,0],"sprite":{"image":"square","size":[1,1]}}]}]})",
                          &err))
       << err;
   t.frames(1);
@@ -64,6 +66,9 @@ TEST(SpriteLooks, AButtonThatIsOffIsDrawnDimmedAndGreyAndItsTwinThatIsOnAsItsArt
   EXPECT_NEAR(on.b, FILL.b, 2);
   EXPECT_LT(off.light(), on.light() * 0.7) << off.r << "," << off.g << "," << off.b;
   EXPECT_LT(off.colour(), on.colour() * 0.5) << off.r << "," << off.g << "," << off.b;
+  // A dimmed picture the button holds follows its button; one that is not dimmed keeps its colours.
+  EXPECT_NEAR(at(kept, 2, 1.6f).light(), off.light(), 6);
+  EXPECT_NEAR(at(kept, 2, -1.6f).g, FILL.g, 2);
   // Drawn so, never set so: the scripts and the trace read the tint they set.
   engine::GameObject& button = *t->objects().find("Off");
   EXPECT_EQ(button.sprite->tint, engine::WHITE);
@@ -73,6 +78,7 @@ TEST(SpriteLooks, AButtonThatIsOffIsDrawnDimmedAndGreyAndItsTwinThatIsOnAsItsArt
     t.frames(1);
     ASSERT_EQ(keptAgainstWhole(kept, keeping, *t), -1) << "enabled " << enabled;
     EXPECT_EQ(at(kept, 2, 0).light() == on.light(), enabled);
+    EXPECT_EQ(at(kept, 2, 1.6f).light() == on.light(), enabled) << "the icon it holds";
   }
 }
 
