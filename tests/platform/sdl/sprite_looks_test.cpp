@@ -17,7 +17,6 @@ namespace {
 
 using testing_support::TestWorld;
 using Target = testing_support::DrawTarget;
-constexpr int W = Target::W;
 
 struct Rgb {
   int r, g, b;
