@@ -11,6 +11,7 @@
 
 #include "engine/object.h"
 #include "platform/sdl/background_job.h"
+#include "platform/sdl/soft_limit.h"
 
 namespace sdlfront {
 
@@ -163,26 +164,29 @@ void DeviceAudio::callback(void* self, Uint8* stream, int len) {
   static_cast<DeviceAudio*>(self)->mix(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
 }
 
-// Each channel is added at its volume, clipped, as a mixer of channels does.
+// Each channel is added at its volume into a wider sum, which the soft knee brings back into 16 bits.
 void DeviceAudio::mix(int16_t* out, int samples) {
   std::fill(out, out + samples, int16_t(0));
   std::lock_guard lock(channelsMutex_);
   if (paused_) return;
-  for (Channel& c : channels_) {
-    int done = 0;
-    while (c.pcm && done < samples) {
-      const size_t left = c.pcm->size() - c.at;
-      const int n = int(std::min<size_t>(left, size_t(samples - done)));
-      SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out + done),
-                         reinterpret_cast<const Uint8*>(c.pcm->data() + c.at), AUDIO_S16SYS,
-                         Uint32(n) * sizeof(int16_t), c.volume);
-      done += n, c.at += size_t(n);
-      if (c.at < c.pcm->size()) break;
-      if (c.loop)
-        c.at = 0;
-      else
-        c = Channel{};
+  for (int from = 0; from < samples; from += int(sum_.size())) {
+    const int part = std::min(samples - from, int(sum_.size()));
+    std::fill(sum_.begin(), sum_.begin() + part, 0);
+    for (Channel& c : channels_) {
+      int done = 0;
+      while (c.pcm && done < part) {
+        const size_t left = c.pcm->size() - c.at;
+        const int n = int(std::min<size_t>(left, size_t(part - done)));
+        addScaled(sum_.data() + done, c.pcm->data() + c.at, n, c.volume);
+        done += n, c.at += size_t(n);
+        if (c.at < c.pcm->size()) break;
+        if (c.loop)
+          c.at = 0;
+        else
+          c = Channel{};
+      }
     }
+    softLimit(sum_.data(), out + from, part);
   }
 }
 

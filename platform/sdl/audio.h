@@ -69,6 +69,7 @@ class DeviceAudio : public engine::AudioDevice {
   std::vector<std::string> toMake_;  // with no worker, in the order it would have made them
   std::mutex channelsMutex_;         // the device's callback mixes them while the game starts and stops them
   std::array<Channel, 24> channels_;
+  std::array<int32_t, 1024> sum_{};  // the callback's sum, a device buffer at a time, made once
   bool paused_ = false;
 };
 
