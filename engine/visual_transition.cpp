@@ -21,7 +21,7 @@ bool VisualTransitions::shownNow(const ObjectStore& objects, const GameObject& o
   return objects.activeInHierarchy(o) && o.sprite->tint.a > 0;
 }
 
-void VisualTransitions::update(ObjectStore& objects, const Hierarchy& h, double now) {
+void VisualTransitions::update(ObjectStore& objects, const Hierarchy& h, double now, bool settling) {
   now_ = now;
   if (ramps_.size() < objects.slotCount()) ramps_.resize(objects.slotCount());
   for (size_t i = 0; i < objects.slotCount(); ++i) {
@@ -30,7 +30,7 @@ void VisualTransitions::update(ObjectStore& objects, const Hierarchy& h, double 
     Ramp& r = ramps_[i];
     const bool shown = shownNow(objects, *o);
     // First seen: as it is, with no ramp; a scene's objects do not all come in at its start.
-    if (r.gen != o->id.gen) {
+    if (r.gen != o->id.gen || settling) {
       r = Ramp{};
       r.gen = o->id.gen, r.shown = shown, r.frame = o->sprite->frame;
     } else if (shown != r.shown) {

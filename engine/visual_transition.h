@@ -27,8 +27,9 @@ class VisualTransitions {
     float oldAlpha = 0;                     // and that picture's alpha, times its tint's
   };
 
-  // Notes each transition sprite shown or hidden since the last frame, at world time `now`.
-  void update(ObjectStore& objects, const Hierarchy& h, double now);
+  // Notes each transition sprite shown or hidden since the last frame, at world time `now`; while the scene
+  // `settling` (built, its scripts starting), a change is taken at once, as the scene's first look.
+  void update(ObjectStore& objects, const Hierarchy& h, double now, bool settling);
   // The look of `o`, from its own or its nearest ancestor's transition.
   Look look(const ObjectStore& objects, const GameObject& o) const;
 

@@ -44,6 +44,7 @@ void World::frame(float realDt) {
   if (!covered) {
     runStarts();
     runContacts();
+    ++framesSinceScene_;
   }
   pointer_.route(*this);
   if (!covered) {
@@ -58,7 +59,8 @@ void World::frame(float realDt) {
   for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->frameEnd(*this);
   endOfFrame();
   // After the scene load, so a new scene's objects are first seen as they are built.
-  transitions_.update(objects_, hierarchy_, clock_.realTime);
+  // A new scene's first look is what its scripts set as they start: none of it comes in by a ramp.
+  transitions_.update(objects_, hierarchy_, clock_.realTime, framesSinceScene_ <= 1);
   input_.endFrame();
 }
 
@@ -219,6 +221,7 @@ bool World::loadSceneJson(const std::string& text, std::string& err) {
 }
 
 void World::replaceScene(int index, const std::string& name, const SceneDef& def, const std::string& file) {
+  framesSinceScene_ = 0;
   // Everything not made persistent goes, children with their roots.
   objects_.forEach([&](GameObject& o) {
     if (!o.parent.valid() && !o.persistent) destroy(o.id);

@@ -175,6 +175,7 @@ class World {
   PointerRouter pointer_;
   Viewport viewport_;
   VisualTransitions transitions_;
+  int framesSinceScene_ = 0;  // frames the scene's scripts ran in since it was built
   Media media_;
   RevealMasks reveals_;
   InputState input_;

@@ -82,6 +82,33 @@ TEST_P(VisualTransition, DrawsTheRampWithoutTouchingTheObject) {
   EXPECT_EQ(t.sink.lines.size(), traced);
 }
 
+// What a scene shows as its scripts start is its first look, even where they start late: drawn whole at once,
+// never turned in.
+TEST(VisualTransitionStart, AnObjectShownAsItsSceneStartsIsDrawnWholeAtOnce) {
+  const testing_support::TempDir dir("coolfix-transition-start");
+  TestWorld t;
+  std::string err;
+  ASSERT_TRUE(
+      t.loadJson(R"({"name":"T","objects":[{"name":"Main Camera","camera":{"halfHeight":0.5,"aspect":1}},
+      {"name":"A","active":false,"sprite":{"image":"square","size":[1,1],"transition":{"style":"turn","seconds":0.5}}}]})",
+                 &err))
+      << err;
+  engine::GameObject* o = nullptr;
+  t->objects().forEach([&](engine::GameObject& g) {
+    if (g.name == "A") o = &g;
+  });
+  ASSERT_NE(o, nullptr);
+  // Built under a full-screen ad: its scripts wait, and it is first seen hidden.
+  t->setCovered(true);
+  t.frames(1);
+  t->setCovered(false);
+  t->setActive(*o, true);
+  t.frames(1);
+  const std::string file = (dir / "shot.png").string();
+  ASSERT_TRUE(sdlfront::renderToPng(*t, COOLFIX_TEST_CONTENT, file, 120, 120));
+  EXPECT_NEAR(pixelOf(file, 60, 60).g, SQUARE.g, 12);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ramps, VisualTransition,
                          testing::Values(Ramp{"turn", true, false, 0.1f, 1},   // going out, still wide
                                          Ramp{"turn", true, false, 0.3f, 0},   // edge on past half way
