@@ -17,6 +17,10 @@ constexpr Color INK{0x2B / 255.0f, 0x2D / 255.0f, 0x42 / 255.0f, 1};
 constexpr Color CORAL{1.0f, 0x7F / 255.0f, 0x6E / 255.0f, 1};
 constexpr int BANNER_SORTING = 1500, CONSENT_SORTING = 2500, FULL_SORTING = 3000;
 constexpr Vec2 BANNER_SIZE{4.0f, 0.625f}, MREC_SIZE{3.0f, 2.5f};
+// A banner held beside the view shrinks it by this much, and the consent form with it.
+constexpr float BANNERED_VIEW = 1 - BANNER_SIZE.y / (2 * HALF_H);
+// Sized so the consent form's note still draws 24 px with a banner beside the view.
+const float CONSENT_NOTE_SIZE = std::ceil(24 / BANNERED_VIEW);
 
 // One view object, a child of `parent` when given; UI layer throughout, so it draws above the game's sprites.
 GameObject& make(engine::World& w, const std::string& name, ObjectId parent, Vec2 pos, std::string_view image,
@@ -263,7 +267,7 @@ void AdScreen::showConsent(std::function<void(bool)> onChoice) {
         "ads that suit you. Either way, every fridge can be played.",
         22, INK, false, s + 2, 5.8f);
   label(make(w_, "ConsentNote", rootId, {0, -0.3f}, "", {}, s + 2),
-        "A test form from the simulated ad network", 24, CORAL, true, s + 2);
+        "A test form from the simulated ad network", CONSENT_NOTE_SIZE, CORAL, true, s + 2);
   struct Choice {
     std::string_view name;
     const char* image;
