@@ -46,6 +46,8 @@ void BarFill::paint(SDL_Renderer* r, ArtCache& art, const DisplayList& list, con
   SDL_SetTextureBlendMode(tex->tex, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(tex->tex, SHADE, SHADE, SHADE);
   SDL_SetTextureAlphaMod(tex->tex, 255);
+  // The outer pixels are left out: the rasteriser half-covers them, and stretched they fade to white.
+  const SDL_Rect inner{1, 1, std::max(1, tex->w - 2), std::max(1, tex->h - 2)};
   // The four strips around the view: the view itself is drawn over whole.
   const std::array<SDL_Rect, 4> bars{{{0, 0, vp.x, oh},
                                       {vp.x + vp.w, 0, ow - vp.x - vp.w, oh},
@@ -55,7 +57,7 @@ void BarFill::paint(SDL_Renderer* r, ArtCache& art, const DisplayList& list, con
     SDL_Rect part;
     if (!SDL_IntersectRect(&bar, within ? within : &output, &part)) continue;
     SDL_RenderSetClipRect(r, &part);
-    SDL_RenderCopyF(r, tex->tex, nullptr, &to);
+    SDL_RenderCopyF(r, tex->tex, &inner, &to);
   }
   SDL_RenderSetClipRect(r, nullptr);
 }
