@@ -1,5 +1,5 @@
-// The bars a letterboxed view leaves filled with the scene's background picture, stretched over the whole
-// output and blurred: rasterised very small and drawn back up filtered, a little darker.
+// The bars a letterboxed view leaves filled with the scene's background pictures, stretched with the view
+// over the whole output and blurred: rasterised very small and drawn back up filtered, a little darker.
 #pragma once
 
 #include <SDL.h>
