@@ -7,24 +7,15 @@
 #include <string>
 
 #include "platform/sdl/offscreen.h"
+#include "support/shot_pixels.h"
 #include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace {
 
+using testing_support::pixelOf;
+using testing_support::Rgb;
 using testing_support::TestWorld;
-
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb pixelOf(SDL_Surface* s, int x, int y) {
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  const Uint8* p = static_cast<const Uint8*>(c->pixels) + y * c->pitch + x * 4;
-  Rgb out{p[0], p[1], p[2]};
-  SDL_FreeSurface(c);
-  return out;
-}
 
 // A 160x120 shot: the view 160x90 with 15 pixel bars above and below; the background red on its left half,
 // blue on its right, and a teal square parked just above the view on the left.

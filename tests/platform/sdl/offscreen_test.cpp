@@ -7,24 +7,15 @@
 
 #include <string>
 
+#include "support/shot_pixels.h"
 #include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace {
 
+using testing_support::pixelOf;
+using testing_support::Rgb;
 using testing_support::TestWorld;
-
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb pixel(SDL_Surface* s, int x, int y) {
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  const Uint8* p = static_cast<const Uint8*>(c->pixels) + y * c->pitch + x * 4;
-  Rgb out{p[0], p[1], p[2]};
-  SDL_FreeSurface(c);
-  return out;
-}
 
 // One unit square of the two-coloured picture (red left half, blue right half) at the centre of a 120x120
 // shot.
@@ -42,7 +33,7 @@ Rgb shot(float offset, const std::string& file) {
   SDL_Surface* s = IMG_Load(file.c_str());
   EXPECT_NE(s, nullptr);
   if (!s) return {};
-  Rgb left = pixel(s, 20, 60);
+  Rgb left = pixelOf(s, 20, 60);
   SDL_FreeSurface(s);
   return left;
 }

@@ -1,34 +1,20 @@
 // Transition sprites drawn by the offscreen renderer as they come in and go out, while the scripts' view of
 // the objects stays untouched.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/sdl/offscreen.h"
+#include "support/shot_pixels.h"
 #include "support/temp_dir.h"
 #include "support/test_world.h"
 
 namespace {
 
+using testing_support::pixelOf;
+using testing_support::Rgb;
 using testing_support::TestWorld;
-
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb pixelOf(const std::string& file, int x, int y) {
-  SDL_Surface* s = IMG_Load(file.c_str());
-  EXPECT_NE(s, nullptr) << file;
-  if (!s) return {};
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  const Uint8* p = static_cast<const Uint8*>(c->pixels) + y * c->pitch + x * 4;
-  Rgb out{p[0], p[1], p[2]};
-  SDL_FreeSurface(c);
-  SDL_FreeSurface(s);
-  return out;
-}
 
 // The square's fill, #4FB3BF, drawn over black.
 constexpr Rgb SQUARE{79, 179, 191};
